@@ -1,0 +1,24 @@
+// Small text helpers shared by the programs: fixed-width fields, trimming
+// and case changes on 8-bit text.
+#ifndef MORV_COMMON_TEXT_H_
+#define MORV_COMMON_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace morv {
+
+// The text cut to `width` characters or filled with blanks on the right.
+std::string PadRight(std::string_view text, size_t width);
+
+std::string TrimRight(std::string_view text);  // trailing blanks removed
+std::string TrimLeft(std::string_view text);   // leading blanks removed
+std::string Trim(std::string_view text);       // both ends
+
+// Letters a to z turned into capitals (or the reverse); other bytes stay.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+}  // namespace morv
+
+#endif  // MORV_COMMON_TEXT_H_

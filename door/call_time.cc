@@ -1,0 +1,77 @@
+// The call's time and its end: minutes left, timed pauses that watch the
+// carrier, time credited back after a chat, and LeaveDoor, the one way
+// back to the BBS.
+#include "common/text.h"
+#include "door/door.h"
+
+namespace morv::door {
+
+int Door::MinutesUntilEnd() {
+  platform::LocalTime now = clock_.Now();
+  // Minutes are counted from the midnight before the call began, so a call
+  // that runs past midnight keeps counting down instead of jumping by a day.
+  long days = now.day_number - state.CallStartDay;
+  if (days < 0) days = 0;
+  long m = days * 1440 + now.MinuteOfDay();
+  if (m <= state.CallEndMinute) return static_cast<int>(state.CallEndMinute - m);
+  return static_cast<int>(state.CallEndMinute + 1440 - m);
+}
+
+void Door::CreditElapsedTime(int start_seconds_of_day) {
+  int now = clock_.Now().SecondsOfDay();
+  if (start_seconds_of_day > now) now += 86400;
+  int minutes = (now - start_seconds_of_day) / 60;
+  state.CallEndMinute += minutes;
+  state.CreditedMinutes += minutes;
+}
+
+void Door::Pause(int seconds) {
+  // Measured on the monotonic clock: a pause across midnight ends on time.
+  const int64_t end = clock_.MonotonicMs() + static_cast<int64_t>(seconds) * 1000;
+  for (;;) {
+    CheckTermination();
+    if (!CarrierPresent()) CarrierLossExit();
+    state.CallAborted = 0;
+    int64_t left = end - clock_.MonotonicMs();
+    if (left <= 0) return;
+    WaitBriefly(static_cast<int>(left < 100 ? left : 100));
+  }
+}
+
+void Door::LeaveDoor() {
+  if (state.RaiseOnCarrierLoss == 1 && state.CallAborted == 1) {
+    state.CallAborted = 0;
+    throw RunError(kCallAbortedError, "call aborted");
+  }
+  if (!TrimRight(state.ClosingLine1).empty()) {
+    PrintText(std::string(state.ClosingLine1), 0, 1, 10);
+    PrintText(std::string(state.ClosingLine2), 0, 1, 13);
+    farewell_ = TrimRight(state.ClosingLine1) + "\n" +
+                TrimRight(state.ClosingLine2) + "\n";
+  } else {
+    PrintText("Closing Door ", 0, 0, 10);
+    for (int i = 0; i < 3; ++i) {
+      Pause(1);
+      PrintText(". ", 0, 0, 13);
+    }
+    PrintText("@X0CClick!", 0, 1, 12);
+    std::string returning =
+        "@X0EReturning you to @BOARDNAME@ @X0D. . . @X0FPlease wait @X0D. . .";
+    PrintText(returning, 0, 1, 14);
+    farewell_ = "Returning you to " + state.BoardName + " . . .\n";
+  }
+  farewell_.insert(0, kept_);
+  // A local call hands nothing back to the BBS and has no port to close.
+  console_.Present();
+  throw ProgramEnd(0);
+}
+
+void Door::StartupFailure(const std::string& message) {
+  LocalColour(12, 0);
+  LocalPrint(std::string(message), 1);
+  farewell_ = message + "\n";
+  console_.Present();
+  throw ProgramEnd(1);
+}
+
+}  // namespace morv::door

@@ -1,0 +1,190 @@
+// Door start-up: the command tail, the configuration file, the door
+// defaults, and the caller's details (the console log-in of a local call).
+#include <sys/stat.h>
+
+#include "common/basic_number.h"
+#include "common/text.h"
+#include "door/door.h"
+#include "platform/dos_file.h"
+
+namespace morv::door {
+namespace {
+
+constexpr const char* kExample1 =
+    "Example: DOOR DOORCONF.CFG        (for local or remote use)";
+constexpr const char* kExample2 =
+    "         DOOR DOORCONF.CFG LOCAL  (for local mode use)";
+
+// Cuts the token that starts at `at` (up to the next blank or the end) out
+// of the tail and returns it.
+std::string CutToken(std::string& tail, size_t at) {
+  size_t end = tail.find(' ', at);
+  if (end == std::string::npos) end = tail.size();
+  std::string token = tail.substr(at, end - at);
+  tail.erase(at, end - at);
+  return token;
+}
+
+bool EndsWith(const std::string& text, const char* ending) {
+  std::string e(ending);
+  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
+}
+
+}  // namespace
+
+void Door::ApplyTailKeywords(std::string& tail) {
+  size_t at;
+  if ((at = tail.find("IRQ=")) != std::string::npos) state.IrqToken = CutToken(tail, at);
+  if ((at = tail.find("ADDR=&H")) != std::string::npos)
+    state.AddressToken = CutToken(tail, at);
+  if ((at = tail.find("PS2")) != std::string::npos) tail.erase(at, 3);
+  if ((at = tail.find("LOCKED:")) != std::string::npos) {
+    std::string token = CutToken(tail, at);
+    state.LockedSpeed = static_cast<int32_t>(LeadingNumber(token.substr(7)));
+  }
+  static constexpr const char* kTypes[] = {"LOCAL",   "PCB121", "PCB122",
+                                           "DOORSYS", "RBBS",   "WILDCAT"};
+  for (const char* type : kTypes) {
+    if ((at = tail.find(type)) != std::string::npos) {
+      state.BbsType = type;
+      tail.erase(at, std::string(type).size());
+    }
+  }
+  // File sharing is always there, so the node is a network node.
+  state.NetworkMode = 1;
+  if ((at = tail.find("NETWORK")) != std::string::npos) tail.erase(at, 7);
+}
+
+void Door::ReadConfiguration(const std::string& word) {
+  std::string path = platform::ResolveDosPath(word);
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    StartupFailure("Configuration file ( " + word + " ) is a directory, not a file!");
+  std::optional<std::vector<std::string>> lines = platform::ReadTextLines(word);
+  if (!lines) StartupFailure("Configuration file ( " + word + " ) cannot be read!");
+  if (lines->size() < 7)
+    StartupFailure("Configuration file ( " + TrimRight(word) + " ) has only " +
+                   std::to_string(lines->size()) +
+                   " lines; it needs 7. Run morvcfg to write it again.");
+  state.ConfigurationFile = TrimRight(word);
+  state.ConfigurationLines = *lines;
+  state.DropFilePath = (*lines)[0];
+  state.BoardName = (*lines)[1];
+  state.SysopFirstName = (*lines)[2];
+  state.SysopLastName = (*lines)[3];
+}
+
+void Door::DoorStartup(const std::string& command_tail) {
+  state.VideoSegment = 0xB800;
+  state.ActiveWindow = 1;
+  state.BbsType = "PCB14";
+  std::string tail = UpperCase(TrimLeft(command_tail));
+
+  size_t blank = tail.find(' ');
+  std::string word = blank == std::string::npos ? tail : tail.substr(0, blank + 1);
+  tail.erase(0, word.size());
+
+  auto usage = [this](const std::string& first) {
+    LocalColour(12, 0);
+    LocalPrint(std::string(first), 1);
+    LocalColour(14, 0);
+    LocalPrint(kExample1, 1);
+    LocalPrint(kExample2, 1);
+    farewell_ = first + "\n" + kExample1 + "\n" + kExample2 + "\n";
+    console_.Present();
+    throw ProgramEnd(1);
+  };
+  if (word.empty()) usage("No configuration file given!");
+  if (word == "LOCAL") usage("Must still include a configuration file for local mode use!");
+  if (!platform::FileExists(word))
+    StartupFailure("Configuration file ( " + word + " ) not found!");
+  ReadConfiguration(word);
+
+  const std::string& line1 = state.DropFilePath;
+  if (EndsWith(line1, "PCBOARD.SYS")) state.BbsType = "PCB14";
+  if (EndsWith(line1, "DOOR.SYS")) state.BbsType = "DOORSYS";
+  if (EndsWith(line1, "CALLINFO.BBS")) state.BbsType = "WILDCAT";
+  if (line1.find("DORINFO") != std::string::npos) state.BbsType = "RBBS";
+  ApplyTailKeywords(tail);
+
+  state.InputColour = 11;
+  state.AllKeys.clear();
+  for (int c = 1; c <= 255; ++c) state.AllKeys += static_cast<char>(c);
+  state.AllowedKeys = state.AllKeys;
+  state.EchoMask = "";
+  state.KeyboardTimeout = 300;
+  state.OneKeyInput = -1;
+  state.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
+
+  if (state.BbsType == "LOCAL") {
+    LocalLogin();
+  } else {
+    StartupFailure("This door answers local calls only so far (BBS type " +
+                   state.BbsType + "); add LOCAL to the command line.");
+  }
+  state.CreditedMinutes = 0;
+}
+
+void Door::LocalLogin() {
+  state.DataBits = 8;
+  state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
+  state.ConnectSpeed = 1;
+  state.UserRecordNumber = 0;
+  state.Caller.ConferenceNumber = 0;
+
+  // The call's end is not known yet, so the questions are read here
+  // without the time checks of the input layer.
+  auto ask = [this](const std::string& question, int colour) {
+    LocalColour(colour, 0);
+    WriteLocal(question + "? ");
+    LocalColour(state.InputColour, 0);
+    std::string line;
+    for (;;) {
+      CheckTermination();
+      std::string key = console_.PollKey();
+      if (key.empty()) {
+        WaitBriefly(100);
+      } else if (key == "\r") {
+        break;
+      } else if (key == "\b") {
+        if (!line.empty()) {
+          line.pop_back();
+          WriteLocal("\b \b");
+        }
+      } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
+                 line.size() < 70) {
+        line += key;
+        WriteLocal(key);
+      }
+    }
+    WriteLocal("\r\n");
+    return line;
+  };
+
+  windows_.Clear(1);
+  state.UserName = UpperCase(ask("Please enter your full complete name", 14));
+  state.Caller.UserName = state.UserName;
+  size_t blank = state.UserName.find(' ');
+  state.Caller.FirstName =
+      blank == std::string::npos ? state.UserName : state.UserName.substr(0, blank);
+  std::string ansi = UpperCase(ask("Do you want ANSI graphics (Y/N)", 10));
+  state.AnsiEnabled = !ansi.empty() && ansi[0] == 'Y' ? 1 : 0;
+
+  state.MinutesGranted = 500;
+  state.CommPort = 0;
+  platform::LocalTime now = clock_.Now();
+  state.CallStartDay = now.day_number;
+  state.CallEndMinute = now.MinuteOfDay() + state.MinutesGranted;
+  state.MinutesLeft = MinutesUntilEnd();
+  state.DoorStartTime = now.TimeText().substr(0, 5);
+
+  state.LocalSound = -1;
+  state.CallerAlarm = -1;
+  state.DisplayFlag = 0;
+  state.PrinterFlag = 0;
+  state.NodeNumber = 1;
+  state.LocalEchoOff = 0;
+  state.CurrentForeground = 7;
+}
+
+}  // namespace morv::door

@@ -1,0 +1,30 @@
+// The caller's line as the door layer sees it: a transmit queue, a receive
+// buffer and the carrier. The serial library provides it for remote calls;
+// tests provide a fake. Local calls have none.
+#ifndef MORV_DOOR_REMOTE_LINE_H_
+#define MORV_DOOR_REMOTE_LINE_H_
+
+#include <string>
+#include <string_view>
+
+namespace morv::door {
+
+class RemoteLine {
+ public:
+  virtual ~RemoteLine() = default;
+  // Moves bytes between the line and the buffers without blocking.
+  virtual void Service() = 0;
+  virtual bool CarrierPresent() = 0;
+  // Queues the whole text or nothing; 0, or -8 when there is no room.
+  virtual int Send(std::string_view text) = 0;
+  virtual int QueuedCount() = 0;
+  virtual int ReceiveCount() = 0;
+  // Up to `count` received characters.
+  virtual std::string Read(int count) = 0;
+  // A descriptor to wait on for input, or -1.
+  virtual int WaitDescriptor() const = 0;
+};
+
+}  // namespace morv::door
+
+#endif  // MORV_DOOR_REMOTE_LINE_H_

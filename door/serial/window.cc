@@ -1,0 +1,368 @@
+// The window layer: two rectangles of the video page, each with its own
+// cursor and colour, written character by character, optionally through a
+// small ANSI interpreter.
+#include "door/serial/window.h"
+
+#include <algorithm>
+
+namespace morv::serial {
+
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kBlank = ' ';
+constexpr int kMaxParams = 10;
+// A parameter stops growing here, so that a long run of digits cannot
+// overflow; every meaningful value is far below it.
+constexpr int kParamLimit = 10000;
+
+// ANSI colour number (0-7 of 30-37 / 40-47) to PC colour.
+constexpr std::array<uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// One parameter of ESC [ ... m applied to an attribute byte. Colours only
+// replace the three colour bits, so that ESC [1;31m gives bright red and a
+// later 40-47 keeps the blink bit.
+uint8_t SelectGraphic(uint8_t attribute, int param) {
+  switch (param) {
+    case 0:
+      return 0x07;
+    case 1:
+      return attribute | 0x08;
+    case 2:
+      return attribute & ~0x08;
+    case 4:
+      return (attribute & 0xF8) | 0x01;
+    case 5:
+      return attribute | 0x80;
+    case 7: {
+      // Reverse video: the colours change places, the bright and blink bits
+      // stay where they are.
+      const uint8_t foreground = attribute & 0x07;
+      const uint8_t background = (attribute >> 4) & 0x07;
+      return (attribute & 0x88) | (foreground << 4) | background;
+    }
+    case 8:
+      return 0x00;
+    default:
+      break;
+  }
+  if (param >= 30 && param <= 37) {
+    return (attribute & 0xF8) | kAnsiToPc[param - 30];
+  }
+  if (param >= 40 && param <= 47) {
+    return (attribute & 0x8F) | (kAnsiToPc[param - 40] << 4);
+  }
+  return attribute;
+}
+
+// A cursor-command count: a missing or 0 parameter counts as 1.
+int CountOf(int param) { return param == 0 ? 1 : param; }
+
+// Operations other than Define refuse a bad number (-1) and a window that
+// was never defined (-11).
+template <typename W>
+int StatusOf(const W* w) {
+  if (w == nullptr) return kBadNumber;
+  return w->defined ? kOk : kNoWindow;
+}
+
+}  // namespace
+
+WindowLayer::WindowLayer(platform::VideoPage& page) : page_(page) {}
+
+WindowLayer::Window* WindowLayer::Get(int window) {
+  if (window < 1 || window > 2) return nullptr;
+  return &windows_[window - 1];
+}
+
+const WindowLayer::Window* WindowLayer::Get(int window) const {
+  if (window < 1 || window > 2) return nullptr;
+  return &windows_[window - 1];
+}
+
+int WindowLayer::Define(int window, int display_page, int top, int left,
+                        int bottom, int right) {
+  Window* w = Get(window);
+  if (w == nullptr) return kBadNumber;
+  if (display_page < 0 || display_page > 3) return kBadPage;
+  // There is one page in memory; the edges are kept on it so that no write
+  // can land outside the 80x25 cells.
+  constexpr int kLastRow = platform::VideoPage::kRows - 1;
+  constexpr int kLastColumn = platform::VideoPage::kColumns - 1;
+  w->top = std::clamp(top - 1, 0, kLastRow);
+  w->left = std::clamp(left - 1, 0, kLastColumn);
+  w->bottom = std::clamp(bottom - 1, w->top, kLastRow);
+  w->right = std::clamp(right - 1, w->left, kLastColumn);
+  w->row = w->saved_row = w->top;
+  w->column = w->saved_column = w->left;
+  w->state = AnsiState::kNone;
+  w->defined = true;
+  return kOk;
+}
+
+int WindowLayer::SetAnsiWriter(int window) {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  w->ansi = true;
+  w->state = AnsiState::kNone;
+  return kOk;
+}
+
+int WindowLayer::Locate(int window, int row, int column) {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  w->row = row - 1;
+  w->column = column - 1;
+  KeepInside(*w);
+  // The hardware cursor follows, so that after drawing the status line and
+  // locating back into window 1 the console shows where typing goes.
+  page_.SetCursor(w->row, w->column);
+  return kOk;
+}
+
+int WindowLayer::CursorQuery(int window, int& row, int& column) const {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  row = w->row + 1;
+  column = w->column + 1;
+  return kOk;
+}
+
+int WindowLayer::SetAttribute(int window, uint8_t attribute) {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  w->attribute = attribute;
+  return kOk;
+}
+
+int WindowLayer::Attribute(int window, uint8_t& attribute) const {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  attribute = w->attribute;
+  return kOk;
+}
+
+int WindowLayer::Clear(int window) {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  ClearWindow(*w);
+  page_.SetCursor(w->row, w->column);
+  return kOk;
+}
+
+int WindowLayer::Write(int window, std::string_view text) {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  for (const char c : text) {
+    const auto ch = static_cast<uint8_t>(c);
+    switch (ch) {
+      case '\r':
+        w->column = w->left;
+        break;
+      case '\n':
+        NewLine(*w);
+        break;
+      case '\b':
+        if (w->column > w->left) --w->column;
+        break;
+      case '\t':
+        // A tab always moves the tab width plus one columns, whatever the
+        // current column: screens drawn for the door expect exactly that.
+        w->column += w->tab_width + 1;
+        if (w->column > w->right) {
+          w->column = w->left;
+          NewLine(*w);
+        }
+        break;
+      case '\f':
+        ClearWindow(*w);
+        break;
+      case '\a':
+        if (bell_) bell_();
+        break;
+      default:
+        if (w->ansi) {
+          PutAnsi(*w, ch);
+        } else {
+          PutPlain(*w, ch);
+        }
+        break;
+    }
+  }
+  page_.SetCursor(w->row, w->column);
+  return kOk;
+}
+
+void WindowLayer::KeepInside(Window& w) {
+  w.row = std::clamp(w.row, w.top, w.bottom);
+  w.column = std::clamp(w.column, w.left, w.right);
+}
+
+void WindowLayer::NewLine(Window& w) {
+  if (w.row < w.bottom) {
+    ++w.row;
+  } else {
+    ScrollUp(w);
+  }
+}
+
+void WindowLayer::ScrollUp(Window& w) {
+  for (int r = w.top; r < w.bottom; ++r) {
+    for (int c = w.left; c <= w.right; ++c) {
+      page_.Put(r, c, page_.Char(r + 1, c), page_.Attr(r + 1, c));
+    }
+  }
+  for (int c = w.left; c <= w.right; ++c) {
+    page_.Put(w.bottom, c, kBlank, w.attribute);
+  }
+}
+
+void WindowLayer::ClearWindow(Window& w) {
+  for (int r = w.top; r <= w.bottom; ++r) {
+    for (int c = w.left; c <= w.right; ++c) {
+      page_.Put(r, c, kBlank, w.attribute);
+    }
+  }
+  w.row = w.top;
+  w.column = w.left;
+}
+
+void WindowLayer::PutPlain(Window& w, uint8_t ch) {
+  page_.Put(w.row, w.column, ch, w.attribute);
+  if (++w.column <= w.right) return;
+  if (w.word_wrap && ch != kBlank) {
+    WrapWord(w);
+  } else {
+    w.column = w.left;
+    NewLine(w);
+  }
+}
+
+// The cursor has just passed the right edge after a non-blank: the word
+// that was being written goes to the start of the next row. A row with no
+// blank at all holds no word boundary, and simply wraps.
+void WindowLayer::WrapWord(Window& w) {
+  int blank = w.right;
+  while (blank >= w.left && page_.Char(w.row, blank) != kBlank) --blank;
+  w.column = w.left;
+  if (blank < w.left) {
+    NewLine(w);
+    return;
+  }
+  // Taken out before the new line, which may scroll the row away.
+  std::array<uint8_t, platform::VideoPage::kColumns> chars;
+  std::array<uint8_t, platform::VideoPage::kColumns> attrs;
+  const int length = w.right - blank;
+  for (int i = 0; i < length; ++i) {
+    const int c = blank + 1 + i;
+    chars[i] = page_.Char(w.row, c);
+    attrs[i] = page_.Attr(w.row, c);
+    page_.Put(w.row, c, kBlank, w.attribute);
+  }
+  NewLine(w);
+  for (int i = 0; i < length; ++i) {
+    page_.Put(w.row, w.left + i, chars[i], attrs[i]);
+  }
+  w.column = w.left + length;
+}
+
+void WindowLayer::PutAnsi(Window& w, uint8_t ch) {
+  switch (w.state) {
+    case AnsiState::kNone:
+      if (ch == kEsc) {
+        w.state = AnsiState::kAfterEsc;
+        w.params.fill(0);
+        w.param_count = 0;
+      } else {
+        PutPlain(w, ch);
+      }
+      return;
+    case AnsiState::kAfterEsc:
+      if (ch == '[') {
+        w.state = AnsiState::kInside;
+      } else {
+        w.state = AnsiState::kNone;
+        PutPlain(w, ch);
+      }
+      return;
+    case AnsiState::kInside:
+      // param_count is the index of the parameter being read; it reaches
+      // kMaxParams once the tenth is closed, and further ones are dropped.
+      if (ch >= '0' && ch <= '9') {
+        if (w.param_count < kMaxParams) {
+          int& param = w.params[w.param_count];
+          if (param < kParamLimit) param = param * 10 + (ch - '0');
+        }
+      } else if (ch == ';') {
+        if (w.param_count < kMaxParams) ++w.param_count;
+      } else if (ch != '=') {
+        w.state = AnsiState::kNone;
+        EndSequence(w, ch);
+      }
+      return;
+  }
+}
+
+void WindowLayer::EndSequence(Window& w, uint8_t final_char) {
+  const int first = w.params[0];
+  switch (final_char) {
+    case 'A':
+      w.row = std::max(w.row - CountOf(first), w.top);
+      break;
+    case 'B':
+      w.row = std::min(w.row + CountOf(first), w.bottom);
+      break;
+    case 'C':
+      w.column = std::min(w.column + CountOf(first), w.right);
+      break;
+    case 'D':
+      w.column = std::max(w.column - CountOf(first), w.left);
+      break;
+    case 'H':
+    case 'f':
+      w.row = CountOf(first) - 1;
+      w.column = CountOf(w.params[1]) - 1;
+      KeepInside(w);
+      break;
+    case 's':
+      w.saved_row = w.row;
+      w.saved_column = w.column;
+      break;
+    case 'u':
+      w.row = w.saved_row;
+      w.column = w.saved_column;
+      KeepInside(w);
+      break;
+    case 'J':
+      if (first == 2) {
+        ClearWindow(w);
+      } else {
+        PutPlain(w, final_char);
+      }
+      break;
+    case 'K':
+      for (int c = w.column; c <= w.right; ++c) {
+        page_.Put(w.row, c, kBlank, w.attribute);
+      }
+      break;
+    case 'h':
+      if (first == 7) w.word_wrap = true;
+      break;
+    case 'l':
+      w.word_wrap = false;
+      break;
+    case 'm': {
+      // ESC [m has one (empty) parameter, which counts as 0.
+      const int count = std::min(w.param_count + 1, kMaxParams);
+      for (int i = 0; i < count; ++i) {
+        w.attribute = SelectGraphic(w.attribute, w.params[i]);
+      }
+      break;
+    }
+    default:
+      PutPlain(w, final_char);
+      break;
+  }
+}
+
+}  // namespace morv::serial

@@ -1,0 +1,80 @@
+// The window layer of the serial library: two text windows on the local
+// video page, each with its own edges, cursor, attribute, tab width and
+// word-wrap switch, and an optional ANSI interpreter so that ANSI screens
+// sent to the caller also look right on the console.
+#ifndef MORV_DOOR_SERIAL_WINDOW_H_
+#define MORV_DOOR_SERIAL_WINDOW_H_
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/video_page.h"
+
+namespace morv::serial {
+
+// Error codes of the library (0 is success).
+inline constexpr int kOk = 0;
+inline constexpr int kBadNumber = -1;  // window number outside 1-2
+inline constexpr int kBadPage = -10;   // display page above 3
+inline constexpr int kNoWindow = -11;  // window not defined
+
+class WindowLayer {
+ public:
+  explicit WindowLayer(platform::VideoPage& page);
+
+  // Sounds for BEL (the PC speaker's two short tones).
+  void SetBellHandler(std::function<void()> bell) { bell_ = std::move(bell); }
+
+  // Edges are 1-based screen positions; the cursor goes to the top-left.
+  int Define(int window, int display_page, int top, int left, int bottom,
+             int right);
+  // From now on text written to the window goes through the ANSI interpreter.
+  int SetAnsiWriter(int window);
+  // Moves the cursor (1-based screen position), kept inside the window.
+  int Locate(int window, int row, int column);
+  int CursorQuery(int window, int& row, int& column) const;
+  int SetAttribute(int window, uint8_t attribute);
+  int Attribute(int window, uint8_t& attribute) const;
+  // Blanks in the window's attribute, cursor to the top-left corner.
+  int Clear(int window);
+  // Writes at the cursor: CR, LF, BS, TAB, FF and BEL act, everything else
+  // goes to the plain or ANSI writer. Sets the hardware cursor afterwards.
+  int Write(int window, std::string_view text);
+
+ private:
+  enum class AnsiState { kNone, kAfterEsc, kInside };
+  struct Window {
+    bool defined = false;
+    int top = 0, left = 0, bottom = 0, right = 0;  // 0-based, inclusive
+    int row = 0, column = 0;                       // 0-based screen position
+    uint8_t attribute = 0x07;
+    int tab_width = 8;
+    bool word_wrap = false;
+    bool ansi = false;
+    AnsiState state = AnsiState::kNone;
+    std::array<int, 10> params{};
+    int param_count = 0;
+    int saved_row = 0, saved_column = 0;
+  };
+
+  Window* Get(int window);
+  const Window* Get(int window) const;
+  void NewLine(Window& w);
+  void ScrollUp(Window& w);
+  void PutPlain(Window& w, uint8_t ch);
+  void PutAnsi(Window& w, uint8_t ch);
+  void EndSequence(Window& w, uint8_t final_char);
+  void ClearWindow(Window& w);
+  void WrapWord(Window& w);
+  static void KeepInside(Window& w);
+
+  platform::VideoPage& page_;
+  std::array<Window, 2> windows_;
+  std::function<void()> bell_;
+};
+
+}  // namespace morv::serial
+
+#endif  // MORV_DOOR_SERIAL_WINDOW_H_

@@ -1,0 +1,126 @@
+// The sysop's function keys at the console, the shell with the saved
+// console image, and the warnings before the call's time runs out.
+#include <array>
+
+#include "common/byte_codec.h"
+#include "door/door.h"
+#include "platform/dos_file.h"
+#include "platform/shell.h"
+
+namespace morv::door {
+namespace {
+
+constexpr const char* kScreenFile = "PW40.BSV";
+
+// Toggles a BBS flag between -1 and 0; any other value is left alone.
+void Toggle(int& flag) {
+  if (flag == -1)
+    flag = 0;
+  else if (flag == 0)
+    flag = -1;
+}
+
+}  // namespace
+
+void Door::HandleSysopKey(const std::string& key, int64_t& deadline_ms) {
+  if (key.size() != 2 || key[0] != '\0') return;
+  switch (key[1]) {
+    case platform::scan::kF8:
+      BlankLines(3);
+      PrintText("Sysop requested you return to " + state.BoardName + "...", 1,
+                1, 12);
+      state.CallAborted = 1;
+      LeaveDoor();
+    case platform::scan::kF3:
+      Toggle(state.PrinterFlag);
+      DrawStatusLine();
+      break;
+    case platform::scan::kF4:
+      Toggle(state.LocalSound);
+      DrawStatusLine();
+      break;
+    case platform::scan::kF5:
+      SysopShell(deadline_ms);
+      break;
+    case platform::scan::kF7:
+      Toggle(state.CallerAlarm);
+      DrawStatusLine();
+      break;
+    case platform::scan::kAltX:
+      Toggle(state.DosExitFlag);
+      state.SysopNextFlag = 0;
+      DrawStatusLine();
+      break;
+    case platform::scan::kAltN:
+      Toggle(state.SysopNextFlag);
+      state.DosExitFlag = 0;
+      DrawStatusLine();
+      break;
+    default:
+      break;
+  }
+}
+
+void Door::SysopShell(int64_t& deadline_ms) {
+  BlankLines(2);
+  PrintText("Sysop has exited to DOS, please wait...", 0, 1, 11);
+
+  // The console image: a marker byte, segment, offset and length, then the
+  // 4000 bytes of the text page.
+  const auto& page = console_.Page().bytes();
+  std::string image(7, '\0');
+  std::span<uint8_t> header(reinterpret_cast<uint8_t*>(image.data()), 7);
+  header[0] = 0xFD;
+  PutInt16(header, 1, static_cast<int16_t>(state.VideoSegment));
+  PutInt16(header, 3, 0);
+  PutInt16(header, 5, static_cast<int16_t>(page.size()));
+  image.append(reinterpret_cast<const char*>(page.data()), page.size());
+  platform::WriteWholeFile(kScreenFile, image);
+
+  console_.Present();
+  console_.Suspend();
+  platform::RunInteractiveShell();
+  console_.Resume();
+
+  std::optional<std::string> saved = platform::ReadWholeFile(kScreenFile);
+  if (saved && saved->size() >= 7 + page.size()) {
+    std::array<uint8_t, platform::VideoPage::kBytes> bytes{};
+    std::copy_n(saved->begin() + 7, bytes.size(), bytes.begin());
+    console_.Page().SetBytes(bytes);
+  }
+  platform::RemoveFile(kScreenFile);
+
+  BlankLines(2);
+  PrintText("Thank you for waiting!", 0, 1, 11);
+  deadline_ms = clock_.MonotonicMs() +
+                static_cast<int64_t>(state.KeyboardTimeout) * 1000;
+}
+
+void Door::CheckTimeWarnings(int minutes) {
+  struct Warning {
+    int minutes;
+    const char* text;
+  };
+  static constexpr Warning kWarnings[] = {
+      {5, "You have 5 minutes remaining."},
+      {3, "You have 3 minutes remaining."},
+      {1, "You have 1 minute remaining."},
+  };
+  for (const Warning& w : kWarnings) {
+    if (state.LastTimeWarning != w.minutes && minutes == w.minutes) {
+      state.TimeCheck = "N";
+      BlankLines(1);
+      PrintText(w.text, 1, 1, 12);
+      state.LastTimeWarning = w.minutes;
+    }
+  }
+  if (state.LastTimeWarning != 99 && minutes <= 0) {
+    BlankLines(2);
+    state.TimeCheck = "N";
+    state.LastTimeWarning = 99;
+    PrintText("Sorry, but your time is up!", 1, 1, 12);
+    LeaveDoor();
+  }
+}
+
+}  // namespace morv::door

@@ -1,0 +1,67 @@
+// Small services for the game: random numbers mixed with the clock, ANSI
+// music, interruptible listings and a string cutter.
+#include <algorithm>
+#include <cmath>
+
+#include "door/door.h"
+
+namespace morv::door {
+namespace {
+
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+int Door::RandomNumber(int low, int high) {
+  platform::LocalTime now = clock_.Now();
+  // The time of day, to the clock's resolution, goes into the seed on
+  // every call; the rest of the state carries over, so two draws within
+  // one tick still differ.
+  random_state_ ^= static_cast<uint64_t>(now.SecondsOfDay()) * 100 +
+                   static_cast<uint64_t>(now.hundredths);
+  double r = static_cast<double>(SplitMix(random_state_) >> 11) * 0x1.0p-53;
+  return static_cast<int>(std::floor(r * (high - low))) + low;
+}
+
+void Door::PlayMusic(const std::string& notes, int enable) {
+  if (state.AnsiEnabled == 0 || notes.empty() || enable == 0) return;
+  std::string sequence = "\x1b[" + notes + "\x0e";
+  state.LocalEchoOff = 1;
+  PrintText(sequence, 0, 0, -5);
+  state.LocalEchoOff = 0;
+  // The console has no speaker of its own to play the notes on; they
+  // reach the caller's terminal only.
+}
+
+void Door::ShowTextLines(const std::vector<std::string>& lines, int centre,
+                         int count) {
+  for (int i = 1; i <= count && i < static_cast<int>(lines.size()); ++i) {
+    std::string line = lines[i];
+    if (centre == 1) {
+      CenterNext(line);
+      int indent = state.CentreColumn - CursorColumn();
+      if (indent > 0) line.insert(0, static_cast<size_t>(indent), ' ');
+      state.CentreColumn = 0;
+    }
+    SendText(line);
+    std::string key = PollLocalKey();
+    if (key.empty()) key = RemoteKey();
+    if (state.NonStop == 0 && (key == " " || key == "\x0b" || key == "\x18"))
+      return;
+    BlankLines(1);
+  }
+}
+
+std::string Door::CutText(const std::string& text, int from, int to) {
+  std::string result;
+  if (from > 1) result = text.substr(0, std::min<size_t>(from - 1, text.size()));
+  if (to < static_cast<int>(text.size()) && to >= 0) result += text.substr(to);
+  return result;
+}
+
+}  // namespace morv::door

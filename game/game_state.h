@@ -1,0 +1,35 @@
+// GameState: the game's variables for the whole visit of one player.
+#ifndef MORV_GAME_GAME_STATE_H_
+#define MORV_GAME_GAME_STATE_H_
+
+#include <string>
+
+#include "common/city_list.h"
+#include "common/city_record.h"
+#include "common/player_record.h"
+
+namespace morv::game {
+
+struct GameState {
+  PlayerRecord Player;     // the logged-in player, written back at set points
+  int PlayerNumber = 0;    // record number of Player, 0 until log-in
+  CityRecord City;         // the current city's record as last read
+  std::string OwnerName;   // shown as the owner of the current city
+  std::string DefaultCommand = "S";
+  int MusicOn = 0;
+  int ControlledCities = 0;  // as last counted in this visit
+  float ComputedScore = 0;
+  int Leaving = 0;           // 1 once the visit is ending
+  std::string ScoreboardPath;
+  int CacheFoodLimit = 50;
+  int CacheFuelLimit = 1000;
+  int TroopsSent = 0;
+  int CommandosSent = 0;
+  int EncounterMode = 0;   // 0 hunt, 1 search, 2 assault, 3 on the road
+  int BattleResult = 2;    // 1 won, 0 lost, 2 no battle
+  CityList Cities;         // the roads of cities.dat
+};
+
+}  // namespace morv::game
+
+#endif  // MORV_GAME_GAME_STATE_H_

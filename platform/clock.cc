@@ -1,0 +1,103 @@
+// The system clock and the test clock.
+#include "platform/clock.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace morv::platform {
+namespace {
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+long DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+LocalTime FromCivil(int y, int mo, int d, int h, int mi, int s) {
+  LocalTime t;
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
+  t.second = s;
+  t.day_number = DaysFromCivil(y, mo, d);
+  t.weekday = static_cast<int>(((t.day_number % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+  return t;
+}
+
+}  // namespace
+
+std::string LocalTime::TimeText() const {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour % 100,
+                minute % 100, second % 100);
+  return buffer;
+}
+
+std::string LocalTime::DateText() const {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", month % 100,
+                day % 100, year % 10000);
+  return buffer;
+}
+
+LocalTime SystemClock::Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm parts{};
+  localtime_r(&ts.tv_sec, &parts);
+  LocalTime t = FromCivil(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                          parts.tm_hour, parts.tm_min, parts.tm_sec);
+  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return t;
+}
+
+int64_t SystemClock::MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+FakeClock::FakeClock() { Set(2026, 12, 22, 12, 0, 0); }
+
+void FakeClock::Set(int year, int month, int day, int hour, int minute,
+                    int second) {
+  now_ = FromCivil(year, month, day, hour, minute, second);
+  sub_second_ms_ = 0;
+}
+
+void FakeClock::Advance(int64_t ms) {
+  monotonic_ms_ += ms;
+  sub_second_ms_ += ms;
+  long seconds = static_cast<long>(sub_second_ms_ / 1000);
+  sub_second_ms_ %= 1000;
+  if (seconds == 0) {
+    now_.hundredths = static_cast<int>(sub_second_ms_ / 10);
+    return;
+  }
+  // Step through days so that month and year roll over correctly.
+  long total = now_.SecondsOfDay() + seconds;
+  long day = now_.day_number + total / 86400;
+  total %= 86400;
+  // Civil date from day number.
+  long z = day + 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long y = yoe + era * 400;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y += m <= 2;
+  now_ = FromCivil(static_cast<int>(y), m, d, static_cast<int>(total / 3600),
+                   static_cast<int>(total / 60 % 60), static_cast<int>(total % 60));
+  now_.hundredths = static_cast<int>(sub_second_ms_ / 10);
+}
+
+}  // namespace morv::platform

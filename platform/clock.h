@@ -1,0 +1,62 @@
+// The clock: time of day and date as the PC's clock gives them, and a
+// monotonic clock for measuring waits that must not wrap at midnight.
+#ifndef MORV_PLATFORM_CLOCK_H_
+#define MORV_PLATFORM_CLOCK_H_
+
+#include <cstdint>
+#include <string>
+
+namespace morv::platform {
+
+struct LocalTime {
+  int year = 1980;
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int weekday = 2;  // 0 Sunday to 6 Saturday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+  long day_number = 0;  // days since 1970-01-01, for counting across midnight
+
+  int SecondsOfDay() const { return hour * 3600 + minute * 60 + second; }
+  int MinuteOfDay() const { return hour * 60 + minute; }
+  std::string TimeText() const;  // "hh:mm:ss"
+  std::string DateText() const;  // "mm-dd-yyyy"
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() = 0;
+  // Milliseconds on a clock that never jumps or wraps.
+  virtual int64_t MonotonicMs() = 0;
+};
+
+class SystemClock : public Clock {
+ public:
+  LocalTime Now() override;
+  int64_t MonotonicMs() override;
+};
+
+// A clock for tests: it stands still until told to move.
+class FakeClock : public Clock {
+ public:
+  FakeClock();
+  LocalTime Now() override { return now_; }
+  int64_t MonotonicMs() override { return monotonic_ms_; }
+
+  // Sets the local date and time (seconds since midnight given as h:m:s).
+  void Set(int year, int month, int day, int hour, int minute, int second);
+  // Moves both clocks forward.
+  void Advance(int64_t ms);
+
+ private:
+  LocalTime now_;
+  int64_t monotonic_ms_ = 0;
+  int64_t sub_second_ms_ = 0;
+};
+
+}  // namespace morv::platform
+
+#endif  // MORV_PLATFORM_CLOCK_H_

@@ -1,0 +1,106 @@
+// The PC console: the video page, the keyboard with extended keys, and the
+// bell. The terminal console mirrors the page to the sysop's terminal; the
+// headless one keeps the page for nobody; the fake one serves tests.
+//
+// Keys are PC keys: one character, or for an extended key the character 0
+// followed by the scan code (F10 is "\0" "\x44").
+#ifndef MORV_PLATFORM_CONSOLE_H_
+#define MORV_PLATFORM_CONSOLE_H_
+
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/video_page.h"
+
+namespace morv::platform {
+
+// Scan codes of the extended keys the programs look at.
+namespace scan {
+inline constexpr char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63,
+                      kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68,
+                      kF11 = static_cast<char>(133),
+                      kF12 = static_cast<char>(134);
+inline constexpr char kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75,
+                      kRight = 77, kEnd = 79, kDown = 80, kPageDown = 81,
+                      kInsert = 82, kDelete = 83;
+inline constexpr char kAltX = 45, kAltN = 49;
+}  // namespace scan
+
+inline std::string ExtendedKey(char scan_code) {
+  return std::string(1, '\0') + scan_code;
+}
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual VideoPage& Page() = 0;
+
+  // The next key without waiting; "" when none has been pressed.
+  virtual std::string PollKey() = 0;
+
+  // Mirrors the page, then sleeps until a key may have arrived, one of
+  // `extra_fds` is readable, or `timeout_ms` has passed. Never spins.
+  virtual void Wait(int timeout_ms, std::span<const int> extra_fds = {}) = 0;
+
+  // Mirrors the page to the terminal now (when there is one).
+  virtual void Present() = 0;
+
+  // The console bell (the PC speaker's beep).
+  virtual void Bell() = 0;
+
+  // Hands the terminal back to the shell and takes it again afterwards
+  // (the sysop's shell); both do nothing without a terminal.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+
+  // True when a person sees this console.
+  virtual bool HasTerminal() const = 0;
+};
+
+// A console whose page nobody sees and whose keyboard is never pressed.
+// Waits sleep on the extra descriptors only.
+std::unique_ptr<Console> MakeHeadlessConsole();
+
+// The sysop's terminal on standard input and output, drawn with ncursesw.
+// Returns null when standard input or output is not a terminal.
+// Restores the terminal when destroyed.
+std::unique_ptr<Console> MakeTerminalConsole();
+
+// A console for tests: keys come from a queue; Wait advances the fake
+// clock by the timeout when the queue is empty, so waits pass instantly.
+class FakeConsole : public Console {
+ public:
+  explicit FakeConsole(FakeClock* clock) : clock_(clock) {}
+
+  VideoPage& Page() override { return page_; }
+  std::string PollKey() override;
+  void Wait(int timeout_ms, std::span<const int> extra_fds = {}) override;
+  void Present() override {}
+  void Bell() override { ++bells_; }
+  void Suspend() override {}
+  void Resume() override {}
+  bool HasTerminal() const override { return false; }
+
+  // Queues typed text, one key per character.
+  void Type(const std::string& text);
+  void TypeKey(const std::string& key) { keys_.push_back(key); }
+  size_t pending_keys() const { return keys_.size(); }
+  int bells() const { return bells_; }
+  // Milliseconds of waiting seen so far.
+  int64_t waited_ms() const { return waited_ms_; }
+
+ private:
+  FakeClock* clock_;
+  VideoPage page_;
+  std::deque<std::string> keys_;
+  int bells_ = 0;
+  int64_t waited_ms_ = 0;
+};
+
+}  // namespace morv::platform
+
+#endif  // MORV_PLATFORM_CONSOLE_H_

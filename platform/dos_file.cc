@@ -1,0 +1,250 @@
+// Case-insensitive names and locked record access on POSIX.
+#include "platform/dos_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace morv::platform {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string MatchComponent(const std::string& directory, std::string component) {
+  // DOS writes an empty extension as a trailing dot.
+  while (component.size() > 1 && component.back() == '.' &&
+         component != "..")
+    component.pop_back();
+  std::string dir = directory.empty() ? "." : directory;
+  struct stat st {};
+  std::string exact = directory.empty() ? component : directory + "/" + component;
+  if (lstat(exact.c_str(), &st) == 0) return component;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return component;
+  std::string found = component;
+  while (dirent* entry = readdir(d)) {
+    if (SameIgnoringCase(entry->d_name, component)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+std::string Describe(std::string_view name, const char* what) {
+  return std::string(name) + ": " + what;
+}
+
+std::string Errno(std::string_view name, const char* action) {
+  return std::string(name) + ": cannot " + action + " (" + std::strerror(errno) +
+         ")";
+}
+
+// Holds a POSIX record lock on a byte range for the life of the object.
+class RangeLock {
+ public:
+  RangeLock(int fd, off_t start, off_t length, bool write) : fd_(fd) {
+    lock_.l_type = write ? F_WRLCK : F_RDLCK;
+    lock_.l_whence = SEEK_SET;
+    lock_.l_start = start;
+    lock_.l_len = length;
+    while (fcntl(fd_, F_SETLKW, &lock_) == -1 && errno == EINTR) {
+    }
+  }
+  ~RangeLock() {
+    lock_.l_type = F_UNLCK;
+    fcntl(fd_, F_SETLK, &lock_);
+  }
+  RangeLock(const RangeLock&) = delete;
+  RangeLock& operator=(const RangeLock&) = delete;
+
+ private:
+  int fd_;
+  struct flock lock_ {};
+};
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string ResolveDosPath(std::string_view name) {
+  std::string text(name);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  std::string result;
+  size_t start = 0;
+  if (!text.empty() && text[0] == '/') {
+    result = "/";
+    start = 1;
+  }
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    std::string component = text.substr(start, end - start);
+    if (!component.empty()) {
+      std::string dir = result;
+      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+      std::string matched = MatchComponent(dir == "/" ? "/" : dir, component);
+      if (!result.empty() && result.back() != '/') result += '/';
+      result += matched;
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+bool FileExists(std::string_view name) {
+  std::string path = ResolveDosPath(name);
+  if (path.empty()) return false;
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+int64_t FileLength(std::string_view name) {
+  struct stat st {};
+  if (stat(ResolveDosPath(name).c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
+  std::string path = ResolveDosPath(name);
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
+    return {IoStatus::kFailed, Errno(name, "open")};
+  }
+  off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(out.size());
+  RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = pread(fd.get(), out.data() + got, out.size() - got, offset + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {IoStatus::kFailed, Errno(name, "read")};
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < out.size())
+    return {IoStatus::kShort,
+            Describe(name, ("the file ends inside record " +
+                            std::to_string(number) + " of " +
+                            std::to_string(out.size()) + " bytes")
+                               .c_str())};
+  return {};
+}
+
+IoResult WriteRecord(std::string_view name, int number,
+                     std::span<const uint8_t> record) {
+  std::string path = ResolveDosPath(name);
+  Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
+  if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
+  off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
+  RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
+  size_t put = 0;
+  while (put < record.size()) {
+    ssize_t n = pwrite(fd.get(), record.data() + put, record.size() - put, offset + put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {IoStatus::kFailed, Errno(name, "write")};
+    put += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view name) {
+  std::ifstream in(ResolveDosPath(name), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return content.str();
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
+  std::optional<std::string> content = ReadWholeFile(name);
+  if (!content) return std::nullopt;
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < content->size()) {
+    size_t end = content->find('\n', start);
+    if (end == std::string::npos) end = content->size();
+    std::string line = content->substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+IoResult AppendTextLine(std::string_view name, std::string_view line) {
+  std::string path = ResolveDosPath(name);
+  Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664));
+  if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for appending")};
+  std::string text(line);
+  text += "\r\n";
+  // One write, so lines appended by two nodes never mix.
+  ssize_t n = write(fd.get(), text.data(), text.size());
+  if (n != static_cast<ssize_t>(text.size()))
+    return {IoStatus::kFailed, Errno(name, "append")};
+  return {};
+}
+
+IoResult WriteWholeFile(std::string_view name, std::string_view content) {
+  std::string path = ResolveDosPath(name);
+  std::string temp = path + ".new";
+  {
+    Fd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664));
+    if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "create")};
+    size_t put = 0;
+    while (put < content.size()) {
+      ssize_t n = write(fd.get(), content.data() + put, content.size() - put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        IoResult failed{IoStatus::kFailed, Errno(name, "write")};
+        unlink(temp.c_str());
+        return failed;
+      }
+      put += static_cast<size_t>(n);
+    }
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    IoResult failed{IoStatus::kFailed, Errno(name, "replace")};
+    unlink(temp.c_str());
+    return failed;
+  }
+  return {};
+}
+
+bool RemoveFile(std::string_view name) {
+  std::string path = ResolveDosPath(name);
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace morv::platform

@@ -1,0 +1,21 @@
+// Termination and hang-up signals turned into flags that the program polls,
+// so that it can leave through its normal path and restore the terminal.
+#ifndef MORV_PLATFORM_SIGNALS_H_
+#define MORV_PLATFORM_SIGNALS_H_
+
+namespace morv::platform {
+
+// Catches SIGTERM, SIGINT and SIGHUP. The handlers only set flags, and do
+// not restart interrupted calls, so a blocking wait returns at once.
+// Calling it again does no harm.
+void InstallTerminationSignals();
+
+// True once any of the three signals has arrived.
+bool TerminationRequested();
+
+// True once SIGHUP has arrived: the terminal or the line went away.
+bool HangupRequested();
+
+}  // namespace morv::platform
+
+#endif  // MORV_PLATFORM_SIGNALS_H_

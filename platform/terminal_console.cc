@@ -1,0 +1,353 @@
+// The sysop's terminal: mirrors the video page with ncursesw and reads the
+// keyboard as raw bytes through the key decoder.
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncursesw/curses.h>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/signals.h"
+
+namespace morv::platform {
+namespace {
+
+// How long the bytes of one escape sequence may lie apart; a longer pause
+// after ESC means the ESC key itself.
+constexpr int64_t kEscapeDelayMs = 40;
+
+// The page can lose its last row (the status line's second half) and stay
+// usable; anything smaller cannot show the game.
+constexpr int kMinRows = VideoPage::kRows - 1;
+constexpr int kMinColumns = VideoPage::kColumns;
+
+volatile std::sig_atomic_t window_resized = 0;
+
+void OnWindowResize(int) { window_resized = 1; }
+
+int64_t MonotonicMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool LocaleIsUtf8() {
+  std::string codeset = nl_langinfo(CODESET);
+  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return codeset == "utf-8" || codeset == "utf8";
+}
+
+// Curses colours in the PC's order of colour numbers.
+constexpr short kCursesColours[8] = {
+    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
+};
+
+// Breaks `text` into lines of at most `width` characters at blanks.
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() &&
+        static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    while (width > 0 && static_cast<int>(line.size()) > width) {
+      lines.push_back(line.substr(0, width));
+      line.erase(0, width);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over `screen`; `old_winch` is the resize handler to put back.
+  TerminalConsole(SCREEN* screen, bool utf8, const struct sigaction& old_winch)
+      : screen_(screen), utf8_(utf8), old_winch_(old_winch) {
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    // Keys are read behind curses' back; its look-ahead for typed keys
+    // would only cut screen updates short.
+    typeahead(-1);
+    colours_ = has_colors() && start_color() == OK;
+    window_resized = 1;  // takes the size afresh on the first Present
+  }
+
+  ~TerminalConsole() override {
+    if (!suspended_) endwin();
+    delscreen(screen_);
+    sigaction(SIGWINCH, &old_winch_, nullptr);
+  }
+
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  VideoPage& Page() override { return page_; }
+
+  std::string PollKey() override {
+    if (suspended_) return "";
+    ReadInput();
+    if (decoder_.waiting() && MonotonicMs() - last_byte_ms_ >= kEscapeDelayMs) {
+      decoder_.Timeout();
+    }
+    return decoder_.NextKey();
+  }
+
+  void Wait(int timeout_ms, std::span<const int> extra_fds) override {
+    Present();
+    if (decoder_.HasKey()) return;
+    std::vector<pollfd> fds;
+    if (input_open_ && !suspended_) fds.push_back({STDIN_FILENO, POLLIN, 0});
+    for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
+    if (decoder_.waiting() && !suspended_) {
+      int64_t left = std::max<int64_t>(
+          0, kEscapeDelayMs - (MonotonicMs() - last_byte_ms_));
+      if (timeout_ms < 0 || left < timeout_ms) {
+        timeout_ms = static_cast<int>(left);
+      }
+    }
+    // A signal (resize, termination) ends the wait early; that is wanted.
+    poll(fds.data(), fds.size(), timeout_ms);
+  }
+
+  void Present() override {
+    if (suspended_) return;
+    if (window_resized) TakeTerminalSize();
+    if (too_small_) return;
+    if (!redraw_all_ && page_.generation() == presented_generation_) return;
+    DrawPage();
+    presented_generation_ = page_.generation();
+    redraw_all_ = false;
+    refresh();
+  }
+
+  void Bell() override {
+    if (!suspended_) beep();
+  }
+
+  void Suspend() override {
+    if (suspended_) return;
+    def_prog_mode();
+    endwin();
+    suspended_ = true;
+  }
+
+  void Resume() override {
+    if (!suspended_) return;
+    reset_prog_mode();
+    suspended_ = false;
+    // The shell has drawn over the screen, and the terminal may have been
+    // resized meanwhile.
+    clearok(curscr, TRUE);
+    window_resized = 1;
+    Present();
+  }
+
+  bool HasTerminal() const override { return true; }
+
+ private:
+  void ReadInput() {
+    std::array<uint8_t, 256> buffer;
+    while (input_open_) {
+      pollfd fd = {STDIN_FILENO, POLLIN, 0};
+      if (poll(&fd, 1, 0) <= 0) return;
+      if ((fd.revents & POLLIN) == 0) {
+        input_open_ = false;  // hung up or closed: no more keys, no spinning
+        return;
+      }
+      ssize_t count = read(STDIN_FILENO, buffer.data(), buffer.size());
+      if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+      if (count <= 0) {
+        input_open_ = false;
+        return;
+      }
+      for (ssize_t i = 0; i < count; ++i) decoder_.Add(buffer[i]);
+      last_byte_ms_ = MonotonicMs();
+    }
+  }
+
+  void TakeTerminalSize() {
+    window_resized = 0;
+    winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+        size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    too_small_ = LINES < kMinRows || COLS < kMinColumns;
+    erase();
+    redraw_all_ = true;
+    if (too_small_) {
+      ShowTooSmall();
+      refresh();
+    }
+  }
+
+  void ShowTooSmall() {
+    curs_set(0);
+    cursor_shown_ = 0;
+    std::string message =
+        "Morvane needs a terminal of at least " + std::to_string(kMinColumns) +
+        " columns and " + std::to_string(kMinRows) + " rows (this one is " +
+        std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
+    std::vector<std::string> lines = WrapWords(message, COLS);
+    int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      int row = top + static_cast<int>(i);
+      if (row >= LINES) break;
+      int column = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
+      mvaddnstr(row, column, lines[i].c_str(), COLS - column);
+    }
+  }
+
+  void DrawPage() {
+    const auto& bytes = page_.bytes();
+    int rows = std::min(LINES, VideoPage::kRows);
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < VideoPage::kColumns; ++column) {
+        int index = (row * VideoPage::kColumns + column) * 2;
+        if (!redraw_all_ && bytes[index] == shown_[index] &&
+            bytes[index + 1] == shown_[index + 1]) {
+          continue;
+        }
+        DrawCell(row, column, bytes[index], bytes[index + 1]);
+        shown_[index] = bytes[index];
+        shown_[index + 1] = bytes[index + 1];
+      }
+    }
+    int cursor_row = page_.cursor_row();
+    int cursor_column = page_.cursor_column();
+    bool on_screen = cursor_row >= 0 && cursor_row < rows &&
+                     cursor_column >= 0 && cursor_column < VideoPage::kColumns;
+    int visible = page_.cursor_visible() && on_screen ? 1 : 0;
+    if (on_screen) move(cursor_row, cursor_column);
+    if (visible != cursor_shown_) {
+      curs_set(visible);
+      cursor_shown_ = visible;
+    }
+  }
+
+  void DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
+    wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(ch))
+                             : static_cast<wchar_t>(Cp437ToAscii(ch)),
+                       L'\0'};
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    Style(attribute, &attributes, &pair);
+    cchar_t cell;
+    setcchar(&cell, text, attributes, pair, nullptr);
+    // Writing the bottom-right cell reports an error because the cursor
+    // cannot move on; the cell is drawn all the same.
+    mvadd_wch(row, column, &cell);
+  }
+
+  // The PC attribute byte: blink in bit 7, background in bits 4 to 6,
+  // foreground (with brightness in bit 3) in bits 0 to 3.
+  void Style(uint8_t attribute, attr_t* attributes, short* pair) {
+    int foreground = attribute & 0x0F;
+    int background = (attribute >> 4) & 0x07;
+    if (attribute & 0x80) *attributes |= A_BLINK;
+    if (!colours_) {
+      if (background != 0) *attributes |= A_REVERSE;
+      if (foreground >= 8) *attributes |= A_BOLD;
+      return;
+    }
+    bool bright_colours = COLORS >= 16;
+    if (foreground >= 8 && !bright_colours) {
+      *attributes |= A_BOLD;
+      foreground -= 8;
+    }
+    *pair = Pair(foreground, background, bright_colours);
+  }
+
+  // Colour pairs are made when first needed, so a terminal with few pairs
+  // still gets the combinations the screens use; past its limit the
+  // terminal's default pair stands in.
+  short Pair(int foreground, int background, bool bright_colours) {
+    short& pair = pairs_[background * 16 + foreground];
+    if (pair != 0 || next_pair_ >= COLOR_PAIRS) return pair;
+    short curses_foreground = kCursesColours[foreground & 7];
+    if (foreground >= 8 && bright_colours) curses_foreground += 8;
+    if (init_pair(next_pair_, curses_foreground, kCursesColours[background]) ==
+        OK) {
+      pair = next_pair_++;
+    }
+    return pair;
+  }
+
+  SCREEN* screen_;
+  const bool utf8_;
+  struct sigaction old_winch_;
+  bool colours_ = false;
+  VideoPage page_;
+  KeyDecoder decoder_;
+  int64_t last_byte_ms_ = 0;
+  bool input_open_ = true;
+  bool suspended_ = false;
+  bool too_small_ = false;
+  bool redraw_all_ = true;
+  uint64_t presented_generation_ = 0;
+  std::array<uint8_t, VideoPage::kBytes> shown_{};
+  int cursor_shown_ = -1;  // -1: not known yet
+  std::array<short, 8 * 16> pairs_{};
+  short next_pair_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> MakeTerminalConsole() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+  // Only the character type: numbers and collation stay as in "C".
+  setlocale(LC_CTYPE, "");
+  bool utf8 = LocaleIsUtf8();
+  // Our handlers must be in place before curses starts, or curses installs
+  // its own: for resizes one that only works for programs reading keys
+  // through curses, for termination one that exits on the spot.
+  InstallTerminationSignals();
+  struct sigaction action = {};
+  action.sa_handler = OnWindowResize;
+  sigemptyset(&action.sa_mask);
+  struct sigaction old_winch;
+  sigaction(SIGWINCH, &action, &old_winch);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    sigaction(SIGWINCH, &old_winch, nullptr);
+    return nullptr;
+  }
+  set_term(screen);
+  return std::make_unique<TerminalConsole>(screen, utf8, old_winch);
+}
+
+}  // namespace morv::platform
