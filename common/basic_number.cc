@@ -47,7 +47,13 @@ std::string Shortest(double value, int max_digits, bool single) {
   }
   int decimals = digits - 1 - exponent;
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 0 ? decimals : 0, value);
-  return buffer;
+  std::string text = buffer;
+  // A value that needs every digit may still end in zeros: 3.300000 -> 3.3.
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
 }
 
 std::string WithSign(std::string digits, double value) {

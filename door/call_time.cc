@@ -9,12 +9,12 @@ namespace morv::door {
 int Door::MinutesUntilEnd() {
   platform::LocalTime now = clock_.Now();
   // Minutes are counted from the midnight before the call began, so a call
-  // that runs past midnight keeps counting down instead of jumping by a day.
+  // that runs past midnight keeps counting down instead of jumping by a
+  // day, and a call whose time is over shows how far over it is.
   long days = now.day_number - state.CallStartDay;
   if (days < 0) days = 0;
   long m = days * 1440 + now.MinuteOfDay();
-  if (m <= state.CallEndMinute) return static_cast<int>(state.CallEndMinute - m);
-  return static_cast<int>(state.CallEndMinute + 1440 - m);
+  return static_cast<int>(state.CallEndMinute - m);
 }
 
 void Door::CreditElapsedTime(int start_seconds_of_day) {
@@ -34,7 +34,12 @@ void Door::Pause(int seconds) {
     state.CallAborted = 0;
     int64_t left = end - clock_.MonotonicMs();
     if (left <= 0) return;
-    WaitBriefly(static_cast<int>(left < 100 ? left : 100));
+    // Keys typed during a pause wait for the next input; they must not
+    // cut the sleep short.
+    int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
+    console_.Sleep(static_cast<int>(left < 100 ? left : 100),
+                   std::span<const int>(fds, fds[0] >= 0 ? 1 : 0));
+    if (line_ != nullptr) line_->Service();
   }
 }
 

@@ -147,10 +147,6 @@ class Door {
  private:
   bool Remote() const { return state.ConnectSpeed != 1; }
   void ReadConfiguration(const std::string& word);
-  void ApplyTailKeywords(std::string& tail);
-  void ChatStart(int& max_length, std::string& saved_reply,
-                 int& saved_max_length, std::string& saved_allowed,
-                 std::string& saved_mask, int& chat_start);
   void ShowPrompt(const std::string& prompt, int prompt_lines, int colour);
   void WaitBriefly(int timeout_ms);
   void CheckTermination();

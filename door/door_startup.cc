@@ -4,6 +4,7 @@
 
 #include "common/basic_number.h"
 #include "common/text.h"
+#include "door/command_tail.h"
 #include "door/door.h"
 #include "platform/dos_file.h"
 
@@ -15,45 +16,7 @@ constexpr const char* kExample1 =
 constexpr const char* kExample2 =
     "         DOOR DOORCONF.CFG LOCAL  (for local mode use)";
 
-// Cuts the token that starts at `at` (up to the next blank or the end) out
-// of the tail and returns it.
-std::string CutToken(std::string& tail, size_t at) {
-  size_t end = tail.find(' ', at);
-  if (end == std::string::npos) end = tail.size();
-  std::string token = tail.substr(at, end - at);
-  tail.erase(at, end - at);
-  return token;
-}
-
-bool EndsWith(const std::string& text, const char* ending) {
-  std::string e(ending);
-  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
-}
-
 }  // namespace
-
-void Door::ApplyTailKeywords(std::string& tail) {
-  size_t at;
-  if ((at = tail.find("IRQ=")) != std::string::npos) state.IrqToken = CutToken(tail, at);
-  if ((at = tail.find("ADDR=&H")) != std::string::npos)
-    state.AddressToken = CutToken(tail, at);
-  if ((at = tail.find("PS2")) != std::string::npos) tail.erase(at, 3);
-  if ((at = tail.find("LOCKED:")) != std::string::npos) {
-    std::string token = CutToken(tail, at);
-    state.LockedSpeed = static_cast<int32_t>(LeadingNumber(token.substr(7)));
-  }
-  static constexpr const char* kTypes[] = {"LOCAL",   "PCB121", "PCB122",
-                                           "DOORSYS", "RBBS",   "WILDCAT"};
-  for (const char* type : kTypes) {
-    if ((at = tail.find(type)) != std::string::npos) {
-      state.BbsType = type;
-      tail.erase(at, std::string(type).size());
-    }
-  }
-  // File sharing is always there, so the node is a network node.
-  state.NetworkMode = 1;
-  if ((at = tail.find("NETWORK")) != std::string::npos) tail.erase(at, 7);
-}
 
 void Door::ReadConfiguration(const std::string& word) {
   std::string path = platform::ResolveDosPath(word);
@@ -100,12 +63,14 @@ void Door::DoorStartup(const std::string& command_tail) {
     StartupFailure("Configuration file ( " + word + " ) not found!");
   ReadConfiguration(word);
 
-  const std::string& line1 = state.DropFilePath;
-  if (EndsWith(line1, "PCBOARD.SYS")) state.BbsType = "PCB14";
-  if (EndsWith(line1, "DOOR.SYS")) state.BbsType = "DOORSYS";
-  if (EndsWith(line1, "CALLINFO.BBS")) state.BbsType = "WILDCAT";
-  if (line1.find("DORINFO") != std::string::npos) state.BbsType = "RBBS";
-  ApplyTailKeywords(tail);
+  TailSettings settings = ScanCommandTail(
+      tail, TypeFromDropFilePath(state.DropFilePath, state.BbsType));
+  state.BbsType = settings.BbsType;
+  state.IrqToken = settings.IrqToken;
+  state.AddressToken = settings.AddressToken;
+  state.LockedSpeed = settings.LockedSpeed;
+  // File sharing is always there, so the node is a network node.
+  state.NetworkMode = 1;
 
   state.InputColour = 11;
   state.AllKeys.clear();

@@ -46,6 +46,10 @@ class Console {
   // `extra_fds` is readable, or `timeout_ms` has passed. Never spins.
   virtual void Wait(int timeout_ms, std::span<const int> extra_fds = {}) = 0;
 
+  // Mirrors the page, then sleeps for `timeout_ms` or until one of
+  // `extra_fds` is readable; keys waiting at the keyboard do not end it.
+  virtual void Sleep(int timeout_ms, std::span<const int> extra_fds = {}) = 0;
+
   // Mirrors the page to the terminal now (when there is one).
   virtual void Present() = 0;
 
@@ -79,6 +83,7 @@ class FakeConsole : public Console {
   VideoPage& Page() override { return page_; }
   std::string PollKey() override;
   void Wait(int timeout_ms, std::span<const int> extra_fds = {}) override;
+  void Sleep(int timeout_ms, std::span<const int> extra_fds = {}) override;
   void Present() override {}
   void Bell() override { ++bells_; }
   void Suspend() override {}
@@ -88,7 +93,11 @@ class FakeConsole : public Console {
   // Queues typed text, one key per character.
   void Type(const std::string& text);
   void TypeKey(const std::string& key) { keys_.push_back(key); }
-  size_t pending_keys() const { return keys_.size(); }
+  // Queues keys that arrive one by one, each after the next wait: a person
+  // answering a prompt once it is shown.
+  void TypeAfterWait(const std::string& text);
+  void TypeKeyAfterWait(const std::string& key) { later_.push_back(key); }
+  size_t pending_keys() const { return keys_.size() + later_.size(); }
   int bells() const { return bells_; }
   // Milliseconds of waiting seen so far.
   int64_t waited_ms() const { return waited_ms_; }
@@ -97,6 +106,7 @@ class FakeConsole : public Console {
   FakeClock* clock_;
   VideoPage page_;
   std::deque<std::string> keys_;
+  std::deque<std::string> later_;
   int bells_ = 0;
   int64_t waited_ms_ = 0;
 };

@@ -143,6 +143,13 @@ class TerminalConsole : public Console {
     poll(fds.data(), fds.size(), timeout_ms);
   }
 
+  void Sleep(int timeout_ms, std::span<const int> extra_fds) override {
+    Present();
+    std::vector<pollfd> fds;
+    for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
+    poll(fds.data(), fds.size(), timeout_ms);
+  }
+
   void Present() override {
     if (suspended_) return;
     if (window_resized) TakeTerminalSize();

@@ -1,0 +1,196 @@
+// Door command verbs, the More and press-any-key prompts, and the paged
+// display of text files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "door/door_test_support.h"
+
+namespace morv::door {
+namespace {
+
+std::string Command(TestDoor& t, const std::string& word, const std::string& arg) {
+  t.door.state.CommandWord = word;
+  t.door.state.CommandArg = arg;
+  t.door.state.CommandResult = "unchanged";
+  t.door.DoorCommand();
+  return t.door.state.CommandResult;
+}
+
+TEST(DoorCommand, TextVerbs) {
+  struct {
+    const char* word;
+    std::string arg, want;
+  } cases[] = {
+      {"rtrim", "abc  ", "abc"},
+      {"LTRIM", "  abc ", "abc "},
+      {"upper", "abc", "ABC"},
+      {"LOWER", "ABC", "abc"},
+      {"NAME", "jOHN o'BRIEN-SMITH", "John O'Brien-smith"},
+      {"NAME", "  mr. x.", "Mr. x."},  // the blank after the stop takes the capital
+      {"NAME", "", "unchanged"},
+      {"REVERSECHAR", "abc", "cba"},
+      {"REVERSEBIT", "A", "\xbe"},
+      {"REVERSE", "abc", "unchanged"},  // neither reverse verb
+      {"ZZZZ", "abc", "unchanged"},
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    EXPECT_EQ(c.want, Command(t, c.word, c.arg)) << c.word << " " << c.arg;
+  }
+}
+
+TEST(DoorCommand, DayOfWeekCountsFromSunday) {
+  TestDoor t;
+  t.clock.Set(2026, 12, 20, 10, 0, 0);  // a Sunday
+  EXPECT_EQ(" 1", Command(t, "DAYOFWEEK", ""));
+  t.clock.Set(2026, 12, 26, 10, 0, 0);  // a Saturday
+  EXPECT_EQ(" 7", Command(t, "DAYO", ""));
+}
+
+TEST(DoorCommand, MorePromptAnswers) {
+  struct {
+    const char* key;
+    const char* want;
+  } cases[] = {{"y", "Y"}, {"n", "N"}, {"c", "C"}, {"x", "Y"}, {"\r", "Y"}};
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.console.Type(c.key);
+    EXPECT_EQ(c.want, Command(t, "MOREOVER", "")) << c.key;
+    EXPECT_EQ(c.want, t.door.state.Reply);
+    EXPECT_EQ("", t.Row(1)) << "the prompt is erased";
+    EXPECT_EQ(0, t.door.state.SuppressInputNewline);
+  }
+}
+
+TEST(DoorCommand, PressAnyKeyShowsItsPromptAndKeepsTheResult) {
+  TestDoor t;
+  t.MakeRemote(1);
+  t.line.incoming = "q";
+  EXPECT_EQ("unchanged", Command(t, "PRES", ""));
+  EXPECT_NE(std::string::npos,
+            t.line.sent.find("                         Press [\x1b[1;31;40mANY "
+                             "KEY\x1b[1;33;40m] to continue:"));
+}
+
+class ShowFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("morv_showfile_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& name, int lines) {
+    std::ofstream out(name, std::ios::binary);
+    for (int i = 1; i <= lines; ++i) out << "line " << i << "\r\n";
+  }
+  // How often the More prompt was shown on the caller's side.
+  static int Prompts(const std::string& sent) {
+    int count = 0;
+    for (size_t at = 0; (at = sent.find("ontinous? ", at)) != std::string::npos; ++at)
+      ++count;
+    return count;
+  }
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(ShowFileTest, PagesEveryTwentyFourLines) {
+  Write("news", 60);
+  TestDoor t;
+  t.MakeRemote(0);
+  t.console.TypeAfterWait("yy");
+  t.door.ShowFile("NEWS", 0, 1, 0);
+  EXPECT_EQ(2, Prompts(t.line.sent));
+  EXPECT_NE(std::string::npos, t.line.sent.find("line 60\r\n"));
+  EXPECT_LT(t.line.sent.find("line 24\r\n"), t.line.sent.find("ontinous"));
+  EXPECT_GT(t.line.sent.find("line 25\r\n"), t.line.sent.find("ontinous"));
+}
+
+TEST_F(ShowFileTest, ContinuousAndNoAnswers) {
+  Write("news", 60);
+  {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.console.TypeAfterWait("c");
+    t.door.ShowFile("news", 0, 1, 0);
+    EXPECT_EQ(1, Prompts(t.line.sent));
+    EXPECT_NE(std::string::npos, t.line.sent.find("line 60\r\n"));
+  }
+  {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.console.TypeAfterWait("nk");
+    t.door.ShowFile("news", 0, 1, 1);
+    EXPECT_EQ(std::string::npos, t.line.sent.find("line 25"));
+    EXPECT_NE(std::string::npos, t.line.sent.find("ANY KEY"));
+  }
+}
+
+TEST_F(ShowFileTest, BlankStopsAtTheEndOfTheLineUnlessNonStop) {
+  Write("news", 10);
+  {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.line.incoming = " ";
+    t.door.ShowFile("news", 0, 1, 0);
+    EXPECT_NE(std::string::npos, t.line.sent.find("line 1\r\n"));
+    EXPECT_EQ(std::string::npos, t.line.sent.find("line 2"));
+  }
+  {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.door.state.NonStop = 1;
+    t.line.incoming = " ";
+    t.door.ShowFile("news", 0, 1, 0);
+    EXPECT_NE(std::string::npos, t.line.sent.find("line 10"));
+    EXPECT_EQ(" ", t.line.incoming) << "the key is left unread";
+  }
+}
+
+TEST_F(ShowFileTest, LocalStopKeys) {
+  Write("news", 10);
+  TestDoor t;
+  t.console.TypeKey("\x18");
+  t.door.ShowFile("news", 0, 1, 0);
+  EXPECT_EQ("line 1", t.Row(1));
+  EXPECT_EQ("", t.Row(2));
+}
+
+TEST_F(ShowFileTest, AnsiVariantReplacesTheName) {
+  Write("news", 1);
+  {
+    std::ofstream out("newsg", std::ios::binary);
+    out << "@X0Cfancy\r\n";
+  }
+  TestDoor t;
+  t.door.state.AnsiEnabled = 1;
+  std::string name = "NEWS";
+  t.door.ShowFile(name, 1, 1, 0);
+  EXPECT_EQ("NEWSG.", name);
+  EXPECT_EQ("fancy", t.Row(1));
+
+  t.door.state.AnsiEnabled = 0;
+  name = "NEWS";
+  t.door.ShowFile(name, 1, 1, 0);
+  EXPECT_EQ("NEWS", name);
+}
+
+TEST_F(ShowFileTest, MissingFileBeepsAndStillAsksForAKey) {
+  TestDoor t;
+  t.console.TypeAfterWait("k");
+  t.door.ShowFile("nothere", 0, 1, 1);
+  EXPECT_EQ("File not found - Please report to sysop!", t.Row(1));
+  EXPECT_EQ(1, t.console.bells());
+  EXPECT_EQ(0u, t.console.pending_keys()) << "the press-any-key prompt ran";
+}
+
+}  // namespace
+}  // namespace morv::door

@@ -1,0 +1,181 @@
+// Line input: lengths, echo, editing, the keyboard limit, and the sysop
+// chat with its word wrap and time credit.
+#include <gtest/gtest.h>
+
+#include "door/door_test_support.h"
+
+namespace morv::door {
+namespace {
+
+const std::string kF10 = platform::ExtendedKey(platform::scan::kF10);
+
+TEST(InputLine, ReadsLinesAndSingleKeys) {
+  struct {
+    const char* name;
+    std::string keys;
+    int max_length;
+    std::string want;
+  } cases[] = {
+      {"enter on an empty line", "\r", 0, ""},
+      {"a line", "hello world\r", 0, "hello world"},
+      {"one key ends at once", "ab", -1, "a"},
+      {"a blank is a key", " x", -1, " "},
+      {"enter as the one key", "\rx", -1, ""},
+      {"too long is ignored", "abcd\r", 3, "abc"},
+      {"backspace edits", "abcd\b\r", 3, "ab"},
+      {"backspace on empty", "\b\bok\r", 0, "ok"},
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.console.Type(c.keys);
+    t.door.InputLine("? ", 0, c.max_length, 14);
+    EXPECT_EQ(c.want, t.door.state.Reply) << c.name;
+  }
+}
+
+TEST(InputLine, EchoesPromptAndTypingThenEndsTheLine) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.line.incoming = "abcd\b\r";
+  t.door.InputLine("Name? ", 0, 3, 14);
+  EXPECT_EQ("Name? ab", t.Row(1));
+  EXPECT_EQ("Name? abc\b \b\r\n", t.line.sent);
+  EXPECT_EQ(2, t.door.CursorRow());
+}
+
+TEST(InputLine, MaskUpperCaseEchoOffAndNoNewline) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.door.state.EchoMask = "*";
+  t.door.state.UpperCaseInput = 1;
+  t.door.state.SuppressInputNewline = 1;
+  t.line.incoming = "abc\r";
+  t.door.InputLine("", 0, 0, 14);
+  EXPECT_EQ("***", t.line.sent);
+  EXPECT_EQ("ABC", t.door.state.Reply);
+  EXPECT_EQ(0, t.door.state.SuppressInputNewline);
+
+  t.door.state.EchoMask = "";
+  t.door.state.EchoOff = 1;
+  t.line.sent.clear();
+  t.line.incoming = "z";
+  t.door.InputLine("", 0, -1, 14);
+  EXPECT_EQ("\r\n", t.line.sent);
+}
+
+TEST(InputLine, IgnoresKeysOutsideTheAllowedSetAndNulFromTheCaller) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.door.state.AllowedKeys = "0123456789\r";
+  t.line.incoming = std::string("1a\0" "2\r", 5);
+  t.door.InputLine("", 0, 0, 14);
+  EXPECT_EQ("12", t.door.state.Reply);
+}
+
+TEST(InputLine, KeyboardLimitCountsOnlyAcceptedKeys) {
+  TestDoor t;
+  t.door.state.ClosingLine1 = "Bye";
+  // Backspaces every minute do not renew the 300-second deadline.
+  for (int i = 0; i < 10; ++i) t.console.TypeKeyAfterWait("\b");
+  try {
+    t.door.InputLine("", 0, 0, 14);
+    FAIL() << "no time-out";
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_NE(std::string::npos, t.Row(1).find("Sorry, but your keyboard time has expired!"));
+  EXPECT_GE(t.console.waited_ms(), 300000);
+  EXPECT_LT(t.console.waited_ms(), 301000);
+}
+
+TEST(InputLine, KeyboardLimitHoldsAcrossMidnight) {
+  TestDoor t;
+  t.clock.Set(2026, 12, 22, 23, 58, 0);
+  t.door.state.CallStartDay = t.clock.Now().day_number;
+  t.door.state.CallEndMinute = 23 * 60 + 58 + 500;
+  EXPECT_THROW(t.door.InputLine("", 0, 0, 14), ProgramEnd);
+  EXPECT_EQ(0, t.clock.Now().hour);
+  EXPECT_EQ(3, t.clock.Now().minute);
+}
+
+TEST(InputLine, RefreshesTheStatusLineWhenTheMinuteChanges) {
+  TestDoor t;
+  t.clock.Set(2026, 12, 22, 12, 0, 50);
+  t.console.TypeKeyAfterWait("\b");  // each wait is 0.1 s; keys keep it going
+  for (int i = 0; i < 200; ++i) t.console.TypeKeyAfterWait("\b");
+  t.console.TypeKeyAfterWait("\r");
+  t.door.InputLine("", 0, 0, 14);
+  EXPECT_EQ("12:01", t.Row(25).substr(73, 5));
+  EXPECT_NE(std::string::npos, t.Row(24).find("Timeleft :  499"));
+}
+
+TEST(Chat, F10StartsAndEscEndsWithTimeCredited) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.console.TypeKey(kF10);
+  t.console.Type("hi");
+  // Four minutes of chat pass before the sysop presses ESC.
+  for (int i = 0; i < 2400; ++i) t.console.TypeKeyAfterWait("");
+  t.console.TypeKeyAfterWait("\x1b");
+  t.line.incoming = "";
+  int end_before = t.door.state.CallEndMinute;
+  // Keys that arrive only after the chat: the caller's answer.
+  t.console.TypeKeyAfterWait("y");
+  t.door.InputLine("Quit? ", 0, -1, 9);
+  EXPECT_EQ("y", t.door.state.Reply);
+  EXPECT_NE(std::string::npos, t.line.sent.find("Sysop started chat at 12:00"));
+  EXPECT_NE(std::string::npos,
+            t.line.sent.find("Hello, JOHN DOE. This is SAM SYSOP. hi"));
+  EXPECT_NE(std::string::npos, t.line.sent.find("Sysop ended chat at 12:04"));
+  EXPECT_EQ(end_before + 4, t.door.state.CallEndMinute);
+  EXPECT_EQ(4, t.door.state.CreditedMinutes);
+  // The question is asked again after the chat.
+  EXPECT_LT(t.line.sent.find("ended chat"), t.line.sent.rfind("Quit? "));
+}
+
+TEST(Chat, CallersEscIsTypedTextAndSysopTypesInGreen) {
+  TestDoor t;
+  t.MakeRemote(1);
+  t.console.TypeKey(kF10);
+  t.console.TypeKey("s");
+  t.line.incoming = "\x1b";
+  t.console.TypeKeyAfterWait("\x1b");
+  t.console.TypeKeyAfterWait("\r");
+  t.door.InputLine("", 0, 0, 14);
+  std::string sent = t.line.sent;
+  size_t green = sent.find("\x1b[1;32;40ms");
+  EXPECT_NE(std::string::npos, green) << "the sysop's key in light green";
+  EXPECT_NE(std::string::npos, sent.find("\x1b[1;36;40m\x1b", green))
+      << "the caller's ESC in the input colour, echoed as typed";
+}
+
+TEST(Chat, WordWrapMovesTheLastWordToANewLine) {
+  TestDoor t;
+  t.console.TypeKey(kF10);
+  // The greeting fills columns 1 to 36; 42 more characters reach column 79.
+  std::string typed = std::string(36, 'a') + " wordy";
+  t.console.Type(typed);
+  t.console.TypeKeyAfterWait("\x1b");
+  t.console.TypeKeyAfterWait("\r");
+  t.door.InputLine("", 0, 0, 14);
+  int found = 0;
+  for (int row = 1; row <= 23; ++row)
+    if (t.Row(row) == "wordy") found = row;
+  ASSERT_NE(0, found) << "the unfinished word starts the next line";
+  EXPECT_EQ(std::string(36, 'a'), t.Row(found - 1).substr(36));
+}
+
+TEST(Chat, LineWithoutBlankIsNotBrokenAndTypingGoesOn) {
+  TestDoor t;
+  t.console.TypeKey(kF10);
+  t.door.state.UserName = "X";
+  t.door.state.SysopName = "Y";
+  // "Hello, X. This is Y. " has blanks; clear them by typing past them.
+  t.console.Type(std::string(100, 'z'));
+  t.console.TypeKeyAfterWait("\x1b");
+  t.console.TypeKeyAfterWait("\r");
+  t.door.InputLine("", 0, 0, 14);
+  SUCCEED() << "the chat did not hang at column 79";
+}
+
+}  // namespace
+}  // namespace morv::door

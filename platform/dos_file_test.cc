@@ -1,0 +1,249 @@
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace morv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh empty directory of its own.
+class DosFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (fs::temp_directory_path() / "dos_file_XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    dir_ = pattern;
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_dir_);
+    fs::remove_all(dir_);
+  }
+
+  static void Make(const std::string& path, const std::string& content = "") {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  static std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in the test directory.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  fs::path dir_;
+  fs::path old_dir_;
+};
+
+TEST_F(DosFileTest, ResolvesNamesAsDosDoes) {
+  Make("morv.cfg");
+  Make("newsg");
+  Make("News");
+  Make("news");
+  fs::create_directories("data/Sub");
+  Make("data/cities.dat");
+  Make("data/Sub/player.dat");
+  struct Case {
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"MORV.CFG", "morv.cfg"},
+      {"morv.cfg", "morv.cfg"},
+      {"Morv.Cfg", "morv.cfg"},
+      {"MORV.CFG ", "morv.cfg"},  // trailing blanks are dropped
+      {"NEWSG.", "newsg"},        // a trailing dot is an empty extension
+      {"News", "News"},           // an exact match wins
+      {"news", "news"},
+      {"DATA\\CITIES.DAT", "data/cities.dat"},
+      {"DATA/CITIES.DAT", "data/cities.dat"},
+      {"data\\sub\\PLAYER.DAT", "data/Sub/player.dat"},
+      {".\\MORV.CFG", "./morv.cfg"},
+      {"NEW.DAT", "NEW.DAT"},  // a missing file keeps its spelling
+      {"DATA\\NEW.DAT", "data/NEW.DAT"},
+      {"NODIR\\X.DAT", "NODIR/X.DAT"},
+      {"MORV.CF", "MORV.CF"},
+      {"MORV.CFGX", "MORV.CFGX"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.want, ResolveDosPath(c.name)) << '"' << c.name << '"';
+}
+
+TEST_F(DosFileTest, ResolvesUnderAnAbsoluteDirectory) {
+  Make("morv.cfg");
+  EXPECT_EQ((dir_ / "morv.cfg").string(),
+            ResolveDosPath((dir_ / "MORV.CFG").string()));
+}
+
+TEST_F(DosFileTest, ExistsAndLength) {
+  Make("score.dat", "12345");
+  fs::create_directory("gfiles");
+  EXPECT_TRUE(FileExists("SCORE.DAT"));
+  EXPECT_TRUE(FileExists("GFILES"));
+  EXPECT_FALSE(FileExists("MISSING.DAT"));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_EQ(5, FileLength("Score.Dat"));
+  EXPECT_EQ(-1, FileLength("MISSING.DAT"));
+  Make("empty");
+  EXPECT_EQ(0, FileLength("EMPTY"));
+}
+
+std::vector<uint8_t> Record(uint8_t first, size_t size) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(first + i);
+  return bytes;
+}
+
+TEST_F(DosFileTest, RecordsRoundTripAtTheirOffsets) {
+  const size_t size = 7;
+  std::vector<uint8_t> one = Record(0x10, size), three = Record(0xA0, size);
+  ASSERT_TRUE(WriteRecord("records.dat", 1, one).ok());
+  ASSERT_TRUE(WriteRecord("RECORDS.DAT", 3, three).ok());
+  EXPECT_EQ(std::set<std::string>{"records.dat"}, Entries());
+
+  std::string content = Content("records.dat");
+  ASSERT_EQ(3 * size, content.size());
+  EXPECT_EQ(std::string(one.begin(), one.end()), content.substr(0, size));
+  EXPECT_EQ(std::string(size, '\0'), content.substr(size, size));
+  EXPECT_EQ(std::string(three.begin(), three.end()), content.substr(2 * size));
+
+  std::vector<uint8_t> got(size);
+  ASSERT_TRUE(ReadRecord("Records.Dat", 3, got).ok());
+  EXPECT_EQ(three, got);
+  ASSERT_TRUE(ReadRecord("records.dat", 1, got).ok());
+  EXPECT_EQ(one, got);
+
+  std::vector<uint8_t> changed = Record(0x55, size);  // rewrite in place
+  ASSERT_TRUE(WriteRecord("records.dat", 1, changed).ok());
+  EXPECT_EQ(3 * size, Content("records.dat").size());
+  ASSERT_TRUE(ReadRecord("records.dat", 1, got).ok());
+  EXPECT_EQ(changed, got);
+  ASSERT_TRUE(ReadRecord("records.dat", 3, got).ok());
+  EXPECT_EQ(three, got);
+}
+
+TEST_F(DosFileTest, WriteRecordCreatesAMissingFile) {
+  std::vector<uint8_t> two = Record(1, 4);
+  IoResult result = WriteRecord("NEW.DAT", 2, two);
+  ASSERT_TRUE(result.ok()) << result.message;
+  EXPECT_EQ("", result.message);
+  EXPECT_EQ(std::string("\0\0\0\0\1\2\3\4", 8), Content("NEW.DAT"));
+
+  IoResult no_dir = WriteRecord("NODIR\\NEW.DAT", 1, two);
+  EXPECT_EQ(IoStatus::kFailed, no_dir.status);
+  EXPECT_NE(std::string::npos, no_dir.message.find("NEW.DAT"))
+      << no_dir.message;
+}
+
+TEST_F(DosFileTest, ReadRecordOfAMissingFile) {
+  std::vector<uint8_t> got(4);
+  IoResult result = ReadRecord("PLAYER.DAT", 1, got);
+  EXPECT_EQ(IoStatus::kMissing, result.status);
+  EXPECT_NE(std::string::npos, result.message.find("PLAYER.DAT"))
+      << result.message;
+  EXPECT_FALSE(FileExists("PLAYER.DAT"));  // reading creates nothing
+}
+
+// A file of two records cut at every length: a record reads whole or not
+// at all.
+TEST_F(DosFileTest, TruncatedFileReadsShortRecords) {
+  const size_t size = 5;
+  std::string whole = "ABCDEabcde";
+  for (size_t length = 0; length <= 2 * size; ++length) {
+    Make("cut.dat", whole.substr(0, length));
+    std::vector<uint8_t> got(size);
+    IoResult first = ReadRecord("CUT.DAT", 1, got);
+    if (length >= size) {
+      EXPECT_TRUE(first.ok()) << length << ": " << first.message;
+      EXPECT_EQ("ABCDE", std::string(got.begin(), got.end())) << length;
+    } else {
+      EXPECT_EQ(IoStatus::kShort, first.status) << length;
+    }
+    IoResult second = ReadRecord("CUT.DAT", 2, got);
+    if (length == 2 * size) {
+      EXPECT_TRUE(second.ok()) << length << ": " << second.message;
+      EXPECT_EQ("abcde", std::string(got.begin(), got.end()));
+    } else {
+      EXPECT_EQ(IoStatus::kShort, second.status) << length;
+      EXPECT_NE(std::string::npos, second.message.find("CUT.DAT"))
+          << second.message;
+    }
+    EXPECT_EQ(IoStatus::kShort, ReadRecord("CUT.DAT", 3, got).status) << length;
+  }
+}
+
+TEST_F(DosFileTest, ReadsTextLines) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"LF only", "one\ntwo\n", {"one", "two"}},
+      {"no final line end", "one\r\ntwo", {"one", "two"}},
+      {"empty lines kept", "one\r\n\r\n\nfour\r\n", {"one", "", "", "four"}},
+      {"blanks kept", " a \r\n", {" a "}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    Make("text.txt", c.content);
+    auto lines = ReadTextLines("TEXT.TXT");
+    ASSERT_TRUE(lines.has_value()) << c.name;
+    EXPECT_EQ(c.want, *lines) << c.name;
+  }
+  EXPECT_FALSE(ReadTextLines("MISSING.TXT").has_value());
+}
+
+TEST_F(DosFileTest, AppendTextLineEndsWithCrLf) {
+  ASSERT_TRUE(AppendTextLine("NEWS.TXT", "first").ok());
+  EXPECT_EQ("first\r\n", Content("NEWS.TXT"));
+  ASSERT_TRUE(AppendTextLine("news.txt", "").ok());
+  ASSERT_TRUE(AppendTextLine("News.Txt", "third").ok());
+  EXPECT_EQ("first\r\n\r\nthird\r\n", Content("NEWS.TXT"));
+  EXPECT_EQ(std::set<std::string>{"NEWS.TXT"}, Entries());
+}
+
+TEST_F(DosFileTest, WriteWholeFileReplacesContent) {
+  Make("bulletin.txt", "an old and longer bulletin\r\n");
+  IoResult result = WriteWholeFile("BULLETIN.TXT", "new\r\n");
+  ASSERT_TRUE(result.ok()) << result.message;
+  EXPECT_EQ("new\r\n", Content("bulletin.txt"));
+  EXPECT_EQ(std::set<std::string>{"bulletin.txt"}, Entries());
+
+  ASSERT_TRUE(WriteWholeFile("SCORES.TXT", "").ok());
+  EXPECT_EQ(0, FileLength("scores.txt"));
+  EXPECT_EQ((std::set<std::string>{"SCORES.TXT", "bulletin.txt"}), Entries());
+
+  auto back = ReadWholeFile("Bulletin.Txt");
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ("new\r\n", *back);
+  EXPECT_FALSE(ReadWholeFile("MISSING.TXT").has_value());
+}
+
+TEST_F(DosFileTest, RemoveFile) {
+  Make("old.dat", "x");
+  Make("keep.dat", "x");
+  EXPECT_TRUE(RemoveFile("OLD.DAT"));
+  EXPECT_EQ(std::set<std::string>{"keep.dat"}, Entries());
+  EXPECT_TRUE(RemoveFile("OLD.DAT"));  // already gone
+}
+
+}  // namespace
+}  // namespace morv::platform

@@ -1,0 +1,67 @@
+// BASIC-style text output onto the video page.
+#include "setup/screen.h"
+
+namespace morv::setup {
+
+uint8_t ColourAttribute(int fg, int bg) {
+  const bool blink = fg >= 16;
+  const int foreground = (blink ? fg - 16 : fg) & 0x0F;
+  const int background = bg & 0x0F;
+  return static_cast<uint8_t>((background << 4 | foreground) |
+                              (blink ? 0x80 : 0));
+}
+
+Screen::Screen(platform::VideoPage& page)
+    : page_(page), attribute_(ColourAttribute(7, 0)) {}
+
+void Screen::Color(int fg, int bg) { attribute_ = ColourAttribute(fg, bg); }
+
+void Screen::Cls() {
+  page_.Fill(' ', attribute_);
+  row_ = 1;
+  column_ = 1;
+  SyncCursor();
+}
+
+void Screen::Locate(int row, int column) {
+  row_ = row < 1 ? 1 : row > kRows ? kRows : row;
+  column_ = column < 1 ? 1 : column > kColumns ? kColumns : column;
+  SyncCursor();
+}
+
+void Screen::Print(std::string_view text) {
+  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  SyncCursor();
+}
+
+void Screen::PrintLine(std::string_view text) {
+  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  LineEnd();
+  SyncCursor();
+}
+
+void Screen::PutChar(uint8_t ch) {
+  if (column_ > kColumns) LineEnd();
+  page_.Put(row_ - 1, column_ - 1, ch, attribute_);
+  ++column_;
+}
+
+void Screen::LineEnd() {
+  column_ = 1;
+  if (row_ == kRows) {
+    ScrollUp();
+  } else {
+    ++row_;
+  }
+}
+
+void Screen::ScrollUp() {
+  for (int r = 1; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c)
+      page_.Put(r - 1, c, page_.Char(r, c), page_.Attr(r, c));
+  for (int c = 0; c < kColumns; ++c) page_.Put(kRows - 1, c, ' ', attribute_);
+}
+
+void Screen::SyncCursor() { page_.SetCursor(row_ - 1, column() - 1); }
+
+}  // namespace morv::setup

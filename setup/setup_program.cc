@@ -1,0 +1,199 @@
+// The question sequence and the writing of the configuration and game files.
+#include "setup/setup_program.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/basic_number.h"
+#include "common/text.h"
+#include "platform/dos_file.h"
+#include "setup/config_files.h"
+#include "setup/new_game.h"
+#include "setup/setup_screens.h"
+#include "setup/time_seeded_random.h"
+
+namespace morv::setup {
+namespace {
+
+// Ends the program from inside the question sequence; caught once in Run.
+struct SetupEnded {
+  int exit_code;
+};
+
+constexpr char kAbortAnswer[] = "*";
+constexpr int kQuestionColour = 12, kBoxColour = 5;
+
+class SetupProgram {
+ public:
+  SetupProgram(platform::Console& console, AnswerSource& answers,
+               platform::Clock& clock, std::ostream& progress,
+               std::ostream& errors)
+      : console_(console),
+        screen_(console.Page()),
+        answers_(answers),
+        random_(clock),
+        progress_(progress),
+        errors_(errors) {}
+
+  int Run() {
+    try {
+      AskConfiguration();
+      WriteConfiguration();
+      DrawCompletionScreen(screen_);
+      console_.Present();
+      if (!answers_.WaitForKey())
+        Fail(
+            "the input ended before the key that starts the new game; "
+            "no game files were written");
+      MakeNewGame();
+    } catch (const SetupEnded& ended) {
+      console_.Present();
+      return ended.exit_code;
+    }
+    console_.Present();
+    return kExitOk;
+  }
+
+ private:
+  void AskConfiguration() {
+    DrawConfigurationScreen(screen_);
+    screen_.Color(kQuestionColour, kBoxColour);
+    PrintQuestion(screen_, 12, "Which one does your BBS support?    ");
+    const double choice = LeadingNumber(Ask(13));
+    const BbsType* type = nullptr;
+    for (size_t i = 0; i < kBbsTypes.size(); ++i)
+      if (choice == static_cast<double>(i + 1)) type = &kBbsTypes[i];
+    if (type == nullptr) EndQuietly("the BBS type must be 1, 2, 3 or 4");
+    answers_text_[0] = type->drop_file;
+    keyword_ = type->keyword;
+
+    ClearQuestionArea(screen_);
+    PrintQuestion(screen_, 8, "What is your BBS's name?            ");
+    answers_text_[1] = Ask(9);  // "*" is a name like any other here
+    PrintQuestion(screen_, 10, "Enter Sysop's First Name");
+    answers_text_[2] = UpperCase(AskOrAbort(11));
+    PrintQuestion(screen_, 12, "Enter Sysop's Last Name");
+    answers_text_[3] = UpperCase(AskOrAbort(13));
+
+    do {
+      ClearQuestionArea(screen_);
+      PrintQuestion(screen_, 9, "How many points of food do you want ");
+      PrintQuestion(screen_, 10, "the game to start with? (Try 50...) ");
+      answers_text_[4] = AskOrAbort(11);
+      PrintQuestion(screen_, 12, "How many points of food per day?    ");
+      answers_text_[5] = AskOrAbort(13);
+    } while (LeadingNumber(answers_text_[4]) < 1 ||
+             LeadingNumber(answers_text_[5]) < 1);
+
+    // An empty answer anywhere leaves the configuration incomplete; the
+    // questions start again from the scoreboard.
+    do {
+      ClearQuestionArea(screen_);
+      PrintQuestion(screen_, 9, "What is the complete path and file- ");
+      PrintQuestion(screen_, 10, "name for your ascii scoreboard?     ");
+      answers_text_[6] = AskOrAbort(11);
+      ClearQuestionArea(screen_);
+      PrintQuestion(screen_, 9, "If you run a LOCKED com port,");
+      PrintQuestion(screen_, 10, "enter speed or 0 for UNLOCKED.");
+      locked_speed_ = AskOrAbort(11);
+    } while (!IsComplete(answers_text_));
+  }
+
+  // The field is blanked first, so an answer never mixes with old text.
+  std::string Ask(int row) {
+    screen_.Locate(row, kQuestionColumn);
+    screen_.Print(std::string(kAnswerWidth, ' '));
+    screen_.Locate(row, kQuestionColumn);
+    console_.Present();
+    std::optional<std::string> answer = answers_.ReadAnswer(screen_);
+    if (!answer)
+      Fail(
+          "the input ended before every question was answered; "
+          "no files were written");
+    return *answer;
+  }
+
+  std::string AskOrAbort(int row) {
+    std::string answer = Ask(row);
+    if (answer == kAbortAnswer) EndQuietly("set-up aborted with \"*\"");
+    return answer;
+  }
+
+  void WriteConfiguration() {
+    Check(platform::WriteWholeFile(kConfigFile, ConfigText(answers_text_)));
+    Check(platform::WriteWholeFile(kBatchFile,
+                                   BatchText(keyword_, locked_speed_)));
+  }
+
+  void MakeNewGame() {
+    // The game is built from the file as it now stands, as the door will
+    // read it.
+    std::optional<std::vector<std::string>> lines =
+        platform::ReadTextLines(kConfigFile);
+    if (!lines || lines->size() < kConfigLines)
+      Fail(std::string(kConfigFile) +
+           ": cannot read its seven lines back; no game files were written");
+    const int32_t food = RoundHalfEven(LeadingNumber((*lines)[4]));
+
+    screen_.Color(12, 0);
+    screen_.Cls();
+    Report("Initializing cities....");
+    Check(WriteCityFile(random_));
+    screen_.Color(14, 0);
+    Report("Initializing Players....");
+    Check(WritePlayerFile(food, random_));
+    screen_.Color(11, 0);
+    Report("Writing first newspaper entry....");
+    Check(WriteNewsFile());
+    screen_.Color(13, 0);
+    Report("That's it!  The Morvane can now be played.");
+    screen_.Color(10, 0);
+    Report(
+        "Be sure to read MORVSYS.DOC to enter the correct command line for "
+        "your BBS.");
+    progress_ << "The game's command line on this system: "
+              << CommandLineHint(keyword_, locked_speed_) << '\n';
+  }
+
+  void Report(const char* line) {
+    screen_.PrintLine(line);
+    progress_ << line << '\n';
+  }
+
+  void Check(const platform::IoResult& result) {
+    if (!result.ok()) Fail(result.message);
+  }
+
+  [[noreturn]] void Fail(const std::string& why) {
+    errors_ << "morvcfg: " << why << '\n';
+    throw SetupEnded{kExitFailed};
+  }
+
+  // Nothing is shown on the screen; a script is still told why it stopped.
+  [[noreturn]] void EndQuietly(const std::string& why) {
+    if (answers_.scripted())
+      errors_ << "morvcfg: " << why << "; no files were written\n";
+    throw SetupEnded{kExitFailed};
+  }
+
+  platform::Console& console_;
+  Screen screen_;
+  AnswerSource& answers_;
+  TimeSeededRandom random_;
+  std::ostream& progress_;
+  std::ostream& errors_;
+  ConfigAnswers answers_text_;
+  std::string keyword_;
+  std::string locked_speed_;
+};
+
+}  // namespace
+
+int RunSetup(platform::Console& console, AnswerSource& answers,
+             platform::Clock& clock, std::ostream& progress,
+             std::ostream& errors) {
+  return SetupProgram(console, answers, clock, progress, errors).Run();
+}
+
+}  // namespace morv::setup
