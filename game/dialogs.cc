@@ -28,7 +28,7 @@ void Game::AskYesNo(const std::string& question) {
   d.UpperCaseInput = 1;
   door_.InputLine(question + " [Y/n]", 0, d.OneKeyInput, 9);
   d.Reply = Trim(d.Reply);
-  if (d.Reply.empty()) d.Reply = "Y";
+  if (d.Reply.empty()) d.Reply.push_back('Y');  // Enter means yes
   door_.PrintText(d.Reply == "Y" ? " Yes" : " No", 0, 1, 13);
   d.EchoOff = 0;
   d.SuppressInputNewline = 0;
