@@ -1,0 +1,76 @@
+// Speed of the door's output path: colour-coded texts through the text
+// output and the window layer onto the console page, a paged file display,
+// and the status line that every text redraws.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace {
+
+struct LocalDoor {
+  LocalDoor() {
+    door.state.UserName = "BENCH MARK";
+    door.state.NodeNumber = 1;
+    door.state.CallStartDay = clock.Now().day_number;
+    door.state.CallEndMinute = 12 * 60 + 500;
+  }
+  morv::platform::FakeClock clock;
+  morv::platform::FakeConsole console{&clock};
+  morv::door::Door door{console, clock};
+};
+
+void BM_PrintColouredLine(benchmark::State& state) {
+  LocalDoor d;
+  const std::string line =
+      "@X0EYou have @X0C 250@X0E troops and @X0B 40@X0E commandos in @X0AOmaha";
+  for (auto _ : state) d.door.PrintText(std::string(line), 0, 1, 14);
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
+}
+BENCHMARK(BM_PrintColouredLine);
+
+void BM_DrawStatusLine(benchmark::State& state) {
+  LocalDoor d;
+  for (auto _ : state) d.door.DrawStatusLine();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawStatusLine);
+
+void BM_WindowWriteAnsiScreen(benchmark::State& state) {
+  morv::platform::VideoPage page;
+  morv::serial::WindowLayer windows(page);
+  windows.Define(1, 0, 1, 1, 23, 80);
+  windows.SetAnsiWriter(1);
+  std::string screen;
+  for (int row = 1; row <= 23; ++row)
+    screen += "\x1b[1;3" + std::to_string(row % 8) + "m" + std::string(70, '#') + "\r\n";
+  for (auto _ : state) windows.Write(1, screen);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(screen.size()));
+}
+BENCHMARK(BM_WindowWriteAnsiScreen);
+
+void BM_ShowFileNonStop(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("morv_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path file = dir / "news.dat";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 500; ++i) out << "At 12:00:00 PLAYER " << i << " logged into the game...\r\n";
+  }
+  LocalDoor d;
+  for (auto _ : state) d.door.ShowFile(file.string(), 0, 0, 0);
+  state.SetItemsProcessed(state.iterations() * 500);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_ShowFileNonStop);
+
+}  // namespace
+
+BENCHMARK_MAIN();
