@@ -152,6 +152,8 @@ class Door {
   void CheckTermination();
   void SysopShell(int64_t& deadline_ms);
   void WriteLocal(const std::string& text);
+  // Puts the pending centring in front of the text.
+  void ApplyCentring(std::string& text);
 
   platform::Console& console_;
   platform::Clock& clock_;

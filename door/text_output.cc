@@ -6,32 +6,20 @@
 #include "common/basic_number.h"
 #include "common/text.h"
 #include "door/door.h"
+#include "door/text_codes.h"
 
 namespace morv::door {
-namespace {
 
-int HexDigit(const std::string& text, size_t i) {
-  if (i >= text.size()) return 0;
-  char c = text[i];
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
+void Door::ApplyCentring(std::string& text) {
+  if (state.CentreColumn == 0) return;
+  int indent = state.CentreColumn - CursorColumn();
+  if (indent > 0) text.insert(0, static_cast<size_t>(indent), ' ');
+  state.CentreColumn = 0;
 }
-
-bool CodeAt(const std::string& text, size_t i, char code) {
-  return i + 2 < text.size() && text[i + 1] == 'X' && text[i + 2] == code;
-}
-
-}  // namespace
 
 void Door::PrintText(std::string& text, int beep, int lines, int colour) {
   SendRemote(ColourChange(colour, state.CurrentBackground));
-  if (state.CentreColumn != 0) {
-    int indent = state.CentreColumn - CursorColumn();
-    if (indent > 0) text.insert(0, static_cast<size_t>(indent), ' ');
-    state.CentreColumn = 0;
-  }
+  ApplyCentring(text);
   if (state.TimeCheck != "N") {
     state.MinutesLeft = MinutesUntilEnd();
     CheckTimeWarnings(state.MinutesLeft);
@@ -44,11 +32,7 @@ void Door::PrintText(std::string& text, int beep, int lines, int colour) {
 }
 
 void Door::PrintPlain(std::string& text, int lines) {
-  if (state.CentreColumn != 0) {
-    int indent = state.CentreColumn - CursorColumn();
-    if (indent > 0) text.insert(0, static_cast<size_t>(indent), ' ');
-    state.CentreColumn = 0;
-  }
+  ApplyCentring(text);
   SendText(text);
   if (lines > 0) BlankLines(lines);
 }
@@ -70,36 +54,33 @@ void Door::SendText(const std::string& text) {
     }
     flush();
     bool ansi = state.AnsiEnabled != 0;
-    if (CodeAt(text, i, 'b')) {
-      if (ansi) SendRemote("\x1b[5m");
-      LocalColour(state.CurrentForeground + 16, state.CurrentBackground);
-      i += 3;
-    } else if (CodeAt(text, i, 'i')) {
-      if (ansi) SendRemote("\x1b[7m");
-      LocalColour(state.CurrentBackground, state.CurrentForeground);
-      i += 3;
-    } else if (CodeAt(text, i, 'n')) {
-      if (ansi) SendRemote("\x1b[0m");
-      LocalColour(state.CurrentForeground, state.CurrentBackground);
-      i += 3;
-    } else if (i + 1 < text.size() && text[i + 1] == 'X') {
-      int background = HexDigit(text, i + 2);
-      int foreground = HexDigit(text, i + 3);
-      SendRemote(ColourChange(foreground, background));
-      i += 4;
-    } else if (i + 1 < text.size() && text[i + 1] == '@') {
-      i += 2;
-    } else {
-      size_t close = text.find('@', i + 1);
-      if (close == std::string::npos) {
-        i += 2;
-      } else {
-        std::string value = ExpandMacro(text.substr(i, close - i + 1));
+    TextCode code = ScanCode(text, i);
+    switch (code.kind) {
+      case CodeKind::kBlink:
+        if (ansi) SendRemote("\x1b[5m");
+        LocalColour(state.CurrentForeground + 16, state.CurrentBackground);
+        break;
+      case CodeKind::kInverse:
+        if (ansi) SendRemote("\x1b[7m");
+        LocalColour(state.CurrentBackground, state.CurrentForeground);
+        break;
+      case CodeKind::kNormal:
+        if (ansi) SendRemote("\x1b[0m");
+        LocalColour(state.CurrentForeground, state.CurrentBackground);
+        break;
+      case CodeKind::kColour:
+        SendRemote(ColourChange(code.foreground, code.background));
+        break;
+      case CodeKind::kNothing:
+        break;
+      case CodeKind::kMacro: {
+        std::string value = ExpandMacro(code.token);
         SendRemote(value);
         WriteLocal(value);
-        i = close + 1;
+        break;
       }
     }
+    i += code.length;
   }
   flush();
   if (Remote()) {
@@ -174,22 +155,11 @@ std::string Door::VisibleText(const std::string& text) {
   while (i < text.size()) {
     if (text[i] != '@') {
       visible += text[i++];
-    } else if (CodeAt(text, i, 'b') || CodeAt(text, i, 'i') ||
-               CodeAt(text, i, 'n')) {
-      i += 3;
-    } else if (i + 1 < text.size() && text[i + 1] == 'X') {
-      i += 4;
-    } else if (i + 1 < text.size() && text[i + 1] == '@') {
-      i += 2;
-    } else {
-      size_t close = text.find('@', i + 1);
-      if (close == std::string::npos) {
-        i += 2;
-      } else {
-        visible += ExpandMacro(text.substr(i, close - i + 1));
-        i = close + 1;
-      }
+      continue;
     }
+    TextCode code = ScanCode(text, i);
+    if (code.kind == CodeKind::kMacro) visible += ExpandMacro(code.token);
+    i += code.length;
   }
   return visible;
 }

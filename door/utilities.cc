@@ -44,9 +44,7 @@ void Door::ShowTextLines(const std::vector<std::string>& lines, int centre,
     std::string line = lines[i];
     if (centre == 1) {
       CenterNext(line);
-      int indent = state.CentreColumn - CursorColumn();
-      if (indent > 0) line.insert(0, static_cast<size_t>(indent), ' ');
-      state.CentreColumn = 0;
+      ApplyCentring(line);
     }
     SendText(line);
     std::string key = PollLocalKey();

@@ -1,8 +1,6 @@
 // The game's data files: player.dat, cityinfo.dat and cities.dat, each
 // opened for one access and closed again; the current city, the score and
 // the check of the files at the start of a visit.
-#include <set>
-
 #include "common/basic_number.h"
 #include "common/text.h"
 #include "game/game.h"
@@ -109,18 +107,17 @@ void Game::ClaimCityIfComplete() {
 
 void Game::CheckGameFiles() {
   LoadCityList();
-  int64_t players = platform::FileLength(kPlayerFile);
-  if (players < 0)
-    Fail(std::string(kPlayerFile) + ": file not found; run morvcfg to set up a game");
-  if (players < static_cast<int64_t>(kPlayerCount) * kPlayerRecordSize)
-    Fail(std::string(kPlayerFile) + ": the file holds " + std::to_string(players) +
-         " bytes, too short for 50 records of 571 bytes");
-  int64_t cities = platform::FileLength(kCityInfoFile);
-  if (cities < 0)
-    Fail(std::string(kCityInfoFile) + ": file not found; run morvcfg to set up a game");
-  if (cities < static_cast<int64_t>(kCityCount) * kCityRecordSize)
-    Fail(std::string(kCityInfoFile) + ": the file holds " + std::to_string(cities) +
-         " bytes, too short for 34 records of 56 bytes");
+  auto check_length = [](const char* file, int records, int size) {
+    int64_t length = platform::FileLength(file);
+    if (length < 0)
+      Fail(std::string(file) + ": file not found; run morvcfg to set up a game");
+    if (length < static_cast<int64_t>(records) * size)
+      Fail(std::string(file) + ": the file holds " + std::to_string(length) +
+           " bytes, too short for " + std::to_string(records) + " records of " +
+           std::to_string(size) + " bytes");
+  };
+  check_length(kPlayerFile, kPlayerCount, kPlayerRecordSize);
+  check_length(kCityInfoFile, kCityCount, kCityRecordSize);
   for (int c = 1; c <= kCityCount; ++c) {
     CityRecord city = ReadCity(c);
     bool good = IsValidOwner(city.Owner) && IsValidHolder(city.CommPostHolder);
