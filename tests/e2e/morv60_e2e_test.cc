@@ -2,6 +2,7 @@
 // 80x25 terminal, a new game made by the setup program, keys typed and the
 // screen and the data files read back.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
 #include <map>
@@ -564,6 +565,51 @@ TEST_F(Morv60Test, MissingPlayerFileStopsAndWritesNothing) {
   EXPECT_FALSE(term_.AltScreen());
   EXPECT_TRUE(term_.Cooked());
   EXPECT_FALSE(dir_.Has("player.dat"));
+  ExpectUnchanged(before, dir_.Files());
+}
+
+// The sysop's terminal going away ends the visit as a lost call does: the
+// player is saved with his score before the program ends.
+TEST_F(Morv60Test, HangUpAtThePromptSavesThePlayer) {
+  ASSERT_NO_FATAL_FAILURE(ReachPrompt());
+  term_.Send("M");
+  ASSERT_TRUE(WaitForPrompt("M")) << term_.Dump();
+  term_.Signal(SIGHUP);
+  EXPECT_EQ(0, term_.WaitForExit()) << term_.Dump();
+  std::string record = dir_.PlayerRecord(1);
+  EXPECT_EQ(Padded(kName, 35), record.substr(player::kName, 35));
+  EXPECT_EQ(1000, Int32At(record, player::kCommandos));
+  EXPECT_EQ(1000, Int32At(record, player::kScore));
+  EXPECT_FALSE(term_.AltScreen());
+}
+
+TEST_F(Morv60Test, CommandLineMistakesAreExplained) {
+  struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "No configuration file given!"},
+      {{"LOCAL"}, "Must still include a configuration file for local mode use!"},
+      {{"nothere.cfg", "LOCAL"}, "Configuration file ( NOTHERE.CFG  ) not found!"},
+  };
+  for (const auto& c : cases) {
+    PtyTerminal term;
+    ASSERT_TRUE(term.Start(MORV60_PATH, c.args, dir_.path()));
+    EXPECT_EQ(1, term.WaitForExit()) << term.Dump();
+    EXPECT_TRUE(term.Shown(c.message)) << term.Dump();
+    EXPECT_FALSE(term.AltScreen());
+    EXPECT_TRUE(term.Cooked());
+  }
+}
+
+TEST_F(Morv60Test, ShortCityFileStopsAndWritesNothing) {
+  std::string cities = dir_.Read("cityinfo.dat");
+  dir_.Write("cityinfo.dat", cities.substr(0, 56 * 30));
+  std::map<std::string, std::string> before = dir_.Files();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(AnswerUntil([&] { return term_.Shown("cityinfo.dat"); }))
+      << term_.Dump();
+  EXPECT_EQ(1, term_.WaitForExit()) << term_.Dump();
   ExpectUnchanged(before, dir_.Files());
 }
 

@@ -603,6 +603,10 @@ int PtyTerminal::WaitForExit(int timeout_ms) {
   return exit_status_;
 }
 
+void PtyTerminal::Signal(int signal_number) {
+  if (Running()) kill(pid_, signal_number);
+}
+
 void PtyTerminal::Resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;

@@ -133,6 +133,9 @@ class PtyTerminal {
   int WaitForExit(int timeout_ms = kDefaultTimeoutMs);
   bool Running() const { return pid_ > 0 && !exited_; }
 
+  // Sends the program a signal (a hang-up, a request to end).
+  void Signal(int signal_number);
+
   // New terminal size: the program gets SIGWINCH.
   void Resize(int rows, int cols);
 
