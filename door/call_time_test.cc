@@ -104,8 +104,10 @@ TEST(TimeWarnings, EachComesOnceAndOnlyAtItsMinute) {
   EXPECT_EQ("", t.Row(4)) << "no second warning";
   t.door.CheckTimeWarnings(1);
   EXPECT_EQ("You have 1 minute remaining.", t.Row(4));
-  EXPECT_THROW(t.door.CheckTimeWarnings(0), ProgramEnd);
+  t.door.state.RaiseOnCarrierLoss = 1;
+  EXPECT_THROW(t.door.CheckTimeWarnings(0), RunError) << "the game saves first";
   EXPECT_EQ(99, t.door.state.LastTimeWarning);
+  EXPECT_THROW(t.door.LeaveDoor(), ProgramEnd);
 }
 
 TEST(TimeWarnings, TimeAlreadyOverEndsAtTheFirstText) {

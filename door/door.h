@@ -161,6 +161,7 @@ class Door {
   RemoteLine* line_ = nullptr;
   std::string farewell_;
   std::string kept_;
+  bool termination_handled_ = false;
   uint64_t random_state_;
 };
 

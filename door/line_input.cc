@@ -37,10 +37,9 @@ void Door::WaitBriefly(int timeout_ms) {
 void Door::CheckTermination() {
   // A hang-up or a request to end reaches the game as a lost call, so the
   // player is saved before the program ends; it is acted on once.
-  static bool handled = false;
-  if (handled) return;
+  if (termination_handled_) return;
   if (!platform::TerminationRequested() && !platform::HangupRequested()) return;
-  handled = true;
+  termination_handled_ = true;
   state.CallAborted = 1;
   state.ConnectSpeed = 1;
   LeaveDoor();
@@ -69,6 +68,8 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
     if (state.MinutesLeft < 7) CheckTimeWarnings(state.MinutesLeft);
     if (clock_.MonotonicMs() >= deadline) {
       PrintText("Sorry, but your keyboard time has expired!", 1, 1, 12);
+      // Ended like a dropped call, so the game saves the player first.
+      state.CallAborted = 1;
       LeaveDoor();
     }
     if (chatting && !wrap_done && CursorColumn() == 79) {

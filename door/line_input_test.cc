@@ -87,6 +87,13 @@ TEST(InputLine, KeyboardLimitCountsOnlyAcceptedKeys) {
   EXPECT_LT(t.console.waited_ms(), 301000);
 }
 
+TEST(InputLine, KeyboardLimitHandsTheCallToTheGameFirst) {
+  TestDoor t;
+  t.door.state.RaiseOnCarrierLoss = 1;
+  EXPECT_THROW(t.door.InputLine("", 0, 0, 14), RunError);
+  EXPECT_THROW(t.door.LeaveDoor(), ProgramEnd);
+}
+
 TEST(InputLine, KeyboardLimitHoldsAcrossMidnight) {
   TestDoor t;
   t.clock.Set(2026, 12, 22, 23, 58, 0);

@@ -119,6 +119,8 @@ void Door::CheckTimeWarnings(int minutes) {
     state.TimeCheck = "N";
     state.LastTimeWarning = 99;
     PrintText("Sorry, but your time is up!", 1, 1, 12);
+    // Ended like a dropped call, so the game saves the player first.
+    state.CallAborted = 1;
     LeaveDoor();
   }
 }

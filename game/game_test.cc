@@ -304,6 +304,23 @@ TEST_F(GameDir, CommandLoopDefaultsAndQuit) {
   EXPECT_TRUE(prompt_with_z);
 }
 
+TEST_F(GameDir, KeyboardTimeOutSavesThePlayer) {
+  t_.door.state.UserName = "ANN";
+  t_.door.state.RaiseOnCarrierLoss = 1;
+  game_.LoadCityList();
+  game_.LoginPlayer();
+  game_.LoadCurrentCity();
+  t_.console.Type("m");  // then nothing for 300 seconds
+  try {
+    game_.CommandLoop();
+  } catch (const door::RunError& e) {
+    EXPECT_THROW(game_.OnRunError(e), door::ProgramEnd);
+  }
+  PlayerRecord saved = GetPlayer(1);
+  EXPECT_EQ(1000, saved.Commandos);
+  EXPECT_EQ(1000, saved.Score);
+}
+
 TEST_F(GameDir, NoFoodEndsTheVisit) {
   PlayerRecord p = GetPlayer(1);
   p.Name = PadRight("ANN", 35);
