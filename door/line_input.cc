@@ -52,6 +52,7 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
   bool chatting = false;
   std::string saved_reply, saved_allowed, saved_mask;
   int saved_max_length = 0;
+  int saved_echo_off = 0;
   int chat_start = 0;
   // A chat line with no blank cannot be broken; the wrap then waits for
   // the next key instead of repeating on the same cursor position.
@@ -101,6 +102,9 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
       state.AllowedKeys = state.AllKeys;
       saved_mask = state.EchoMask;
       state.EchoMask = "";
+      // Both sides must see the chat, also at prompts that hide the key.
+      saved_echo_off = state.EchoOff;
+      state.EchoOff = 0;
       chatting = true;
       chat_start = clock_.Now().SecondsOfDay();
       continue;
@@ -117,6 +121,7 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
       BlankLines(2);
       state.AllowedKeys = saved_allowed;
       state.EchoMask = saved_mask;
+      state.EchoOff = saved_echo_off;
       max_length = saved_max_length;
       CreditElapsedTime(chat_start);
       state.Reply = saved_reply;

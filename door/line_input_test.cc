@@ -155,6 +155,23 @@ TEST(Chat, CallersEscIsTypedTextAndSysopTypesInGreen) {
       << "the caller's ESC in the input colour, echoed as typed";
 }
 
+TEST(Chat, IsShownAtPromptsThatHideTheKey) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.door.state.EchoOff = 1;
+  t.door.state.EchoMask = "*";
+  t.console.TypeKey(kF10);
+  t.console.Type("hello");
+  t.console.TypeKeyAfterWait("\x1b");
+  t.console.TypeKeyAfterWait("k");
+  t.door.InputLine("Command: ", 0, -1, 12);
+  EXPECT_NE(std::string::npos, t.line.sent.find("This is SAM SYSOP. hello"));
+  EXPECT_EQ(1, t.door.state.EchoOff) << "restored after the chat";
+  EXPECT_EQ("*", t.door.state.EchoMask);
+  EXPECT_EQ("k", t.door.state.Reply);
+  EXPECT_EQ(std::string::npos, t.line.sent.rfind("k\r\n")) << "the key is not shown";
+}
+
 TEST(Chat, WordWrapMovesTheLastWordToANewLine) {
   TestDoor t;
   t.console.TypeKey(kF10);

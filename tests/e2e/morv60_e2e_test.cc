@@ -455,6 +455,12 @@ TEST_F(Morv60Test, SysopChatAtThePrompt) {
       term_.RowText(started + 2, /*trim=*/false).substr(0, greeting.size()));
   ExpectColour(started + 2, 1, 10);
 
+  // What the sysop types shows, in light green, although the command prompt
+  // itself hides its key.
+  term_.Send("hi there");
+  ASSERT_TRUE(term_.WaitForText(greeting + "hi there")) << term_.Dump();
+  ExpectColour(started + 2, static_cast<int>(greeting.size()) + 1, 10);
+
   term_.Send(kEsc);
   const std::regex kEnded("^Sysop ended chat at [0-2][0-9]:[0-5][0-9]$");
   ASSERT_TRUE(term_.WaitForMatch(kEnded)) << term_.Dump();
