@@ -82,6 +82,8 @@ void Door::DoorStartup(const std::string& command_tail) {
   state.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
 
   if (state.BbsType == "LOCAL") {
+    if (!console_.HasTerminal())
+      StartupFailure("LOCAL mode needs the sysop's terminal on standard input and output.");
     LocalLogin();
   } else {
     StartupFailure("This door answers local calls only so far (BBS type " +

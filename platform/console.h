@@ -88,7 +88,7 @@ class FakeConsole : public Console {
   void Bell() override { ++bells_; }
   void Suspend() override {}
   void Resume() override {}
-  bool HasTerminal() const override { return false; }
+  bool HasTerminal() const override { return true; }  // a scripted sysop
 
   // Queues typed text, one key per character.
   void Type(const std::string& text);
