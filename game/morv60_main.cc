@@ -1,6 +1,7 @@
 // morv60: the game door. Builds the console, the door and the game, runs
 // one visit and returns the door's exit code once the terminal is restored.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,8 @@ int main(int argc, char** argv) {
       game.RunGame(tail);
     } catch (const morv::door::ProgramEnd& end) {
       exit_code = end.exit_code();
-    } catch (const morv::door::RunError& error) {
-      farewell = std::string(error.what()) + "\n";
+    } catch (const std::exception& error) {
+      farewell = std::string("morv60: ") + error.what() + "\n";
       exit_code = 1;
     }
     farewell = door.Farewell() + farewell;

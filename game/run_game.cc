@@ -1,6 +1,9 @@
 // The visit: start-up, title and music question, log-in, the news, and the
 // command loop with its per-turn checks and its dispatch table; the ends of
 // a visit and the handler of run-time errors.
+#include <optional>
+#include <stdexcept>
+
 #include "common/basic_number.h"
 #include "common/text.h"
 #include "game/game.h"
@@ -235,17 +238,23 @@ void Game::OnRunError(const door::RunError& error) {
 
 void Game::RunGame(const std::string& command_tail) {
   door_.DoorStartup(command_tail);
+  // Any failure of the program ends the visit through the error handler,
+  // which saves what a logged-in player has.
+  std::optional<door::RunError> failure;
   try {
     StartVisit();
     CommandLoop();
   } catch (const door::RunError& error) {
-    try {
-      OnRunError(error);
-    } catch (const door::RunError&) {
-      // A second abort while saving: the record is as saved; end the call.
-      door_.state.RaiseOnCarrierLoss = 0;
-      door_.LeaveDoor();
-    }
+    failure = error;
+  } catch (const std::exception& error) {
+    failure = door::RunError(1, error.what());
+  }
+  try {
+    OnRunError(*failure);
+  } catch (const door::RunError&) {
+    // A second abort while saving: the record is as saved; end the call.
+    door_.state.RaiseOnCarrierLoss = 0;
+    door_.LeaveDoor();
   }
 }
 
