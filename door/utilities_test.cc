@@ -1,0 +1,79 @@
+// Random numbers, ANSI music, interruptible listings and the string cutter.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "door/door_test_support.h"
+
+namespace morv::door {
+namespace {
+
+TEST(RandomNumber, StaysBelowHighAndReachesEveryValue) {
+  TestDoor t;
+  t.door.SeedRandom(7);
+  std::set<int> seen;
+  for (int i = 0; i < 600; ++i) {
+    int n = t.door.RandomNumber(1, 7);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, 6);
+    seen.insert(n);
+  }
+  EXPECT_EQ(6u, seen.size());
+  EXPECT_EQ(5, t.door.RandomNumber(5, 5));
+}
+
+TEST(RandomNumber, DrawsWithinOneClockTickDiffer) {
+  TestDoor t;
+  t.door.SeedRandom(1);
+  std::set<int> seen;
+  for (int i = 0; i < 20; ++i) seen.insert(t.door.RandomNumber(0, 1000000));
+  EXPECT_GT(seen.size(), 15u);
+}
+
+TEST(PlayMusic, GoesToAnAnsiCallerOnly) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.door.PlayMusic("L8AAB", 1);
+  EXPECT_EQ("", t.line.sent);
+
+  t.door.state.AnsiEnabled = 1;
+  t.door.PlayMusic("L8AAB", 0);
+  t.door.PlayMusic("", 1);
+  EXPECT_EQ("", t.line.sent);
+
+  t.door.PlayMusic("L8AAB", 1);
+  EXPECT_EQ("\x1b[L8AAB\x0e", t.line.sent);
+  EXPECT_EQ("", t.Row(1)) << "the console shows nothing";
+  EXPECT_EQ(0, t.door.state.LocalEchoOff);
+}
+
+TEST(ShowTextLines, CentresAndStopsOnABlank) {
+  TestDoor t;
+  std::vector<std::string> lines = {"", "first", "second", "third"};
+  t.door.ShowTextLines(lines, 1, 3);
+  EXPECT_EQ(std::string(36, ' ') + "first", t.Row(1));  // column 37
+  EXPECT_EQ("third", t.Row(3).substr(36));
+
+  TestDoor s;
+  s.console.Type(" ");
+  s.door.ShowTextLines(lines, 0, 3);
+  EXPECT_EQ("first", s.Row(1));
+  EXPECT_EQ("", s.Row(2));
+  EXPECT_EQ(1, s.door.CursorRow()) << "no line end after the stopped line";
+
+  TestDoor n;
+  n.door.state.NonStop = 1;
+  n.console.Type(" ");
+  n.door.ShowTextLines(lines, 0, 3);
+  EXPECT_EQ("third", n.Row(3));
+}
+
+TEST(CutText, RemovesARange) {
+  EXPECT_EQ("ADEF", Door::CutText("ABCDEF", 2, 3));
+  EXPECT_EQ("", Door::CutText("ABCDEF", 1, 6));
+  EXPECT_EQ("ABCDEF", Door::CutText("ABCDEF", 7, 9));
+  EXPECT_EQ("F", Door::CutText("ABCDEF", 0, 5));
+}
+
+}  // namespace
+}  // namespace morv::door
