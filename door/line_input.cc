@@ -180,6 +180,7 @@ std::string Door::RemoteKey() {
 }
 
 std::string Door::PollKey() {
+  CheckTermination();
   state.Reply = RemoteKey();
   std::string local = console_.PollKey();
   if (!local.empty()) state.Reply = local;
