@@ -36,10 +36,7 @@ void Door::Pause(int seconds) {
     if (left <= 0) return;
     // Keys typed during a pause wait for the next input; they must not
     // cut the sleep short.
-    int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
-    console_.Sleep(static_cast<int>(left < 100 ? left : 100),
-                   std::span<const int>(fds, fds[0] >= 0 ? 1 : 0));
-    if (line_ != nullptr) line_->Service();
+    WaitBriefly(static_cast<int>(left < 100 ? left : 100), false);
   }
 }
 

@@ -16,8 +16,17 @@ Door::Door(platform::Console& console, platform::Clock& clock)
   windows_.Define(2, 0, 24, 1, 25, 80);
   // Display files carry ANSI screens; the console interprets them too.
   windows_.SetAnsiWriter(1);
+  SetInputDefaults();
+}
+
+void Door::SetInputDefaults() {
+  state.InputColour = 11;
+  state.AllKeys.clear();
   for (int c = 1; c <= 255; ++c) state.AllKeys += static_cast<char>(c);
   state.AllowedKeys = state.AllKeys;
+  state.EchoMask = "";
+  state.KeyboardTimeout = 300;
+  state.OneKeyInput = -1;
 }
 
 }  // namespace morv::door

@@ -148,7 +148,10 @@ class Door {
   bool Remote() const { return state.ConnectSpeed != 1; }
   void ReadConfiguration(const std::string& word);
   void ShowPrompt(const std::string& prompt, int prompt_lines, int colour);
-  void WaitBriefly(int timeout_ms);
+  void SetInputDefaults();
+  // Sleeps until a key or a byte from the line may have come, or
+  // `timeout_ms` has passed; `keyboard` false ignores waiting keys.
+  void WaitBriefly(int timeout_ms, bool keyboard = true);
   void CheckTermination();
   void SysopShell(int64_t& deadline_ms);
   void WriteLocal(const std::string& text);

@@ -1,8 +1,5 @@
 // Door start-up: the command tail, the configuration file, the door
 // defaults, and the caller's details (the console log-in of a local call).
-#include <sys/stat.h>
-
-#include "common/basic_number.h"
 #include "common/text.h"
 #include "door/command_tail.h"
 #include "door/door.h"
@@ -19,9 +16,7 @@ constexpr const char* kExample2 =
 }  // namespace
 
 void Door::ReadConfiguration(const std::string& word) {
-  std::string path = platform::ResolveDosPath(word);
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  if (platform::IsDirectory(word))
     StartupFailure("Configuration file ( " + word + " ) is a directory, not a file!");
   std::optional<std::vector<std::string>> lines = platform::ReadTextLines(word);
   if (!lines) StartupFailure("Configuration file ( " + word + " ) cannot be read!");
@@ -72,13 +67,7 @@ void Door::DoorStartup(const std::string& command_tail) {
   // File sharing is always there, so the node is a network node.
   state.NetworkMode = 1;
 
-  state.InputColour = 11;
-  state.AllKeys.clear();
-  for (int c = 1; c <= 255; ++c) state.AllKeys += static_cast<char>(c);
-  state.AllowedKeys = state.AllKeys;
-  state.EchoMask = "";
-  state.KeyboardTimeout = 300;
-  state.OneKeyInput = -1;
+  SetInputDefaults();
   state.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
 
   if (state.BbsType == "LOCAL") {

@@ -28,9 +28,13 @@ void Door::ShowPrompt(const std::string& prompt, int prompt_lines, int colour) {
   SendRemote(ColourChange(state.InputColour, state.CurrentBackground));
 }
 
-void Door::WaitBriefly(int timeout_ms) {
+void Door::WaitBriefly(int timeout_ms, bool keyboard) {
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
-  console_.Wait(timeout_ms, std::span<const int>(fds, fds[0] >= 0 ? 1 : 0));
+  std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
+  if (keyboard)
+    console_.Wait(timeout_ms, line_fds);
+  else
+    console_.Sleep(timeout_ms, line_fds);
   if (line_ != nullptr) line_->Service();
 }
 

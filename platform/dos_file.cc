@@ -129,6 +129,11 @@ bool FileExists(std::string_view name) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsDirectory(std::string_view name) {
+  struct stat st {};
+  return stat(ResolveDosPath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int64_t FileLength(std::string_view name) {
   struct stat st {};
   if (stat(ResolveDosPath(name).c_str(), &st) != 0) return -1;

@@ -25,6 +25,9 @@ std::string ResolveDosPath(std::string_view name);
 // True when the name resolves to an existing directory entry of any kind.
 bool FileExists(std::string_view name);
 
+// True when the name resolves to a directory.
+bool IsDirectory(std::string_view name);
+
 // Length in bytes, or -1 when the file cannot be examined.
 int64_t FileLength(std::string_view name);
 
