@@ -10,6 +10,7 @@
 #include "door/door.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "tests/support/fake_console.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // time warnings, the sysop's keys and the way out of the door.
 #include <gtest/gtest.h>
 
-#include "door/door_test_support.h"
+#include "tests/support/test_door.h"
 
 namespace morv::door {
 namespace {

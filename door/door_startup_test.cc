@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "door/door_test_support.h"
+#include "tests/support/test_door.h"
 
 namespace morv::door {
 namespace {

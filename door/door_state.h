@@ -57,6 +57,16 @@ struct DoorState {
   uint16_t VideoSegment = 0xB800;
   int ActiveWindow = 1;
 
+  // How the caller's line is reached, from the command line's whole-word
+  // options or the DOOR32.SYS drop file. LineKind is "" (not chosen: the
+  // default for a remote call), "STDIO", "SOCKET" or "TTY".
+  std::string LineKind;
+  int LineHandle = -1;      // SOCKET=n / HANDLE=n, or DOOR32.SYS line 2
+  std::string LineDevice;   // TTY=path, or the device of a COM port
+  int TelnetFilter = 0;     // TELNET: filter telnet commands from the caller
+  std::string DropOption;   // DROP=path as given, "" when absent
+  int NodeOption = 0;       // NODE=n, 0 when absent
+
   // The call.
   std::string UserName;
   CallerRecord Caller;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/basic_number.h"
+#include "common/colour.h"
 #include "door/door.h"
 
 namespace morv::door {
@@ -16,10 +17,7 @@ void Door::LocalLocate(int row, int column) {
 }
 
 void Door::LocalColour(int foreground, int background) {
-  int attribute = foreground >= 16
-                      ? (background + 8) * 16 + (foreground - 16)
-                      : background * 16 + foreground;
-  windows_.SetAttribute(state.ActiveWindow, static_cast<uint8_t>(attribute));
+  windows_.SetAttribute(state.ActiveWindow, ColourAttribute(foreground, background));
 }
 
 void Door::LocalPrint(std::string& text, int line_end) {

@@ -2,7 +2,7 @@
 // sides, and the sysop's status line.
 #include <gtest/gtest.h>
 
-#include "door/door_test_support.h"
+#include "tests/support/test_door.h"
 
 namespace morv::door {
 namespace {

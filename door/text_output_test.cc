@@ -2,7 +2,7 @@
 // the door's text output.
 #include <gtest/gtest.h>
 
-#include "door/door_test_support.h"
+#include "tests/support/test_door.h"
 
 namespace morv::door {
 namespace {

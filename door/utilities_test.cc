@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "door/door_test_support.h"
+#include "tests/support/test_door.h"
 
 namespace morv::door {
 namespace {

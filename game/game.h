@@ -6,16 +6,11 @@
 
 #include <string>
 
+#include "common/game_files.h"
 #include "door/door.h"
 #include "game/game_state.h"
 
 namespace morv::game {
-
-// The game's files, in the game's directory.
-inline constexpr const char* kPlayerFile = "player.dat";
-inline constexpr const char* kCityInfoFile = "cityinfo.dat";
-inline constexpr const char* kCitiesFile = "cities.dat";
-inline constexpr const char* kNewsFile = "news.dat";
 
 class Game {
  public:

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "common/text.h"
-#include "door/door_test_support.h"
+#include "tests/support/test_door.h"
 #include "platform/dos_file.h"
 
 namespace morv::game {

@@ -32,6 +32,25 @@ LocalTime FromCivil(int y, int mo, int d, int h, int mi, int s) {
 
 }  // namespace
 
+LocalTime LocalTimeFromCivil(int y, int mo, int d, int h, int mi, int s) {
+  return FromCivil(y, mo, d, h, mi, s);
+}
+
+LocalTime LocalTimeFromDayNumber(long day_number, int seconds_of_day) {
+  // Civil date from a day count (proleptic Gregorian).
+  long z = day_number + 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
+  return FromCivil(y, m, d, seconds_of_day / 3600, seconds_of_day / 60 % 60,
+                   seconds_of_day % 60);
+}
+
 std::string LocalTime::TimeText() const {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour % 100,
@@ -61,43 +80,6 @@ int64_t SystemClock::MonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-FakeClock::FakeClock() { Set(2026, 12, 22, 12, 0, 0); }
-
-void FakeClock::Set(int year, int month, int day, int hour, int minute,
-                    int second) {
-  now_ = FromCivil(year, month, day, hour, minute, second);
-  sub_second_ms_ = 0;
-}
-
-void FakeClock::Advance(int64_t ms) {
-  monotonic_ms_ += ms;
-  sub_second_ms_ += ms;
-  long seconds = static_cast<long>(sub_second_ms_ / 1000);
-  sub_second_ms_ %= 1000;
-  if (seconds == 0) {
-    now_.hundredths = static_cast<int>(sub_second_ms_ / 10);
-    return;
-  }
-  // Step through days so that month and year roll over correctly.
-  long total = now_.SecondsOfDay() + seconds;
-  long day = now_.day_number + total / 86400;
-  total %= 86400;
-  // Civil date from day number.
-  long z = day + 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long y = yoe + era * 400;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y += m <= 2;
-  now_ = FromCivil(static_cast<int>(y), m, d, static_cast<int>(total / 3600),
-                   static_cast<int>(total / 60 % 60), static_cast<int>(total % 60));
-  now_.hundredths = static_cast<int>(sub_second_ms_ / 10);
 }
 
 }  // namespace morv::platform

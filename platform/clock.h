@@ -39,23 +39,11 @@ class SystemClock : public Clock {
   int64_t MonotonicMs() override;
 };
 
-// A clock for tests: it stands still until told to move.
-class FakeClock : public Clock {
- public:
-  FakeClock();
-  LocalTime Now() override { return now_; }
-  int64_t MonotonicMs() override { return monotonic_ms_; }
-
-  // Sets the local date and time (seconds since midnight given as h:m:s).
-  void Set(int year, int month, int day, int hour, int minute, int second);
-  // Moves both clocks forward.
-  void Advance(int64_t ms);
-
- private:
-  LocalTime now_;
-  int64_t monotonic_ms_ = 0;
-  int64_t sub_second_ms_ = 0;
-};
+// The local time of a civil date and time, and of a day number (days since
+// 1970-01-01) and the seconds since that day's midnight.
+LocalTime LocalTimeFromCivil(int year, int month, int day, int hour, int minute,
+                             int second);
+LocalTime LocalTimeFromDayNumber(long day_number, int seconds_of_day);
 
 }  // namespace morv::platform
 

@@ -7,7 +7,6 @@
 #ifndef MORV_PLATFORM_CONSOLE_H_
 #define MORV_PLATFORM_CONSOLE_H_
 
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -73,43 +72,6 @@ std::unique_ptr<Console> MakeHeadlessConsole();
 // Returns null when standard input or output is not a terminal.
 // Restores the terminal when destroyed.
 std::unique_ptr<Console> MakeTerminalConsole();
-
-// A console for tests: keys come from a queue; Wait advances the fake
-// clock by the timeout when the queue is empty, so waits pass instantly.
-class FakeConsole : public Console {
- public:
-  explicit FakeConsole(FakeClock* clock) : clock_(clock) {}
-
-  VideoPage& Page() override { return page_; }
-  std::string PollKey() override;
-  void Wait(int timeout_ms, std::span<const int> extra_fds = {}) override;
-  void Sleep(int timeout_ms, std::span<const int> extra_fds = {}) override;
-  void Present() override {}
-  void Bell() override { ++bells_; }
-  void Suspend() override {}
-  void Resume() override {}
-  bool HasTerminal() const override { return true; }  // a scripted sysop
-
-  // Queues typed text, one key per character.
-  void Type(const std::string& text);
-  void TypeKey(const std::string& key) { keys_.push_back(key); }
-  // Queues keys that arrive one by one, each after the next wait: a person
-  // answering a prompt once it is shown.
-  void TypeAfterWait(const std::string& text);
-  void TypeKeyAfterWait(const std::string& key) { later_.push_back(key); }
-  size_t pending_keys() const { return keys_.size() + later_.size(); }
-  int bells() const { return bells_; }
-  // Milliseconds of waiting seen so far.
-  int64_t waited_ms() const { return waited_ms_; }
-
- private:
-  FakeClock* clock_;
-  VideoPage page_;
-  std::deque<std::string> keys_;
-  std::deque<std::string> later_;
-  int bells_ = 0;
-  int64_t waited_ms_ = 0;
-};
 
 }  // namespace morv::platform
 

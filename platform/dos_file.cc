@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -93,6 +94,26 @@ class Fd {
   int fd_;
 };
 
+// Reads up to `size` bytes at `offset`; `got` tells how many came before the
+// end of the file. False on a read error.
+bool ReadFully(int fd, uint8_t* data, size_t size, off_t offset, size_t& got) {
+  got = 0;
+  while (got < size) {
+    ssize_t n = pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 }  // namespace
 
 std::string ResolveDosPath(std::string_view name) {
@@ -150,13 +171,8 @@ IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
   off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(out.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
   size_t got = 0;
-  while (got < out.size()) {
-    ssize_t n = pread(fd.get(), out.data() + got, out.size() - got, offset + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {IoStatus::kFailed, Errno(name, "read")};
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
+  if (!ReadFully(fd.get(), out.data(), out.size(), offset, got))
+    return {IoStatus::kFailed, Errno(name, "read")};
   if (got < out.size())
     return {IoStatus::kShort,
             Describe(name, ("the file ends inside record " +
@@ -181,6 +197,69 @@ IoResult WriteRecord(std::string_view name, int number,
     put += static_cast<size_t>(n);
   }
   return {};
+}
+
+IoResult ReadRecords(std::string_view name, int first, int count, int size,
+                     std::vector<uint8_t>& out) {
+  out.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
+  std::string path = ResolveDosPath(name);
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
+    return {IoStatus::kFailed, Errno(name, "open")};
+  }
+  off_t offset = static_cast<off_t>(first - 1) * size;
+  RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
+  size_t got = 0;
+  if (!ReadFully(fd.get(), out.data(), out.size(), offset, got))
+    return {IoStatus::kFailed, Errno(name, "read")};
+  if (got < out.size())
+    return {IoStatus::kShort,
+            Describe(name, ("the file ends inside record " +
+                            std::to_string(first + static_cast<int>(got) / size) +
+                            " of " + std::to_string(size) + " bytes")
+                               .c_str())};
+  return {};
+}
+
+IoResult UpdateRecord(std::string_view name, int number, std::span<uint8_t> record,
+                      const std::function<bool(std::span<uint8_t>)>& change) {
+  std::string path = ResolveDosPath(name);
+  Fd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
+    return {IoStatus::kFailed, Errno(name, "open for writing")};
+  }
+  off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
+  RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
+  size_t got = 0;
+  if (!ReadFully(fd.get(), record.data(), record.size(), offset, got))
+    return {IoStatus::kFailed, Errno(name, "read")};
+  if (got < record.size())
+    return {IoStatus::kShort,
+            Describe(name, ("the file ends inside record " + std::to_string(number) +
+                            " of " + std::to_string(record.size()) + " bytes")
+                               .c_str())};
+  if (!change(record)) return {};
+  size_t put = 0;
+  while (put < record.size()) {
+    ssize_t n = pwrite(fd.get(), record.data() + put, record.size() - put, offset + put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {IoStatus::kFailed, Errno(name, "write")};
+    put += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+IoResult MergeRecord(std::string_view name, int number,
+                     std::span<const FieldSpan> fields,
+                     std::span<const uint8_t> base, std::span<uint8_t> mine) {
+  std::vector<uint8_t> file(mine.size());
+  IoResult result = UpdateRecord(name, number, file, [&](std::span<uint8_t> record) {
+    return MergeChangedFields(fields, base, mine, record);
+  });
+  if (result.ok()) std::copy(file.begin(), file.end(), mine.begin());
+  return result;
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view name) {
@@ -221,29 +300,53 @@ IoResult AppendTextLine(std::string_view name, std::string_view line) {
   return {};
 }
 
-IoResult WriteWholeFile(std::string_view name, std::string_view content) {
-  std::string path = ResolveDosPath(name);
-  std::string temp = path + ".new";
-  {
-    Fd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664));
-    if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "create")};
-    size_t put = 0;
-    while (put < content.size()) {
-      ssize_t n = write(fd.get(), content.data() + put, content.size() - put);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        IoResult failed{IoStatus::kFailed, Errno(name, "write")};
-        unlink(temp.c_str());
-        return failed;
-      }
-      put += static_cast<size_t>(n);
+TempFile::TempFile(const std::string& path) : path_(path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  // mkstemp opens with O_EXCL, so an existing name or link is never used.
+  std::string pattern = dir + "." + base + ".XXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ >= 0) {
+    temp_ = pattern;
+    fchmod(fd_, 0664 & ~CurrentUmask());
+  }
+}
+
+TempFile::~TempFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+}
+
+bool TempFile::Write(std::string_view content) {
+  size_t put = 0;
+  while (put < content.size()) {
+    ssize_t n = write(fd_, content.data() + put, content.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
     }
+    put += static_cast<size_t>(n);
   }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    IoResult failed{IoStatus::kFailed, Errno(name, "replace")};
-    unlink(temp.c_str());
-    return failed;
-  }
+  return true;
+}
+
+bool TempFile::Commit() {
+  if (fsync(fd_) != 0) return false;
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) return false;
+  if (rename(temp_.c_str(), path_.c_str()) != 0) return false;
+  committed_ = true;
+  return true;
+}
+
+IoResult WriteWholeFile(std::string_view name, std::string_view content) {
+  TempFile temp(ResolveDosPath(name));
+  if (!temp.ok()) return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
+  if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
+  if (!temp.Commit()) return {IoStatus::kFailed, Errno(name, "replace")};
   return {};
 }
 

@@ -6,11 +6,14 @@
 #define MORV_PLATFORM_DOS_FILE_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/record_fields.h"
 
 namespace morv::platform {
 
@@ -52,6 +55,28 @@ IoResult ReadRecord(std::string_view name, int number,
 IoResult WriteRecord(std::string_view name, int number,
                      std::span<const uint8_t> record);
 
+// Reads `count` consecutive records of `size` bytes from record `first` on
+// with one open, one lock and one read; `out` receives count * size bytes.
+IoResult ReadRecords(std::string_view name, int first, int count, int size,
+                     std::vector<uint8_t>& out);
+
+// Changes record `number` in place: under one write lock on its bytes the
+// record is read into `record`, `change` edits it, and it is written back
+// when `change` returns true. Another node's write can never fall between
+// the read and the write. The file must exist and hold the record.
+IoResult UpdateRecord(std::string_view name, int number, std::span<uint8_t> record,
+                      const std::function<bool(std::span<uint8_t>)>& change);
+
+// Writes into record `number` the fields in which `mine` differs from
+// `base` (the record as this program last read or wrote it), under the
+// record's write lock, and leaves every other field as the file holds it:
+// another node's change to a field this program did not touch survives.
+// `mine` receives the record as it now stands in the file. Nothing is
+// written when no field differs from the file.
+IoResult MergeRecord(std::string_view name, int number,
+                     std::span<const FieldSpan> fields,
+                     std::span<const uint8_t> base, std::span<uint8_t> mine);
+
 // The whole file split into lines; CR LF and LF both end a line, and a last
 // line without an end counts. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);
@@ -63,8 +88,33 @@ std::optional<std::string> ReadWholeFile(std::string_view name);
 IoResult AppendTextLine(std::string_view name, std::string_view line);
 
 // Replaces the file with `content` through a temporary file and a rename,
-// so a crash never leaves half a file.
+// so a crash never leaves half a file: the old file or the new one stands.
 IoResult WriteWholeFile(std::string_view name, std::string_view content);
+
+// A temporary file of a unique name beside `path` (same directory, so a
+// rename replaces `path` atomically), created exclusively without following
+// links. Removed on destruction unless Commit renamed it into place.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& path);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& name() const { return temp_; }
+  // Writes all of `content`; false with errno set on failure.
+  bool Write(std::string_view content);
+  // Flushes to disk, closes and renames over the target path.
+  bool Commit();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
 
 // Removes the file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);

@@ -4,12 +4,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/scoped_dir.h"
 
 namespace morv::platform {
 namespace {
@@ -19,18 +22,7 @@ namespace fs = std::filesystem;
 // Each test runs in a fresh empty directory of its own.
 class DosFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (fs::temp_directory_path() / "dos_file_XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
+  test::ScopedDir dir_{"dos_file"};
 
   static void Make(const std::string& path, const std::string& content = "") {
     std::ofstream(path, std::ios::binary) << content;
@@ -42,13 +34,11 @@ class DosFileTest : public ::testing::Test {
   // The names in the test directory.
   std::set<std::string> Entries() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_))
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
       names.insert(entry.path().filename().string());
     return names;
   }
 
-  fs::path dir_;
-  fs::path old_dir_;
 };
 
 TEST_F(DosFileTest, ResolvesNamesAsDosDoes) {
@@ -87,8 +77,8 @@ TEST_F(DosFileTest, ResolvesNamesAsDosDoes) {
 
 TEST_F(DosFileTest, ResolvesUnderAnAbsoluteDirectory) {
   Make("morv.cfg");
-  EXPECT_EQ((dir_ / "morv.cfg").string(),
-            ResolveDosPath((dir_ / "MORV.CFG").string()));
+  EXPECT_EQ((dir_.path() / "morv.cfg").string(),
+            ResolveDosPath((dir_.path() / "MORV.CFG").string()));
 }
 
 TEST_F(DosFileTest, ExistsAndLength) {
@@ -243,6 +233,66 @@ TEST_F(DosFileTest, RemoveFile) {
   EXPECT_TRUE(RemoveFile("OLD.DAT"));
   EXPECT_EQ(std::set<std::string>{"keep.dat"}, Entries());
   EXPECT_TRUE(RemoveFile("OLD.DAT"));  // already gone
+}
+
+TEST_F(DosFileTest, WholeFileWritesLeaveNoTemporaryFiles) {
+  Make("BULLETIN.TXT", "old");
+  // A file in the way of a fixed temporary name must not matter.
+  Make("BULLETIN.TXT.new", "someone else's");
+  ASSERT_TRUE(WriteWholeFile("bulletin.txt", "new").ok());
+  EXPECT_EQ("new", Content("BULLETIN.TXT"));
+  EXPECT_EQ("someone else's", Content("BULLETIN.TXT.new"));
+  EXPECT_EQ((std::set<std::string>{"BULLETIN.TXT", "BULLETIN.TXT.new"}), Entries());
+}
+
+TEST_F(DosFileTest, AnUncommittedTemporaryFileIsRemoved) {
+  {
+    TempFile temp("target");
+    ASSERT_TRUE(temp.ok());
+    ASSERT_TRUE(temp.Write("half"));
+    EXPECT_EQ(1u, Entries().size());
+  }
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(DosFileTest, ReadRecordsReadsARunOfRecords) {
+  Make("r.dat", "aaaabbbbcccc");
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(ReadRecords("R.DAT", 2, 2, 4, out).ok());
+  EXPECT_EQ("bbbbcccc", std::string(out.begin(), out.end()));
+  EXPECT_EQ(IoStatus::kShort, ReadRecords("r.dat", 2, 3, 4, out).status);
+  EXPECT_EQ(IoStatus::kMissing, ReadRecords("none.dat", 1, 1, 4, out).status);
+}
+
+TEST_F(DosFileTest, UpdateRecordWritesOnlyWhenChanged) {
+  Make("r.dat", "aaaabbbb");
+  std::array<uint8_t, 4> record{};
+  ASSERT_TRUE(UpdateRecord("r.dat", 2, record, [](std::span<uint8_t> r) {
+                r[0] = 'X';
+                return true;
+              }).ok());
+  EXPECT_EQ("aaaaXbbb", Content("r.dat"));
+  ASSERT_TRUE(UpdateRecord("r.dat", 1, record, [](std::span<uint8_t> r) {
+                r[0] = 'Y';
+                return false;
+              }).ok());
+  EXPECT_EQ("aaaaXbbb", Content("r.dat"));
+  EXPECT_EQ(IoStatus::kShort,
+            UpdateRecord("r.dat", 3, record, [](std::span<uint8_t>) { return true; })
+                .status);
+  EXPECT_EQ("aaaaXbbb", Content("r.dat"));
+}
+
+TEST_F(DosFileTest, MergeRecordKeepsAnotherWritersFields) {
+  // Two 2-byte fields. This program read "ab|cd" and changed the first
+  // field; meanwhile another node changed the second.
+  static constexpr FieldSpan kFields[] = {{0, 2}, {2, 2}};
+  Make("r.dat", "abZZ");
+  const std::array<uint8_t, 4> base{'a', 'b', 'c', 'd'};
+  std::array<uint8_t, 4> mine{'a', 'Q', 'c', 'd'};
+  ASSERT_TRUE(MergeRecord("r.dat", 1, kFields, base, mine).ok());
+  EXPECT_EQ("aQZZ", Content("r.dat"));
+  EXPECT_EQ("aQZZ", std::string(mine.begin(), mine.end()));
 }
 
 }  // namespace

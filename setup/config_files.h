@@ -11,14 +11,13 @@
 #ifndef MORV_SETUP_CONFIG_FILES_H_
 #define MORV_SETUP_CONFIG_FILES_H_
 
+#include "common/game_files.h"
 #include <array>
 #include <string>
 #include <string_view>
 
 namespace morv::setup {
 
-inline constexpr char kConfigFile[] = "morv.cfg";
-inline constexpr char kBatchFile[] = "morv.bat";
 inline constexpr int kConfigLines = 7;
 
 // A drop-file layout the door reads, as the BBS-type question offers it.

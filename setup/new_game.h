@@ -5,6 +5,7 @@
 #ifndef MORV_SETUP_NEW_GAME_H_
 #define MORV_SETUP_NEW_GAME_H_
 
+#include "common/game_files.h"
 #include <cstdint>
 
 #include "common/city_record.h"
@@ -14,9 +15,6 @@
 
 namespace morv::setup {
 
-inline constexpr char kCityInfoFile[] = "cityinfo.dat";
-inline constexpr char kPlayerFile[] = "player.dat";
-inline constexpr char kNewsFile[] = "news.dat";
 inline constexpr char kFirstNews[] =
     "The Morvane is all set to play on its FIRST day active!";
 

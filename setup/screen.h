@@ -7,14 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/colour.h"
 #include "platform/video_page.h"
 
 namespace morv::setup {
-
-// The attribute byte of a foreground and background colour: bg * 16 + fg.
-// A foreground of 16 to 31 is colour fg - 16 blinking, which sets the
-// attribute's top bit: (bg + 8) * 16 + (fg - 16).
-uint8_t ColourAttribute(int fg, int bg);
 
 class Screen {
  public:

@@ -12,7 +12,8 @@
 #include "common/city_record.h"
 #include "common/player_record.h"
 #include "setup/setup_screens.h"
-#include "setup/test_directory.h"
+#include "tests/support/fake_console.h"
+#include "tests/support/scoped_dir.h"
 
 namespace morv::setup {
 namespace {
@@ -54,7 +55,7 @@ class SetupProgramTest : public ::testing::Test {
   }
   const platform::VideoPage& page() { return console_.Page(); }
 
-  TestDirectory directory_;
+  test::ScopedDir directory_{"morvcfg-test"};
   platform::FakeClock clock_;
   platform::FakeConsole console_{&clock_};
   std::ostringstream progress_, errors_;
@@ -175,13 +176,13 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
 
   EXPECT_EQ(
       "CALLINFO.BBS\r\nMy BBS\r\nJOHN\r\nDOE\r\n50\r\n10\r\nbulletin.txt\r\n",
-      TestDirectory::Read("morv.cfg"));
+      test::ScopedDir::Read("morv.cfg"));
   EXPECT_EQ("MORV60.EXE MORV.CFG WILDCAT LOCKED:19200\r\n",
-            TestDirectory::Read("morv.bat"));
+            test::ScopedDir::Read("morv.bat"));
   EXPECT_EQ("The Morvane is all set to play on its FIRST day active!\r\n",
-            TestDirectory::Read("news.dat"));
+            test::ScopedDir::Read("news.dat"));
 
-  const std::string players = TestDirectory::Read("player.dat");
+  const std::string players = test::ScopedDir::Read("player.dat");
   ASSERT_EQ(50u * 571u, players.size());
   std::set<int32_t> cities_drawn;
   for (int n = 0; n < 50; ++n) {
@@ -204,7 +205,7 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
   }
   EXPECT_GT(cities_drawn.size(), 10u) << "the cities are drawn per slot";
 
-  const std::string cities = TestDirectory::Read("cityinfo.dat");
+  const std::string cities = test::ScopedDir::Read("cityinfo.dat");
   ASSERT_EQ(34u * 56u, cities.size());
   for (int c = 0; c < 34; ++c) {
     CityRecord city = DecodeCity(std::span<const uint8_t, 56>(
@@ -278,8 +279,8 @@ TEST_F(SetupProgramTest, BbsTypeSetsTheDropFileAndTheBatchLine) {
     ASSERT_EQ(kExitOk, RunScript(script)) << c.choice << " " << c.locked;
     EXPECT_EQ(std::string(c.want_drop_file) +
                   "\r\nBoard\r\nJANE\r\nROE\r\n50\r\n10\r\nscores.txt\r\n",
-              TestDirectory::Read("morv.cfg"));
-    EXPECT_EQ(c.want_batch, TestDirectory::Read("morv.bat"));
+              test::ScopedDir::Read("morv.cfg"));
+    EXPECT_EQ(c.want_batch, test::ScopedDir::Read("morv.bat"));
   }
 }
 
@@ -292,7 +293,7 @@ TEST_F(SetupProgramTest, StartingFoodIsLineFiveRoundedHalfToEven) {
   for (const Case& c : cases) {
     ASSERT_EQ(kExitOk, RunScript(std::string("1\nB\nJ\nD\n") + c.typed +
                                  "\n10\ns.txt\n0\n"));
-    const std::string players = TestDirectory::Read("player.dat");
+    const std::string players = test::ScopedDir::Read("player.dat");
     ASSERT_EQ(50u * 571u, players.size());
     for (int n : {0, 49}) {
       PlayerRecord p = DecodePlayer(std::span<const uint8_t, 571>(
@@ -312,15 +313,15 @@ TEST_F(SetupProgramTest, FoodBelowOneAsksBothFoodQuestionsAgain) {
       "s.txt\n0\n";
   ASSERT_EQ(kExitOk, RunScript(script));
   EXPECT_EQ("PCBOARD.SYS\r\nB\r\nJ\r\nD\r\n50\r\n10\r\ns.txt\r\n",
-            TestDirectory::Read("morv.cfg"));
+            test::ScopedDir::Read("morv.cfg"));
 }
 
 TEST_F(SetupProgramTest, EmptyAnswerAsksAgainFromTheScoreboard) {
   ASSERT_EQ(kExitOk, RunScript("2\nB\nJ\nD\n50\n10\n\n0\nscores.txt\n19200\n"));
   EXPECT_EQ("DORINFO1.DEF\r\nB\r\nJ\r\nD\r\n50\r\n10\r\nscores.txt\r\n",
-            TestDirectory::Read("morv.cfg"));
+            test::ScopedDir::Read("morv.cfg"));
   EXPECT_EQ("MORV60.EXE MORV.CFG RBBS LOCKED:19200\r\n",
-            TestDirectory::Read("morv.bat"));
+            test::ScopedDir::Read("morv.bat"));
 }
 
 TEST_F(SetupProgramTest, EmptyBbsNameKeepsReturningToTheScoreboardQuestion) {
@@ -335,7 +336,7 @@ TEST_F(SetupProgramTest, EmptyBbsNameKeepsReturningToTheScoreboardQuestion) {
 TEST_F(SetupProgramTest, StarAsBbsNameIsAName) {
   ASSERT_EQ(kExitOk, RunScript("3\n*\nJ\nD\n50\n10\ns.txt\n0\n"));
   EXPECT_EQ("DOOR.SYS\r\n*\r\nJ\r\nD\r\n50\r\n10\r\ns.txt\r\n",
-            TestDirectory::Read("morv.cfg"));
+            test::ScopedDir::Read("morv.cfg"));
 }
 
 // Every way of ending early leaves the old game and configuration alone.
@@ -363,14 +364,14 @@ TEST_F(SetupProgramTest, EndingEarlyTouchesNoFile) {
   const std::string old_files[] = {"morv.cfg", "morv.bat", "cityinfo.dat",
                                    "player.dat", "news.dat"};
   for (const std::string& name : old_files)
-    TestDirectory::Write(name, "old " + name);
+    test::ScopedDir::Write(name, "old " + name);
   for (const Case& c : cases) {
     errors_.str("");
     EXPECT_EQ(kExitFailed, RunScript(c.script)) << c.name;
     EXPECT_NE(std::string::npos, errors_.str().find(c.want_error))
         << c.name << ": " << errors_.str();
     for (const std::string& name : old_files)
-      EXPECT_EQ("old " + name, TestDirectory::Read(name)) << c.name;
+      EXPECT_EQ("old " + name, test::ScopedDir::Read(name)) << c.name;
     size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator("."))
       entries += entry.is_regular_file();

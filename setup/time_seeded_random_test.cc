@@ -1,5 +1,6 @@
 // Draws reseeded from the time of day.
 #include "setup/time_seeded_random.h"
+#include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 

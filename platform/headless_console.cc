@@ -1,4 +1,4 @@
-// The test console and the headless console.
+// The headless console: a page nobody sees and a keyboard never pressed.
 #include <poll.h>
 
 #include <vector>
@@ -6,36 +6,6 @@
 #include "platform/console.h"
 
 namespace morv::platform {
-
-std::string FakeConsole::PollKey() {
-  if (keys_.empty()) return "";
-  std::string key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-void FakeConsole::Wait(int timeout_ms, std::span<const int>) {
-  if (!keys_.empty()) return;
-  waited_ms_ += timeout_ms;
-  if (clock_ != nullptr) clock_->Advance(timeout_ms);
-  if (!later_.empty()) {
-    keys_.push_back(later_.front());
-    later_.pop_front();
-  }
-}
-
-void FakeConsole::Sleep(int timeout_ms, std::span<const int>) {
-  waited_ms_ += timeout_ms;
-  if (clock_ != nullptr) clock_->Advance(timeout_ms);
-}
-
-void FakeConsole::TypeAfterWait(const std::string& text) {
-  for (char c : text) later_.push_back(std::string(1, c));
-}
-
-void FakeConsole::Type(const std::string& text) {
-  for (char c : text) keys_.push_back(std::string(1, c));
-}
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The door test fixture.
-#include "door/door_test_support.h"
+#include "tests/support/test_door.h"
 
 #include "common/text.h"
 

@@ -1,7 +1,7 @@
 // A door on a fake console, a fake clock and, for remote calls, a fake
 // caller's line, for the door's tests.
-#ifndef MORV_DOOR_DOOR_TEST_SUPPORT_H_
-#define MORV_DOOR_DOOR_TEST_SUPPORT_H_
+#ifndef MORV_TESTS_SUPPORT_TEST_DOOR_H_
+#define MORV_TESTS_SUPPORT_TEST_DOOR_H_
 
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "door/remote_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "tests/support/fake_console.h"
 
 namespace morv::door {
 
@@ -56,4 +57,4 @@ class TestDoor {
 
 }  // namespace morv::door
 
-#endif  // MORV_DOOR_DOOR_TEST_SUPPORT_H_
+#endif  // MORV_TESTS_SUPPORT_TEST_DOOR_H_

@@ -1,0 +1,18 @@
+// The names of the game's files in its directory, as the programs spell
+// them (names match without regard to letter case).
+#ifndef MORV_COMMON_GAME_FILES_H_
+#define MORV_COMMON_GAME_FILES_H_
+
+namespace morv {
+
+inline constexpr char kConfigFile[] = "morv.cfg";
+inline constexpr char kBatchFile[] = "morv.bat";
+inline constexpr char kPlayerFile[] = "player.dat";
+inline constexpr char kCityInfoFile[] = "cityinfo.dat";
+inline constexpr char kCitiesFile[] = "cities.dat";
+inline constexpr char kNewsFile[] = "news.dat";
+inline constexpr char kScoreFile[] = "morv.scr";
+
+}  // namespace morv
+
+#endif  // MORV_COMMON_GAME_FILES_H_
