@@ -11,6 +11,7 @@
 #include "game/assault.h"
 #include "game/battle.h"
 #include "game/city_cache.h"
+#include "game/daily_food.h"
 #include "game/dialogs.h"
 #include "game/endgame.h"
 #include "game/forces.h"
@@ -154,6 +155,7 @@ void StartVisit(Game& game) {
   s.CacheFoodLimit = 50;
   s.CacheFuelLimit = 1000;
   LoginPlayer(game);
+  DailyFood(game);
   if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@') ResetSearchMap(game);
   LoadCurrentCity(game);
   BuildMapRows(game);
