@@ -70,6 +70,14 @@ class Door {
   // ---- Start-up and the call's time ----
 
   void LocalLogin();
+  // Reads the drop file of `BbsType` at `DropFilePath` into the door state
+  // (a call the command line made LOCAL stays at the console), opens the
+  // caller's line for a remote call and fixes the call's end.
+  void ReadDropFile(bool force_local);
+  // Opens the line of a remote call as `LineKind` and the port fields say.
+  void OpenCallerLine();
+  // Writes the drop file back for `BbsType`; "" or what went wrong.
+  std::string RewriteDropFile();
   // Minutes until the call's end, counted across midnight.
   int MinutesUntilEnd();
   void CreditElapsedTime(int start_seconds_of_day);
