@@ -63,7 +63,7 @@ void Door::LeaveDoor() {
     farewell_ = "Returning you to " + state.BoardName + " . . .\n";
   }
   farewell_.insert(0, kept_);
-  // A local call hands nothing back to the BBS and has no port to close.
+  CloseCallerLine();
   console_.Present();
   throw ProgramEnd(0);
 }

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "door/command_tail.h"
 #include "door/door.h"
+#include "door/interim_startup.h"
 #include "platform/dos_file.h"
 
 namespace morv::door {
@@ -71,12 +72,22 @@ void Door::DoorStartup(const std::string& command_tail) {
   state.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
 
   if (state.BbsType == "LOCAL") {
-    if (!console_.HasTerminal())
-      StartupFailure("LOCAL mode needs the sysop's terminal on standard input and output.");
+    std::string why;
+    if (!console_.ClaimTerminal(why)) StartupFailure(why);
     LocalLogin();
+  } else if (state.BbsType == "DOORSYS") {
+    ScanLineOptions(command_tail, state);
+    std::string why = ReadDoorSysMinimal(state, clock_.Now());
+    if (!why.empty()) StartupFailure(why);
+    state.MinutesLeft = MinutesUntilEnd();
+    if (state.ConnectSpeed != 1) {
+      OpenCallerLine();
+    } else if (!console_.ClaimTerminal(why)) {
+      StartupFailure(why);
+    }
   } else {
-    StartupFailure("This door answers local calls only so far (BBS type " +
-                   state.BbsType + "); add LOCAL to the command line.");
+    StartupFailure("This door reads DOOR.SYS only so far (BBS type " +
+                   state.BbsType + "); add DOORSYS or LOCAL to the command line.");
   }
   state.CreditedMinutes = 0;
 }
@@ -133,6 +144,7 @@ void Door::LocalLogin() {
   state.CallEndMinute = now.MinuteOfDay() + state.MinutesGranted;
   state.MinutesLeft = MinutesUntilEnd();
   state.DoorStartTime = now.TimeText().substr(0, 5);
+  call_times_known_ = true;
 
   state.LocalSound = -1;
   state.CallerAlarm = -1;
