@@ -2,6 +2,7 @@
 #ifndef MORV_GAME_GAME_STATE_H_
 #define MORV_GAME_GAME_STATE_H_
 
+#include <array>
 #include <string>
 
 #include "common/city_list.h"
@@ -14,6 +15,10 @@ struct GameState {
   PlayerRecord Player;     // the logged-in player, written back at set points
   int PlayerNumber = 0;    // record number of Player, 0 until log-in
   CityRecord City;         // the current city's record as last read
+  // The two records as this visit last read or wrote them: a save writes
+  // only the fields that changed since (SavePlayer, SaveCurrentCity).
+  PlayerRecord PlayerBase;
+  CityRecord CityBase;
   std::string OwnerName;   // shown as the owner of the current city
   std::string DefaultCommand = "S";
   int MusicOn = 0;
@@ -28,6 +33,13 @@ struct GameState {
   int EncounterMode = 0;   // 0 hunt, 1 search, 2 assault, 3 on the road
   int BattleResult = 2;    // 1 won, 0 lost, 2 no battle
   CityList Cities;         // the roads of cities.dat
+
+  // The search map as shown: ten rows of ten 5-character cells, row Y of
+  // the grid in MapRows[Y - 1]; the sector being searched or marked.
+  std::array<std::string, 10> MapRows;
+  int MapX = 0;
+  int MapY = 0;
+  std::string MapCell;
 };
 
 }  // namespace morv::game

@@ -8,89 +8,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "common/text.h"
-#include "tests/support/test_door.h"
+#include "game/dialogs.h"
+#include "game/login.h"
+#include "game/records.h"
+#include "game/run_game.h"
 #include "platform/dos_file.h"
+#include "tests/support/test_game.h"
 
 namespace morv::game {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh game in a temporary directory: 50 free slots with 50 food, 34
-// cities held by the Invaders, the cities of the game and one news line.
-class GameDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("morv_game_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    fs::copy_file(fs::path(MORV_DATA_DIR) / "cities.dat", "cities.dat");
-    WriteText("morv.cfg",
-              "PCBOARD.SYS\r\nTest BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbulletin.txt\r\n");
-    WriteText("news.dat", "The Morvane is all set to play on its FIRST day active!\r\n");
-    for (int n = 1; n <= kPlayerCount; ++n) {
-      PlayerRecord p;
-      p.Name = PadRight("x", kPlayerNameWidth);
-      p.Food = 50;
-      p.Fuel = 25;
-      p.Troops = 100;
-      p.Commandos = 100;
-      p.Spies = 2;
-      p.CityNumber = (n % kCityCount) + 1;
-      PutPlayer(n, p);
-    }
-    for (int c = 1; c <= kCityCount; ++c) {
-      CityRecord city;
-      city.CommPostX = 3;
-      city.CommPostY = 7;
-      city.BaseTroops = {100, 200, 300, 400};
-      PutCity(c, city);
-    }
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
-  static void WriteText(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-  static std::string ReadText(const std::string& name) {
-    return platform::ReadWholeFile(name).value_or("");
-  }
-  static void PutPlayer(int n, const PlayerRecord& p) {
-    PlayerBytes bytes = EncodePlayer(p);
-    ASSERT_TRUE(platform::WriteRecord(kPlayerFile, n, bytes).ok());
-  }
-  static PlayerRecord GetPlayer(int n) {
-    PlayerBytes bytes{};
-    EXPECT_TRUE(platform::ReadRecord(kPlayerFile, n, bytes).ok());
-    return DecodePlayer(bytes);
-  }
-  static void PutCity(int c, const CityRecord& city) {
-    CityBytes bytes = EncodeCity(city);
-    ASSERT_TRUE(platform::WriteRecord(kCityInfoFile, c, bytes).ok());
-  }
-  static void Name(int n, const std::string& name) {
-    PlayerRecord p = GetPlayer(n);
-    p.Name = PadRight(name, kPlayerNameWidth);
-    PutPlayer(n, p);
-  }
-
-  door::TestDoor t_;
-  Game game_{t_.door};
-  fs::path dir_, old_;
-};
-
-TEST_F(GameDir, NewPlayersTakeTheFirstFreeSlots) {
+TEST_F(GameTest, NewPlayersTakeTheFirstFreeSlots) {
   t_.door.state.UserName = "ANN";
-  game_.LoginPlayer();
+  LoginPlayer(game_);
   EXPECT_EQ(1, game_.state.PlayerNumber);
   EXPECT_EQ(PadRight("ANN", 35), GetPlayer(1).Name);
   EXPECT_EQ(50, game_.state.Player.Food);
@@ -99,65 +34,65 @@ TEST_F(GameDir, NewPlayersTakeTheFirstFreeSlots) {
 
   Game second(t_.door);
   t_.door.state.UserName = "BOB";
-  second.LoginPlayer();
+  LoginPlayer(second);
   EXPECT_EQ(2, second.state.PlayerNumber);
 }
 
-TEST_F(GameDir, ReturningPlayerIsWelcomedUnlessAnEarlierSlotIsFree) {
+TEST_F(GameTest, ReturningPlayerIsWelcomedUnlessAnEarlierSlotIsFree) {
   Name(3, "  x ");
   Name(7, "ANN");
   Name(1, "BOB");
   Name(2, "CAROL");
   t_.door.state.UserName = "ANN";
-  game_.LoginPlayer();
+  LoginPlayer(game_);
   EXPECT_EQ(3, game_.state.PlayerNumber) << "the freed slot 3 comes first";
   EXPECT_EQ(PadRight("ANN", 35), GetPlayer(7).Name);
 
   Game again(t_.door);
-  again.LoginPlayer();
+  LoginPlayer(again);
   EXPECT_EQ(3, again.state.PlayerNumber);
   EXPECT_EQ("Welcome back!", t_.Row(1));
   EXPECT_EQ(0x0A, t_.Attr(1, 1));
 }
 
-TEST_F(GameDir, LongNameIsFoundAgain) {
+TEST_F(GameTest, LongNameIsFoundAgain) {
   std::string long_name(40, 'L');
   t_.door.state.UserName = long_name;
-  game_.LoginPlayer();
+  LoginPlayer(game_);
   EXPECT_EQ(std::string(35, 'L'), GetPlayer(1).Name);
   Game again(t_.door);
-  again.LoginPlayer();
+  LoginPlayer(again);
   EXPECT_EQ(1, again.state.PlayerNumber);
   EXPECT_EQ("Welcome back!", t_.Row(1));
 }
 
-TEST_F(GameDir, NameInOtherCaseIsAnotherPlayer) {
+TEST_F(GameTest, NameInOtherCaseIsAnotherPlayer) {
   Name(1, "Ann");
   t_.door.state.UserName = "ANN";
-  game_.LoginPlayer();
+  LoginPlayer(game_);
   EXPECT_EQ(2, game_.state.PlayerNumber);
 }
 
-TEST_F(GameDir, FullRosterWritesNothing) {
+TEST_F(GameTest, FullRosterWritesNothing) {
   for (int n = 1; n <= kPlayerCount; ++n) Name(n, "P" + std::to_string(n));
   std::string before = ReadText(kPlayerFile);
   t_.door.state.UserName = "LATE";
-  EXPECT_THROW(game_.LoginPlayer(), door::ProgramEnd);
+  EXPECT_THROW(LoginPlayer(game_), door::ProgramEnd);
   EXPECT_EQ("Sorry, all 50 spots are filled...let the SysOp know!", t_.Row(1));
   EXPECT_EQ(before, ReadText(kPlayerFile));
 }
 
-TEST_F(GameDir, WonGameIsAnnouncedAndNothingWritten) {
+TEST_F(GameTest, WonGameIsAnnouncedAndNothingWritten) {
   Name(1, "over");
   Name(2, "WINNER");
   std::string before = ReadText(kPlayerFile);
   t_.door.state.UserName = "ANN";
   t_.console.TypeAfterWait("k");
-  EXPECT_THROW(game_.LoginPlayer(), door::ProgramEnd);
+  EXPECT_THROW(LoginPlayer(game_), door::ProgramEnd);
   EXPECT_EQ(before, ReadText(kPlayerFile));
 }
 
-TEST_F(GameDir, ScoreCountsPostsCitiesAndCommandos) {
+TEST_F(GameTest, ScoreCountsPostsCitiesAndCommandos) {
   for (int c : {4, 9, 12}) {
     CityRecord city;
     city.CommPostHolder = 5;
@@ -171,12 +106,12 @@ TEST_F(GameDir, ScoreCountsPostsCitiesAndCommandos) {
   game_.state.Player = p;
   game_.state.PlayerNumber = 5;
   game_.state.City.Owner = 77;  // replaced by the file's copy
-  game_.ComputeScore();
+  ComputeScore(game_);
   EXPECT_FLOAT_EQ(155, game_.state.ComputedScore);
   EXPECT_EQ(3, game_.state.City.Owner);
 }
 
-TEST_F(GameDir, OwnerNamesOfTheCurrentCity) {
+TEST_F(GameTest, OwnerNamesOfTheCurrentCity) {
   Name(7, "SEVEN");
   struct {
     int owner;
@@ -191,46 +126,89 @@ TEST_F(GameDir, OwnerNamesOfTheCurrentCity) {
     game_.state.Player = GetPlayer(1);
     game_.state.Player.Name = PadRight("ME", 35);
     game_.state.Player.CityNumber = 10;
-    game_.LoadCurrentCity();
+    LoadCurrentCity(game_);
     EXPECT_EQ(c.want, game_.state.OwnerName) << c.owner;
-    EXPECT_EQ(PadRight(c.owner == 7 ? "x" : "ME", 35), game_.state.Player.Name)
-        << "reading another owner restores the file's copy of the player";
+    EXPECT_EQ(PadRight("ME", 35), game_.state.Player.Name)
+        << "reading another owner keeps the player as he stands";
   }
 }
 
-TEST_F(GameDir, DamagedOwnerIsReportedNotShown) {
+TEST_F(GameTest, SavesKeepWhatAnotherNodeChanged) {
+  // Two visits in city 2: A takes the post and saves; B, who read the city
+  // before, changes nothing in it and quits: the post stays A's. B's own
+  // change (the cache) and A's both stand.
+  Name(1, "ANN");
+  Name(2, "BOB");
+  PlayerRecord bob = GetPlayer(2);
+  bob.CityNumber = 2;
+  PutPlayer(2, bob);
+  LogIn("ANN");
+  door::TestDoor other;
+  Game b(other.door);
+  other.door.state.UserName = "BOB";
+  LoadCityList(b);
+  LoginPlayer(b);
+  LoadCurrentCity(b);
+  ASSERT_EQ(game_.state.Player.CityNumber, b.state.Player.CityNumber);
+
+  game_.state.City.CommPostHolder = 1;
+  SaveCurrentCity(game_);
+  b.state.City.CacheFood = 7;
+  SaveCurrentCity(b);
+  EXPECT_EQ(1, GetCity(2).CommPostHolder);
+  EXPECT_EQ(7, GetCity(2).CacheFood);
+  EXPECT_EQ(1, b.state.City.CommPostHolder) << "B now holds the fresh record";
+
+  // A save with nothing changed writes nothing, even over a newer record.
+  CityRecord edited = GetCity(2);
+  edited.BaseTroops[0] = 999;
+  PutCity(2, edited);
+  SaveCurrentCity(game_);
+  EXPECT_EQ(999, GetCity(2).BaseTroops[0]);
+
+  // The player record likewise: the sysop's change to the troops survives
+  // a save of the food.
+  PlayerRecord sysop = GetPlayer(1);
+  sysop.Troops = 555;
+  PutPlayer(1, sysop);
+  game_.state.Player.Food = 9;
+  SavePlayer(game_);
+  EXPECT_EQ(555, GetPlayer(1).Troops);
+  EXPECT_EQ(9, GetPlayer(1).Food);
+  EXPECT_EQ(555, game_.state.Player.Troops);
+}
+
+TEST_F(GameTest, DamagedOwnerIsReportedNotShown) {
   CityRecord city;
   city.Owner = 77;
   PutCity(10, city);
   game_.state.Player.CityNumber = 10;
   try {
-    game_.LoadCurrentCity();
+    LoadCurrentCity(game_);
     FAIL() << "owner 77 accepted";
   } catch (const door::RunError& e) {
     EXPECT_NE(std::string::npos, std::string(e.what()).find("cityinfo.dat"));
   }
-  EXPECT_THROW(game_.CheckGameFiles(), door::RunError);
+  EXPECT_THROW(CheckGameFiles(game_), door::RunError);
 }
 
-TEST_F(GameDir, ShortOrMissingFilesAreNamed) {
+TEST_F(GameTest, ShortOrMissingFilesAreNamed) {
   struct {
     const char* file;
     int keep_bytes;  // -1 removes the file
   } cases[] = {{kPlayerFile, 571 * 49}, {kPlayerFile, -1},
                {kCityInfoFile, 56 * 33}, {kCitiesFile, -1}, {kCitiesFile, 40}};
-  bool first = true;
+  const std::string files[] = {kPlayerFile, kCityInfoFile, kCitiesFile};
+  std::map<std::string, std::string> originals;
+  for (const std::string& f : files) originals[f] = ReadText(f);
   for (const auto& c : cases) {
-    if (!first) {
-      TearDown();
-      SetUp();
-    }
-    first = false;
+    for (const auto& [name, bytes] : originals) WriteText(name, bytes);
     if (c.keep_bytes < 0)
       fs::remove(c.file);
     else
       fs::resize_file(c.file, static_cast<uintmax_t>(c.keep_bytes));
     try {
-      game_.CheckGameFiles();
+      CheckGameFiles(game_);
       ADD_FAILURE() << c.file << " accepted";
     } catch (const door::RunError& e) {
       EXPECT_NE(std::string::npos, std::string(e.what()).find(c.file)) << e.what();
@@ -238,7 +216,7 @@ TEST_F(GameDir, ShortOrMissingFilesAreNamed) {
   }
 }
 
-TEST_F(GameDir, AskYesNoTakesEnterAsYes) {
+TEST_F(GameTest, AskYesNoTakesEnterAsYes) {
   struct {
     const char* key;
     const char* reply;
@@ -249,7 +227,7 @@ TEST_F(GameDir, AskYesNoTakesEnterAsYes) {
     door::TestDoor t;
     Game game(t.door);
     t.console.Type(c.key);
-    game.AskYesNo("Quit?");
+    AskYesNo(game, "Quit?");
     EXPECT_EQ(c.reply, t.door.state.Reply) << c.key;
     EXPECT_EQ(std::string("Quit? [Y/n]") + c.shown, t.Row(1)) << c.key;
     EXPECT_EQ(0, t.door.state.EchoOff);
@@ -257,40 +235,32 @@ TEST_F(GameDir, AskYesNoTakesEnterAsYes) {
   }
 }
 
-TEST_F(GameDir, MessageAreaOnlyWithAnsi) {
+TEST_F(GameTest, MessageAreaOnlyWithAnsi) {
   t_.door.state.AnsiEnabled = 0;
   t_.door.PrintText("before", 0, 0, 7);
-  game_.ClearMessageArea();
+  ClearMessageArea(game_);
   t_.console.TypeAfterWait("k");
-  game_.WaitForKey();
+  WaitForKey(game_);
   EXPECT_EQ("before             Hit any <KEY> to continue...", t_.Row(1));
   EXPECT_EQ(0u, t_.console.pending_keys());
 
   t_.door.state.AnsiEnabled = 1;
-  game_.ClearMessageArea();
+  ClearMessageArea(game_);
   EXPECT_EQ(17, t_.door.CursorRow());
   EXPECT_EQ(2, t_.door.CursorColumn());
   EXPECT_EQ(0x01, t_.Attr(18, 40));
 }
 
-// Runs command passes until the visit ends.
-void Passes(Game& game) {
-  try {
-    game.CommandLoop();
-  } catch (const door::ProgramEnd&) {
-  }
-}
-
-TEST_F(GameDir, CommandLoopDefaultsAndQuit) {
+TEST_F(GameTest, CommandLoopDefaultsAndQuit) {
   t_.door.state.UserName = "ANN";
-  game_.LoadCityList();
-  game_.LoginPlayer();
-  game_.LoadCurrentCity();
+  LoadCityList(game_);
+  LoginPlayer(game_);
+  LoadCurrentCity(game_);
   // A key that is no command becomes the default, and Enter repeats it;
   // M fills the army; Q then N stays; Q then Y saves and leaves.
   t_.console.Type("z\rmqnqy");
   t_.door.state.ClosingLine1 = "Now sending ya back to:";
-  Passes(game_);
+  Passes();
   EXPECT_EQ("Q", game_.state.DefaultCommand);
   PlayerRecord saved = GetPlayer(1);
   EXPECT_EQ(100, saved.Food);
@@ -304,48 +274,48 @@ TEST_F(GameDir, CommandLoopDefaultsAndQuit) {
   EXPECT_TRUE(prompt_with_z);
 }
 
-TEST_F(GameDir, KeyboardTimeOutSavesThePlayer) {
+TEST_F(GameTest, KeyboardTimeOutSavesThePlayer) {
   t_.door.state.UserName = "ANN";
   t_.door.state.RaiseOnCarrierLoss = 1;
-  game_.LoadCityList();
-  game_.LoginPlayer();
-  game_.LoadCurrentCity();
+  LoadCityList(game_);
+  LoginPlayer(game_);
+  LoadCurrentCity(game_);
   t_.console.Type("m");  // then nothing for 300 seconds
   try {
-    game_.CommandLoop();
+    CommandLoop(game_);
   } catch (const door::RunError& e) {
-    EXPECT_THROW(game_.OnRunError(e), door::ProgramEnd);
+    EXPECT_THROW(OnRunError(game_, e), door::ProgramEnd);
   }
   PlayerRecord saved = GetPlayer(1);
   EXPECT_EQ(1000, saved.Commandos);
   EXPECT_EQ(1000, saved.Score);
 }
 
-TEST_F(GameDir, NoFoodEndsTheVisit) {
+TEST_F(GameTest, NoFoodEndsTheVisit) {
   PlayerRecord p = GetPlayer(1);
   p.Name = PadRight("ANN", 35);
   p.Food = 0;
   PutPlayer(1, p);
   t_.door.state.UserName = "ANN";
-  game_.LoadCityList();
-  game_.LoginPlayer();
-  game_.LoadCurrentCity();
-  Passes(game_);
+  LoadCityList(game_);
+  LoginPlayer(game_);
+  LoadCurrentCity(game_);
+  Passes();
   EXPECT_EQ(1, game_.state.Leaving);
   EXPECT_GE(t_.console.waited_ms(), 10000) << "the ten-second pause";
 }
 
-TEST_F(GameDir, KilledPlayerIsKilledAgain) {
+TEST_F(GameTest, KilledPlayerIsKilledAgain) {
   PlayerRecord p = GetPlayer(1);
   p.Name = PadRight("ANN", 35);
   p.Troops = -1;
   PutPlayer(1, p);
   t_.door.state.UserName = "ANN";
-  game_.LoadCityList();
-  game_.LoginPlayer();
-  game_.LoadCurrentCity();
+  LoadCityList(game_);
+  LoginPlayer(game_);
+  LoadCurrentCity(game_);
   t_.console.TypeAfterWait("k");
-  Passes(game_);
+  Passes();
   PlayerRecord saved = GetPlayer(1);
   EXPECT_EQ(-1, saved.Troops);
   EXPECT_EQ(0, saved.Score);
@@ -354,18 +324,18 @@ TEST_F(GameDir, KilledPlayerIsKilledAgain) {
             ReadText(kNewsFile).find("ANN has blown it and been killed!\r\n"));
 }
 
-TEST_F(GameDir, StarToggleAndM) {
-  game_.Dispatch("*");
+TEST_F(GameTest, StarToggleAndM) {
+  Dispatch(game_, "*");
   EXPECT_EQ(1, t_.door.state.AnsiEnabled);
-  game_.Dispatch("*");
+  Dispatch(game_, "*");
   EXPECT_EQ(0, t_.door.state.AnsiEnabled);
   t_.door.state.AnsiEnabled = 2;
-  game_.Dispatch("*");
+  Dispatch(game_, "*");
   EXPECT_EQ(1, t_.door.state.AnsiEnabled);
   EXPECT_EQ("", t_.Row(1));
 }
 
-TEST_F(GameDir, WholeVisitFromStartUpToQuit) {
+TEST_F(GameTest, WholeVisitFromStartUpToQuit) {
   t_.console.Type("ann lee\rn\r");   // the console log-in
   t_.console.TypeAfterWait("k");    // the title's key
   t_.console.TypeAfterWait("n");    // did you hear the music?
@@ -387,7 +357,7 @@ TEST_F(GameDir, WholeVisitFromStartUpToQuit) {
   EXPECT_NE(std::string::npos, news.find(" ANN LEE logged into the game...\r\n"));
 }
 
-TEST_F(GameDir, EmptyNameLeavesAtOnce) {
+TEST_F(GameTest, EmptyNameLeavesAtOnce) {
   t_.console.Type("\rn\r");
   EXPECT_THROW(game_.RunGame("MORV.CFG LOCAL"), door::ProgramEnd);
   EXPECT_EQ(PadRight("x", 35), GetPlayer(1).Name);

@@ -1,59 +1,42 @@
 // Log-in: the first record that carries the caller's name or is free, and
 // the game-won announcement when record 1 marks the game as over.
+#include "game/login.h"
+
 #include "common/text.h"
-#include "game/game.h"
+#include "game/dialogs.h"
+#include "game/endgame.h"
+#include "game/records.h"
 
 namespace morv::game {
 
-void Game::LoginPlayer() {
+void LoginPlayer(Game& game) {
   // Names are compared as stored, cut to the field's width, so a caller
   // with a long name finds his record again.
   const std::string stored_name =
-      Trim(PadRight(door_.state.UserName, kPlayerNameWidth));
+      Trim(PadRight(game.door.state.UserName, kPlayerNameWidth));
   for (int n = 1; n <= kPlayerCount; ++n) {
-    state.Player = ReadPlayer(n);
-    std::string name = Trim(state.Player.Name);
+    PlayerRecord player = ReadPlayer(n);
+    std::string name = Trim(player.Name);
     if (name == stored_name) {
-      door_.PrintText("Welcome back!", 0, 1, 10);
-      state.PlayerNumber = n;
+      Say(game, "Welcome back!", 10);
+      AdoptPlayer(game, player, n);
       return;
     }
     if (name == "x") {
-      state.Player.Name = PadRight(door_.state.UserName, kPlayerNameWidth);
-      WritePlayer(state.Player, n);
-      state.PlayerNumber = n;
+      player.Name = PadRight(game.door.state.UserName, kPlayerNameWidth);
+      WritePlayer(player, n);
+      AdoptPlayer(game, player, n);
       return;
     }
-    if (name == "over") GameWonAnnouncement();
+    if (name == "over") GameWonAnnouncement(game);
   }
-  door_.PrintText("Sorry, all 50 spots are filled...let the SysOp know!", 0, 1, 11);
-  door_.LeaveDoor();
+  Say(game, "Sorry, all 50 spots are filled...let the SysOp know!", 11);
+  game.door.LeaveDoor();
 }
 
-void Game::ResetSearchMap() {
-  state.Player.SearchMap = FreshSearchMap();
-  WritePlayer(state.Player, state.PlayerNumber);
-}
-
-void Game::GameWonAnnouncement() {
-  std::string name = Trim(ReadPlayer(2).Name);
-  door_.PrintText("Well, it would seem " + name + " has beaten the Invaders!", 0, 1, 12);
-  door_.BlankLines(2);
-  door_.PrintText("Congrats to " + name + "'s incredible intellect, charisma, and LUCK!",
-                  0, 1, 12);
-  door_.BlankLines(2);
-  door_.PrintText("Please contact this BBS's SysOp to restart the game...", 0, 1, 12);
-  door_.BlankLines(2);
-  door_.PrintText(
-      "Thanks for playing, hope you have better fortune in the next round of-", 0, 1,
-      12);
-  door_.BlankLines(4);
-  door_.PrintText("                             THE MORVANE", 0, 1, 11);
-  door_.BlankLines(5);
-  door_.state.CommandWord = "PRES";
-  door_.DoorCommand();
-  door_.ClearScreen();
-  door_.LeaveDoor();
+void ResetSearchMap(Game& game) {
+  game.state.Player.SearchMap = FreshSearchMap();
+  SavePlayer(game);
 }
 
 }  // namespace morv::game

@@ -1,260 +1,284 @@
 // The visit: start-up, title and music question, log-in, the news, and the
 // command loop with its per-turn checks and its dispatch table; the ends of
 // a visit and the handler of run-time errors.
+#include "game/run_game.h"
+
 #include <optional>
 #include <stdexcept>
 
 #include "common/basic_number.h"
 #include "common/text.h"
-#include "game/game.h"
+#include "game/assault.h"
+#include "game/battle.h"
+#include "game/city_cache.h"
+#include "game/dialogs.h"
+#include "game/endgame.h"
+#include "game/forces.h"
+#include "game/game_screen.h"
+#include "game/hunt.h"
+#include "game/login.h"
+#include "game/records.h"
+#include "game/search_map.h"
+#include "game/spies.h"
+#include "game/travel.h"
 
 namespace morv::game {
 namespace {
 
+void ShowNews(Game& game) {
+  game.door.ClearScreen();
+  ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+}
+
+void ShowUserDoc(Game& game) {
+  game.door.ClearScreen();
+  ShowGameFile(game, "morvuser.doc", AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+}
+
+void QuitCommand(Game& game) {
+  ClearMessageArea(game);
+  AskYesNo(game, "Are you sure you want to quit?");
+  if (game.door.state.Reply == "Y") {
+    game.state.Leaving = 1;
+    SaveAndLeave(game);
+  }
+}
+
+void ToggleAnsi(Game& game) {
+  if (game.door.state.AnsiEnabled == 1) {
+    game.door.state.AnsiEnabled = 0;
+    return;
+  }
+  game.door.state.AnsiEnabled = 1;
+  RedrawScreen(game);
+}
+
+void MaxOut(Game& game) {
+  game.state.Player.Food = 100;
+  game.state.Player.Troops = 1000;
+  game.state.Player.Commandos = 1000;
+}
+
+void HuntCommand(Game& game) {
+  game.state.EncounterMode = 0;
+  Hunt(game);
+}
+
+void TravelCommand(Game& game) {
+  TravelMenu(game);
+  ShowCityMap(game);
+  DrawStatusPanel(game);
+}
+
+void ScoreboardCommand(Game& game) {
+  SaveCurrentCity(game);
+  ComputeScore(game);
+  ShowScoreboard(game);
+}
+
+void CacheCommand(Game& game) {
+  CacheMenu(game);
+  ClearMessageArea(game);
+}
+
 struct CommandEntry {
   char key;
-  void (Game::*run)();
+  void (*run)(Game&);
   bool redraw;  // the full-screen display is drawn again afterwards
+};
+
+constexpr CommandEntry kCommands[] = {
+    {'P', SetPlatoon, false},       {'N', ShowNews, true},
+    {'V', ViewUsMaps, true},        {'Q', QuitCommand, false},
+    {'L', ShowCityMap, false},      {'?', ShowHelp, true},
+    {'X', TravelCommand, false},    {'H', HuntCommand, false},
+    {'I', ShowForcesInfo, false},   {'S', SearchOrAssault, false},
+    {'A', SearchOrAssault, false},  {'C', ListControlledCities, false},
+    {'R', ScoreboardCommand, false}, {'U', CacheCommand, false},
+    {'D', ShowUserDoc, true},       {'=', SpyMission, true},
+    {'*', ToggleAnsi, false},       {'M', MaxOut, false},
 };
 
 }  // namespace
 
-void Game::ShowNews() {
-  door_.ClearScreen();
-  door_.ShowFile(kNewsFile, 0, 1, 1);
-}
-
-void Game::ShowUserDoc() {
-  door_.ClearScreen();
-  door_.ShowFile("morvuser.doc", 0, 1, 1);
-}
-
-void Game::QuitCommand() {
-  ClearMessageArea();
-  AskYesNo("Are you sure you want to quit?");
-  if (door_.state.Reply == "Y") {
-    state.Leaving = 1;
-    SaveAndLeave();
-  }
-}
-
-void Game::ToggleAnsi() {
-  if (door_.state.AnsiEnabled == 1) {
-    door_.state.AnsiEnabled = 0;
-    return;
-  }
-  door_.state.AnsiEnabled = 1;
-  RedrawScreen();
-}
-
-void Game::MaxOut() {
-  state.Player.Food = 100;
-  state.Player.Troops = 1000;
-  state.Player.Commandos = 1000;
-}
-
-// The full-screen display of an ANSI caller: status panel and city map.
-// Without it an ANSI caller sees the plain line-by-line display.
-void Game::RedrawScreen() {}
-void Game::DrawStatusPanel() {}
-
-void Game::Dispatch(const std::string& command) {
-  static constexpr CommandEntry kCommands[] = {
-      {'N', &Game::ShowNews, true},     {'Q', &Game::QuitCommand, false},
-      {'D', &Game::ShowUserDoc, true},  {'*', &Game::ToggleAnsi, false},
-      {'M', &Game::MaxOut, false},
-  };
+void Dispatch(Game& game, const std::string& command) {
   if (command.size() != 1) return;
   for (const CommandEntry& entry : kCommands) {
     if (entry.key != command[0]) continue;
-    (this->*entry.run)();
-    if (entry.redraw) RedrawScreen();
+    entry.run(game);
+    if (entry.redraw) RedrawScreen(game);
     return;
   }
 }
 
-void Game::StartVisit() {
-  door::DoorState& d = door_.state;
+void StartVisit(Game& game) {
+  door::Door& door = game.door;
+  door::DoorState& d = door.state;
+  GameState& s = game.state;
   d.RaiseOnCarrierLoss = 1;
   d.ProgramName = "Morvane";
   d.ProgramVersion = "6.0";
-  door_.ClearScreen();
+  door.ClearScreen();
   // Lines 5 and 6 (starting food, food per day) reach the players through
   // the records that morvcfg writes; only the scoreboard path is kept.
-  state.ScoreboardPath = d.ConfigurationLines.size() >= 7 ? d.ConfigurationLines[6] : "";
-  CheckGameFiles();
+  s.ScoreboardPath = d.ConfigurationLines.size() >= 7 ? d.ConfigurationLines[6] : "";
+  CheckGameFiles(game);
   d.ClosingLine1 = "Now sending ya back to:";
   d.ClosingLine2 = d.BoardName;
-  if (Trim(d.UserName).empty()) door_.LeaveDoor();
-  state.DefaultCommand = "S";
+  if (Trim(d.UserName).empty()) door.LeaveDoor();
+  s.DefaultCommand = "S";
 
-  door_.BlankLines(4);
+  door.BlankLines(4);
   std::string presents = "Kerrow Enterprises is proud to present:";
-  door_.CenterNext(presents);
-  door_.PrintText(presents, 0, 1, 9);
-  door_.BlankLines(2);
+  door.CenterNext(presents);
+  door.PrintText(presents, 0, 1, 9);
+  door.BlankLines(2);
   std::string title = "The Morvane";
-  door_.CenterNext(title);
-  door_.PrintText(title, 0, 1, 12);
-  door_.BlankLines(2);
-  door_.BlankLines(4);
-  d.CommandWord = "PRES";
-  door_.DoorCommand();
-  door_.ClearScreen();
+  door.CenterNext(title);
+  door.PrintText(title, 0, 1, 12);
+  door.BlankLines(2);
+  door.BlankLines(4);
+  PressAnyKey(game);
+  door.ClearScreen();
 
-  door_.PlayMusic("L8AAB", 1);
-  AskYesNo("I just played some music, did you hear it?");
-  state.MusicOn = d.Reply == "Y" ? 1 : 0;
-  if (state.MusicOn == 1) {
-    AskYesNo("Would you like to turn off the music?");
-    if (d.Reply == "Y") state.MusicOn = 0;
+  door.PlayMusic("L8AAB", 1);
+  AskYesNo(game, "I just played some music, did you hear it?");
+  s.MusicOn = d.Reply == "Y" ? 1 : 0;
+  if (s.MusicOn == 1) {
+    AskYesNo(game, "Would you like to turn off the music?");
+    if (d.Reply == "Y") s.MusicOn = 0;
   }
 
-  door_.ClearScreen();
-  LoadCityList();
-  state.CacheFoodLimit = 50;
-  state.CacheFuelLimit = 1000;
-  LoginPlayer();
-  if (state.Player.SearchMap.empty() || state.Player.SearchMap[0] != '@')
-    ResetSearchMap();
-  LoadCurrentCity();
-  AppendNews("At " + door_.clock().Now().TimeText() + " " +
-             TrimRight(state.Player.Name) + " logged into the game...");
-  ComputeScore();
-  state.Player.Score = RoundHalfEven(state.ComputedScore);
-  door_.ShowFile(kNewsFile, 0, 1, 1);
-  door_.ClearScreen();
-  if (d.AnsiEnabled == 1) RedrawScreen();
+  door.ClearScreen();
+  LoadCityList(game);
+  s.CacheFoodLimit = 50;
+  s.CacheFuelLimit = 1000;
+  LoginPlayer(game);
+  if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@') ResetSearchMap(game);
+  LoadCurrentCity(game);
+  BuildMapRows(game);
+  AppendNews("At " + door.clock().Now().TimeText() + " " + TrimRight(s.Player.Name) +
+             " logged into the game...");
+  ComputeScore(game);
+  s.Player.Score = RoundHalfEven(s.ComputedScore);
+  ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  door.ClearScreen();
+  if (d.AnsiEnabled == 1) RedrawScreen(game);
 }
 
-void Game::CommandPass() {
-  door::DoorState& d = door_.state;
-  if (state.City.Owner != state.PlayerNumber) ClaimCityIfComplete();
-  if (state.Player.Troops < 1 || state.Player.Commandos < 1) PlayerKilled();
-  if (state.Player.Food < 1) {
-    ClearMessageArea();
-    door_.PrintText("Game is over for today!", 0, 1, 15);
-    door_.Pause(10);
-    state.Leaving = 1;
-    SaveAndLeave();
+void ClaimCityIfComplete(Game& game) {
+  GameState& s = game.state;
+  for (int32_t holder : s.City.BaseHolder)
+    if (holder != s.PlayerNumber) return;
+  if (s.City.CommPostHolder != s.PlayerNumber) return;
+  s.City.Owner = s.PlayerNumber;
+  s.OwnerName = s.Player.Name;
+  SaveCurrentCity(game);
+  DrawStatusPanel(game);
+}
+
+void CommandPass(Game& game) {
+  door::Door& door = game.door;
+  door::DoorState& d = door.state;
+  GameState& s = game.state;
+  if (s.City.Owner != s.PlayerNumber) ClaimCityIfComplete(game);
+  if (s.ControlledCities > 19 && s.Player.HqCity == 0) MessengerEvent(game);
+  if (s.ControlledCities > 19 && s.Player.CityNumber == s.Player.HqCity) HqArrival(game);
+  if (s.Player.Troops < 1 || s.Player.Commandos < 1) PlayerKilled(game);
+  if (s.Player.Food < 1) {
+    ClearMessageArea(game);
+    Say(game, "Game is over for today!", 15);
+    door.Pause(10);
+    s.Leaving = 1;
+    SaveAndLeave(game);
   }
-  ClearMessageArea();
+  ClearMessageArea(game);
   if (d.AnsiEnabled == 0)
-    door_.PrintText("You are in the city of " +
-                        state.Cities.CityName(state.Player.CityNumber),
-                    0, 1, 10);
-  if (state.City.CommPostHolder != state.PlayerNumber)
-    door_.PrintText("Press 's' to search for the communication post.", 0, 1, 13);
+    Say(game, "You are in the city of " + s.Cities.CityName(s.Player.CityNumber), 10);
+  if (s.City.CommPostHolder != s.PlayerNumber)
+    Say(game, "Press 's' to search for the communication post.", 13);
   else
-    door_.PrintText("Press 'h' to hunt for more troops or supplies.", 0, 1, 13);
+    Say(game, "Press 'h' to hunt for more troops or supplies.", 13);
 
   d.UpperCaseInput = 1;
   d.EchoOff = 1;
   std::string prompt;
   if (d.AnsiEnabled != 0) {
-    door_.MoveCursor(18, 2);
-    prompt = "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <" +
-             state.DefaultCommand + ">";
+    door.MoveCursor(18, 2);
+    prompt = "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <" + s.DefaultCommand + ">";
   } else {
-    prompt = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <" +
-             state.DefaultCommand + ">";
+    prompt = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <" + s.DefaultCommand + ">";
   }
-  door_.InputLine(prompt, 0, d.OneKeyInput, 12);
+  door.InputLine(prompt, 0, d.OneKeyInput, 12);
   d.UpperCaseInput = 0;
   d.EchoOff = 0;
 
   std::string command = Trim(d.Reply);
-  if (command.empty()) command = state.DefaultCommand;
-  state.DefaultCommand = command;
-  Dispatch(command);
+  if (command.empty()) command = s.DefaultCommand;
+  s.DefaultCommand = command;
+  Dispatch(game, command);
 }
 
-void Game::CommandLoop() {
-  for (;;) CommandPass();
+void CommandLoop(Game& game) {
+  for (;;) CommandPass(game);
 }
 
-void Game::SaveAndLeave() {
-  if (state.City.Owner == state.PlayerNumber)
-    state.Player.SearchMap = PadRight("x", kSearchMapWidth);
-  SaveCurrentCity();
-  ComputeScore();
-  if (state.Player.Troops == -1) state.ComputedScore = 0;
-  state.Player.Score = RoundHalfEven(state.ComputedScore);
-  WritePlayer(state.Player, state.PlayerNumber);
-  door_.LeaveDoor();
+void SaveAndLeave(Game& game) {
+  GameState& s = game.state;
+  if (s.City.Owner == s.PlayerNumber) s.Player.SearchMap = PadRight("x", kSearchMapWidth);
+  SaveCurrentCity(game);
+  ComputeScore(game);
+  if (s.Player.Troops == -1) s.ComputedScore = 0;
+  s.Player.Score = RoundHalfEven(s.ComputedScore);
+  SavePlayer(game);
+  ShowScoreboard(game);
+  game.door.LeaveDoor();
 }
 
-void Game::PlayerKilled() {
-  if (door_.state.AnsiEnabled != 0) door_.ShowFile("dead", 1, 0, 1);
-  door_.PlayMusic("<<<E E L10E L4E N20 L10N19 L4N19 L10N17 L4N17 L10N16 L4N17>>>",
-                  state.MusicOn);
-  door_.ClearScreen();
-  door_.state.CommandWord = "rtrim";
-  door_.state.CommandArg = state.Player.Name;
-  door_.DoorCommand();
-  AppendNews(door_.state.CommandResult + " has blown it and been killed!");
-  static constexpr const char* kLines[] = {
-      "Sorry, but you seem to have lost all your forces...",
-      "",
-      "This means you have no one to protect you as the Invaders sneak into camp "
-      "and   grab you!",
-      "",
-      "",
-      "Perhaps if you call tomorrow the Invaders will have let you go, but only "
-      "after",
-      "forcing you to start all over....HAVE A NICE DAY AND THANKS FOR PLAYING!",
-  };
-  for (const char* line : kLines) door_.PrintText(line, 0, 1, 1);
-  door_.state.CommandWord = "PRES";
-  door_.DoorCommand();
-  state.Player.Troops = -1;
-  state.Player.SearchMap = PadRight("x", kSearchMapWidth);
-  state.Leaving = 1;
-  SaveAndLeave();
-}
-
-void Game::OnRunError(const door::RunError& error) {
+void OnRunError(Game& game, const door::RunError& error) {
+  door::Door& door = game.door;
+  GameState& s = game.state;
   // A failed file operation is reported; the hand-off after a lost call
   // has nothing to report. Before log-in nothing has been written, and a
   // bad data file stops the program at once.
   if (error.code() != door::kCallAbortedError) {
-    if (state.PlayerNumber == 0) door_.StartupFailure(error.what());
-    door_.PrintText("Error: " + std::string(error.what()), 1, 1, 12);
-    door_.KeepMessage(error.what());
+    if (s.PlayerNumber == 0) door.StartupFailure(error.what());
+    door.PrintText("Error: " + std::string(error.what()), 1, 1, 12);
+    door.KeepMessage(error.what());
   }
-  if (state.PlayerNumber != 0) {
+  if (s.PlayerNumber != 0) {
     try {
-      SaveCurrentCity();
-      ComputeScore();
-      state.Player.Score = RoundHalfEven(state.ComputedScore);
-      WritePlayer(state.Player, state.PlayerNumber);
+      SaveCurrentCity(game);
+      ComputeScore(game);
+      s.Player.Score = RoundHalfEven(s.ComputedScore);
+      SavePlayer(game);
     } catch (const door::RunError& again) {
-      door_.PrintText("Error: " + std::string(again.what()), 1, 1, 12);
-      door_.KeepMessage(again.what());
+      door.PrintText("Error: " + std::string(again.what()), 1, 1, 12);
+      door.KeepMessage(again.what());
     }
   }
-  door_.LeaveDoor();
+  door.LeaveDoor();
 }
 
 void Game::RunGame(const std::string& command_tail) {
-  door_.DoorStartup(command_tail);
+  door.DoorStartup(command_tail);
   // Any failure of the program ends the visit through the error handler,
   // which saves what a logged-in player has.
   std::optional<door::RunError> failure;
   try {
-    StartVisit();
-    CommandLoop();
+    StartVisit(*this);
+    CommandLoop(*this);
   } catch (const door::RunError& error) {
     failure = error;
   } catch (const std::exception& error) {
     failure = door::RunError(1, error.what());
   }
   try {
-    OnRunError(*failure);
+    OnRunError(*this, *failure);
   } catch (const door::RunError&) {
     // A second abort while saving: the record is as saved; end the call.
-    door_.state.RaiseOnCarrierLoss = 0;
-    door_.LeaveDoor();
+    door.state.RaiseOnCarrierLoss = 0;
+    door.LeaveDoor();
   }
 }
 

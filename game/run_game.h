@@ -1,0 +1,28 @@
+// The visit: start-up, the command loop with its per-turn checks and its
+// dispatch table, the normal end and the handler of run-time errors.
+#ifndef MORV_GAME_RUN_GAME_H_
+#define MORV_GAME_RUN_GAME_H_
+
+#include <string>
+
+#include "door/door_exit.h"
+#include "game/game.h"
+
+namespace morv::game {
+
+// Title, music question, log-in and news, up to the first prompt.
+void StartVisit(Game& game);
+[[noreturn]] void CommandLoop(Game& game);
+// One pass: the per-turn checks, one command read and dispatched.
+void CommandPass(Game& game);
+void Dispatch(Game& game, const std::string& command);
+// The per-turn claim of a city whose bases and post are all the player's.
+void ClaimCityIfComplete(Game& game);
+// Saves the player and the city, shows the scoreboard, leaves.
+[[noreturn]] void SaveAndLeave(Game& game);
+// Saves what a logged-in player has and ends the visit.
+[[noreturn]] void OnRunError(Game& game, const door::RunError& error);
+
+}  // namespace morv::game
+
+#endif  // MORV_GAME_RUN_GAME_H_

@@ -1,0 +1,57 @@
+// The search map: rows, cells, saving and showing.
+#include "game/search_map.h"
+
+#include "common/text.h"
+#include "game/records.h"
+
+namespace morv::game {
+namespace {
+
+constexpr int kCellWidth = 5;
+constexpr int kRowWidth = 10 * kCellWidth;
+
+// The four corners, bases 1 to 4.
+constexpr int kBaseCorners[4][2] = {{1, 1}, {10, 1}, {1, 10}, {10, 10}};
+
+}  // namespace
+
+void BuildMapRows(Game& game) {
+  GameState& s = game.state;
+  std::string map = PadRight(s.Player.SearchMap, kSearchMapWidth);
+  for (int y = 0; y < 10; ++y) s.MapRows[y] = map.substr(y * kRowWidth, kRowWidth);
+  if (s.City.CommPostHolder == s.PlayerNumber)
+    SetMapCell(game, s.City.CommPostX, s.City.CommPostY, kPostCell);
+  for (int b = 0; b < 4; ++b)
+    if (s.City.BaseHolder[b] == s.PlayerNumber)
+      SetMapCell(game, kBaseCorners[b][0], kBaseCorners[b][1], kBaseCell);
+}
+
+void SetMapCell(Game& game, int x, int y, const std::string& cell) {
+  if (x < 1 || x > 10 || y < 1 || y > 10) return;
+  std::string& row = game.state.MapRows[y - 1];
+  row = PadRight(row, kRowWidth);
+  row.replace((x - 1) * kCellWidth, kCellWidth, PadRight(cell, kCellWidth));
+  SaveSearchMap(game);
+}
+
+void SaveSearchMap(Game& game) {
+  GameState& s = game.state;
+  std::string map;
+  for (const std::string& row : s.MapRows) map += row;
+  s.Player.SearchMap = PadRight(map, kSearchMapWidth);
+  SavePlayer(game);
+}
+
+void ShowCityMap(Game& game) {
+  for (int y = 1; y <= 10; ++y) {
+    game.door.MoveCursor(y + 1, 5);
+    game.door.PrintPlain(std::string(game.state.MapRows[y - 1]), 1);
+  }
+  if (game.door.state.AnsiEnabled == 0)
+    game.door.ShowTextLines({"Your location: X                Unknown: ?",
+                             "           Cleared Sector: .              ",
+                             "Communication Post: C     Captured Base: B"},
+                            0, 3);
+}
+
+}  // namespace morv::game
