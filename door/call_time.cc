@@ -81,6 +81,7 @@ void Door::LeaveDoor() {
     exit_code = 1;
   }
   farewell_.insert(0, kept_);
+  CloseCallerLine();
   console_.Present();
   throw ProgramEnd(exit_code);
 }

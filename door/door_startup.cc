@@ -97,8 +97,8 @@ void Door::DoorStartup(const std::string& command_tail) {
   state.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
 
   if (state.BbsType == "LOCAL") {
-    if (!console_.HasTerminal())
-      StartupFailure("LOCAL mode needs the sysop's terminal on standard input and output.");
+    std::string why;
+    if (!console_.ClaimTerminal(why)) StartupFailure(why);
     LocalLogin();
     state.CallStartedLocal = 1;
     if (state.NodeOption > 0) state.NodeNumber = state.NodeOption;
@@ -152,10 +152,9 @@ void Door::ReadDropFile(bool force_local) {
   }
 
   if (state.ConnectSpeed == 1) {
-    if (!console_.HasTerminal())
-      StartupFailure("Drop file ( " + path +
-                     " ) describes a local call, which needs the sysop's terminal "
-                     "on standard input and output.");
+    std::string why;
+    if (!console_.ClaimTerminal(why))
+      StartupFailure("Drop file ( " + path + " ) describes a local call: " + why);
   } else {
     OpenCallerLine();
   }
@@ -220,6 +219,7 @@ void Door::LocalLogin() {
   state.CallEndMinute = now.MinuteOfDay() + state.MinutesGranted;
   state.MinutesLeft = MinutesUntilEnd();
   state.DoorStartTime = now.TimeText().substr(0, 5);
+  call_times_known_ = true;
 
   state.LocalSound = -1;
   state.CallerAlarm = -1;

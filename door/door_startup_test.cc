@@ -175,8 +175,10 @@ TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
     EXPECT_EQ(c.handle, s.LineHandle) << c.tail;
     EXPECT_EQ(c.node, s.NodeNumber) << c.tail;
     if (c.exit == 1) {
-      EXPECT_NE(std::string::npos, t.door.Farewell().find("Remote calls are not built yet"))
-          << t.door.Farewell();
+      // The test has no caller on either line: the door says which.
+      const char* want = c.kind == std::string("SOCKET") ? "descriptor 6 is not open"
+                                                         : "is not on standard input";
+      EXPECT_NE(std::string::npos, t.door.Farewell().find(want)) << t.door.Farewell();
     }
   }
 }

@@ -220,7 +220,7 @@ TEST(DropFileE2eTest, CallsThatCannotStartAreExplained) {
       {"DOOR.SYS", "COM0:\n38400\n",
        "Drop file ( DOOR.SYS ) has 2 lines; DOOR.SYS has at least 31."},
       {"DOOR32.SYS", Lines({"2", "5", "38400", "BBS", "1", "Jane Doe", "", "30", "45", "1", "1"}, "\n"),
-       "Remote calls are not built yet (caller Jane Doe on SOCKET)"},
+       "The caller's socket cannot be used: descriptor 5 is not open."},
   };
   GameDir dir;
   std::string why;
