@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "game/records.h"
+#include "game/run_game.h"
 #include "game/search_map.h"
 #include "tests/support/test_game.h"
 
@@ -90,6 +91,44 @@ TEST_F(TravelTest, RoadToAnUnknownCityChangesNothing) {
   EXPECT_EQ(25, game_.state.Player.Fuel);
   EXPECT_EQ(2, GetPlayer(1).CityNumber);
   EXPECT_EQ("", t_.Row(4));
+}
+
+// A caller who hangs up once the road is chosen: the line loses its carrier
+// at the first move into the message area after the key has been read.
+class HangUpOnTheRoad : public door::FakeLine {
+ public:
+  std::string Read(int count) override {
+    key_read_ = true;
+    return door::FakeLine::Read(count);
+  }
+  int Send(std::string_view text) override {
+    if (key_read_ && text.find("\x1b[17;2f") != std::string_view::npos) carrier = false;
+    return door::FakeLine::Send(text);
+  }
+
+ private:
+  bool key_read_ = false;
+};
+
+TEST_F(TravelTest, HangUpOnTheRoadStillArrivesBeforeTheSave) {
+  HangUpOnTheRoad line;
+  t_.MakeRemote(1);
+  t_.door.AttachLine(&line);
+  t_.door.state.RaiseOnCarrierLoss = 1;
+  line.incoming = "1";  // Seattle, 174 miles: one event on the way
+  try {
+    TravelMenu(game_);
+    FAIL() << "the hang-up was not noticed";
+  } catch (const door::RunError& e) {
+    EXPECT_THROW(OnRunError(game_, e), door::ProgramEnd);
+  }
+  PlayerRecord saved = GetPlayer(1);
+  EXPECT_EQ(1, saved.CityNumber);
+  EXPECT_EQ(8, saved.Fuel);
+  EXPECT_EQ(FreshSearchMap(), saved.SearchMap);
+  EXPECT_GT(saved.Troops, 0) << "the army is not left on the road";
+  EXPECT_GT(saved.Commandos, 0);
+  EXPECT_EQ(game_.state.Player.Troops, saved.Troops);
 }
 
 }  // namespace
