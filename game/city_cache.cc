@@ -6,6 +6,7 @@
 #include "common/basic_number.h"
 #include "common/game_files.h"
 #include "door/door_exit.h"
+#include "game/battle.h"
 #include "game/dialogs.h"
 #include "game/game_screen.h"
 #include "game/records.h"
@@ -21,11 +22,6 @@ constexpr char kNotThatMuch[] = "Sorry but you don't have that much!";
 constexpr int32_t kTroopsKept = 10;
 
 std::string Num(int32_t value) { return NumberText(static_cast<float>(value)); }
-
-// A sum kept inside the 32-bit fields.
-int32_t Add(int32_t a, int32_t b) {
-  return RoundHalfEven(static_cast<double>(a) + static_cast<double>(b));
-}
 
 // The menu below the owner check; true when it left a message on the
 // screen without a key wait.
@@ -84,8 +80,6 @@ bool Tell(Game& game, CityChange change) {
 }
 
 }  // namespace
-
-int32_t TypedAmount(const std::string& reply) { return RoundHalfEven(LeadingNumber(reply)); }
 
 CityChange ChangeOwnedCity(Game& game, int number,
                            const std::function<bool(CityRecord&)>& change) {
@@ -150,30 +144,30 @@ bool CacheTransfer(Game& game, int direction, int kind) {
   if (direction == 1) {
     std::string reply = AskLine(game, "How much do you move into the cache? ", 0, 5);
     if (reply.empty()) return false;
-    int32_t a = TypedAmount(reply);
+    const int64_t a = TypedAmount(reply);
     if (a < 1) return false;
     if (a > carried) {
       Say(game, kNotThatMuch, 9);
       return true;
     }
     CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      stock(city) = Add(stock(city), a);
+      stock(city) = AddToField(stock(city), a);
       return true;
     });
-    if (change == CityChange::kDone) carried -= a;
+    if (change == CityChange::kDone) carried = AddToField(carried, -a);
     return Tell(game, change);
   }
   if (direction == 2) {
     std::string reply = AskLine(game, "How much do you move out of the cache? ", 0, 5);
     if (reply.empty()) return false;
-    int32_t a = TypedAmount(reply);
+    const int64_t a = TypedAmount(reply);
     if (a < 1) return false;
     CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
       if (a > stock(city)) return false;
-      stock(city) -= a;
+      stock(city) = AddToField(stock(city), -a);
       return true;
     });
-    if (change == CityChange::kDone) carried = Add(carried, a);
+    if (change == CityChange::kDone) carried = AddToField(carried, a);
     return Tell(game, change);
   }
   return false;
@@ -196,25 +190,25 @@ bool GarrisonMenu(Game& game) {
     // troops.
     Say(game, "Remember, you must keep at least 10 troops with you!", 15);
     Say(game, "You have" + Num(s.Player.Troops) + " available for transfering.", 15);
-    int32_t a = TypedAmount(AskLine(game, "How many to place in this base? ", 0, 14));
+    const int64_t a = TypedAmount(AskLine(game, "How many to place in this base? ", 0, 14));
     if (a < 1 || a > s.Player.Troops - kTroopsKept) return false;
     CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      city.BaseTroops[b - 1] = Add(city.BaseTroops[b - 1], a);
+      city.BaseTroops[b - 1] = AddToField(city.BaseTroops[b - 1], a);
       return true;
     });
-    if (change == CityChange::kDone) s.Player.Troops -= a;
+    if (change == CityChange::kDone) s.Player.Troops = AddToField(s.Player.Troops, -a);
     return Tell(game, change);
   }
   if (action == 2) {
     Say(game, "There are " + Num(s.City.BaseTroops[b - 1]) + "troops here.", 5);
-    int32_t a = TypedAmount(AskLine(game, "How many do you wish to remove? ", 0, 14));
+    const int64_t a = TypedAmount(AskLine(game, "How many do you wish to remove? ", 0, 14));
     if (a < 1 || a > s.City.BaseTroops[b - 1]) return false;
     CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
       if (a > city.BaseTroops[b - 1]) return false;
-      city.BaseTroops[b - 1] -= a;
+      city.BaseTroops[b - 1] = AddToField(city.BaseTroops[b - 1], -a);
       return true;
     });
-    if (change == CityChange::kDone) s.Player.Troops = Add(s.Player.Troops, a);
+    if (change == CityChange::kDone) s.Player.Troops = AddToField(s.Player.Troops, a);
     // Fewer troops than were shown: the base was changed meanwhile.
     if (change == CityChange::kRefused) return false;
     return Tell(game, change);

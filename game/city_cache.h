@@ -35,10 +35,6 @@ enum class CityChange {
 CityChange ChangeOwnedCity(Game& game, int number,
                            const std::function<bool(CityRecord&)>& change);
 
-// A typed amount: the leading number of the reply, rounded to a whole
-// number.
-int32_t TypedAmount(const std::string& reply);
-
 }  // namespace morv::game
 
 #endif  // MORV_GAME_CITY_CACHE_H_

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/basic_number.h"
+#include "game/battle.h"
 #include "game/city_cache.h"
 #include "game/dialogs.h"
 #include "game/records.h"
@@ -35,11 +36,11 @@ void RecallTroops(Game& game, int k, const CityRecord& city) {
   double base = KeyNumber(game, "Which Base do you take from?", 12);
   if (base < 1 || base > 4) return;
   const int b = static_cast<int>(base);
-  int32_t a = TypedAmount(AskLine(game, "How many do you request?", 0, 12));
+  const int64_t a = TypedAmount(AskLine(game, "How many do you request?", 0, 12));
   if (a < 1 || a > city.BaseTroops[b - 1]) return;
   CityChange change = ChangeOwnedCity(game, k, [&](CityRecord& fresh) {
     if (a > fresh.BaseTroops[b - 1]) return false;
-    fresh.BaseTroops[b - 1] -= a;
+    fresh.BaseTroops[b - 1] = AddToField(fresh.BaseTroops[b - 1], -a);
     return true;
   });
   if (change == CityChange::kNotOwned) {
@@ -48,7 +49,7 @@ void RecallTroops(Game& game, int k, const CityRecord& city) {
   }
   if (change != CityChange::kDone) return;
   s.Player.Spies -= 1;
-  s.Player.Troops = RoundHalfEven(static_cast<double>(s.Player.Troops) + a);
+  s.Player.Troops = AddToField(s.Player.Troops, a);
   SavePlayer(game);
   Say(game, b == 4 ? "All the troops show up ready for action!"
                    : "All the troops show up ready to fight!",
@@ -62,13 +63,13 @@ void GatherSupplies(Game& game, int k, const CityRecord& city) {
   double kind = KeyNumber(game, "Do you want <1> food or <2> fuel?", 12);
   if (kind < 1 || kind > 2) return;
   const bool food = kind < 2;
-  int32_t a = TypedAmount(
+  const int64_t a = TypedAmount(
       AskLine(game, food ? "How much food do you take?" : "How much fuel do you take?", 0, 11));
   if (a < 1 || a > (food ? city.CacheFood : city.CacheFuel)) return;
   CityChange change = ChangeOwnedCity(game, k, [&](CityRecord& fresh) {
     int32_t& stock = food ? fresh.CacheFood : fresh.CacheFuel;
     if (a > stock) return false;
-    stock -= a;
+    stock = AddToField(stock, -a);
     return true;
   });
   if (change == CityChange::kNotOwned) {
@@ -77,7 +78,7 @@ void GatherSupplies(Game& game, int k, const CityRecord& city) {
   }
   if (change != CityChange::kDone) return;
   int32_t& carried = food ? s.Player.Food : s.Player.Fuel;
-  carried = RoundHalfEven(static_cast<double>(carried) + a);
+  carried = AddToField(carried, a);
   s.Player.Spies -= 1;
   SavePlayer(game);
 }

@@ -1,11 +1,10 @@
 // Travel along the roads (X) and the events on the road.
 #include "game/travel.h"
 
-#include <algorithm>
-
 #include "common/basic_number.h"
 #include "common/text.h"
 #include "door/door_exit.h"
+#include "game/battle.h"
 #include "game/dialogs.h"
 #include "game/hunt.h"
 #include "game/login.h"
@@ -75,10 +74,7 @@ void TravelMenu(Game& game) {
     // The call ended on the road: the army comes home and reaches the new
     // city before the visit is saved, so the next visit does not start
     // with the army still out in the city it left.
-    if (s.Player.Troops == 0 && s.Player.Commandos == 0) {
-      s.Player.Troops += std::max(0, s.TroopsSent);
-      s.Player.Commandos += std::max(0, s.CommandosSent);
-    }
+    BringForcesOutHome(game);
     Arrive(game, k);
     throw;
   }

@@ -47,22 +47,44 @@ TEST_F(TravelTest, ListsTheRoadsInTheMessageArea) {
 }
 
 TEST_F(TravelTest, ExactFuelTakesTheArmyToAFreshMap) {
-  PlayerRecord p = game_.state.Player;
-  game_.state.Player.Fuel = 17;
+  // From Philadelphia to New York, 95 miles: 9 fuel and no event.
+  game_.state.Player.CityNumber = 24;
+  game_.state.Player.Fuel = 9;
   game_.state.Player.SearchMap = std::string(kSearchMapWidth, 'q');
+  SavePlayer(game_);
+  LoadCurrentCity(game_);
   game_.state.City.CacheFood = 4;  // the city left is saved
-  t_.console.Type("1");
+  t_.console.Type("3");
   TravelMenu(game_);
   PlayerRecord saved = GetPlayer(1);
   EXPECT_EQ(0, saved.Fuel);
-  EXPECT_EQ(1, saved.CityNumber);
+  EXPECT_EQ(25, saved.CityNumber);
   EXPECT_EQ(FreshSearchMap(), saved.SearchMap);
-  EXPECT_EQ(p.Troops, saved.Troops);
-  EXPECT_EQ(4, GetCity(2).CacheFood);
-  EXPECT_EQ(1, game_.state.Player.CityNumber);
+  EXPECT_EQ(100, saved.Troops);
+  EXPECT_EQ(50, saved.Food) << "no patrol on the way";
+  EXPECT_EQ(4, GetCity(24).CacheFood);
+  EXPECT_EQ(25, game_.state.Player.CityNumber);
   EXPECT_EQ("Invaders", game_.state.OwnerName);
-  EXPECT_EQ(GetCity(1), game_.state.City);
+  EXPECT_EQ(GetCity(25), game_.state.City);
   EXPECT_EQ(std::string(kLocationCell), game_.state.MapRows[4].substr(20, 5));
+}
+
+TEST_F(TravelTest, EveryFullHundredMilesIsARoadPatrolOfTheWholeArmy) {
+  // Sacramento, 580 miles: 58 fuel and five patrols, each costing a food
+  // point, with all troops and commandos out in each.
+  game_.state.Player.Fuel = 60;
+  game_.state.Player.Food = 50;
+  t_.console.Type("2");
+  t_.console.TypeAfterWait(std::string(40, 'k'));
+  TravelMenu(game_);
+  PlayerRecord saved = GetPlayer(1);
+  EXPECT_EQ(3, saved.CityNumber);
+  EXPECT_GE(saved.Fuel, 2) << "58 paid; fuel found on the way adds to it";
+  EXPECT_EQ(45, saved.Food) << "the seeded draws bring no food event";
+  EXPECT_EQ(3, game_.state.EncounterMode);
+  EXPECT_EQ(0, game_.state.ForcesOut);
+  EXPECT_NE(std::make_pair(100, 100), std::make_pair(saved.Troops, saved.Commandos))
+      << "the events changed the army";
 }
 
 TEST_F(TravelTest, TooLittleFuelOrNoRoadChangesNothing) {
