@@ -116,6 +116,17 @@ class TempFile {
   bool committed_ = false;
 };
 
+// Rewrites a whole file under one exclusive lock held from the read to the
+// replacing rename, so two programs rewriting it at once take turns and
+// neither loses the other's change. `change` gets the current content (""
+// for a file that does not exist yet, which is then created) and returns the
+// new content, or nullopt to leave the file as it is. The new content goes
+// through a temporary file and a rename. A program that waited for the lock
+// while another replaced the file takes the lock again on the new file.
+IoResult RewriteFileLocked(
+    std::string_view name,
+    const std::function<std::optional<std::string>(const std::string&)>& change);
+
 // Removes the file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);
 
