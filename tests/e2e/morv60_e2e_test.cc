@@ -345,17 +345,18 @@ TEST_F(Morv60Test, QuitAskedTwiceSavesAndReturnsToTheBoard) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForTextAt(8, 1, kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  // " Yes" after the question, then the scoreboard and the closing lines.
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Now sending ya back to:")) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Test BBS")) << term_.Dump();
   if (!term_.ScreensBeforeRestore().empty()) {
     const Screen& last = term_.ScreensBeforeRestore().back();
-    // " Yes" after the question, then the closing lines.
-    EXPECT_EQ(std::string(kQuitQuestion) + " Yes", last.RowText(8)) << last.Dump();
-    EXPECT_EQ("Now sending ya back to:", last.RowText(9)) << last.Dump();
-    EXPECT_EQ(10, last.At(9, 1).fg);
-    EXPECT_EQ("Test BBS", last.RowText(10));
-    EXPECT_EQ(13, last.At(10, 1).fg);
+    EXPECT_EQ("Now sending ya back to:", last.RowText(1)) << last.Dump();
+    EXPECT_EQ(10, last.At(1, 1).fg);
+    EXPECT_EQ("Test BBS", last.RowText(2));
+    EXPECT_EQ(13, last.At(2, 1).fg);
   }
   // The terminal is the shell's again.
   EXPECT_FALSE(term_.AltScreen());
