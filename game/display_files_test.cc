@@ -162,6 +162,17 @@ class ShownFileTest : public testing::Test {
   door::TestDoor t_;
 };
 
+TEST_F(ShownFileTest, AnyLineEndCountsAndCtrlZEndsTheDisplay) {
+  test::ScopedDir::Write("art", "one\r\ntwo\nthree\rfour\x1aSAUCE00 record\r\nafter");
+  t_.door.ShowFile(std::string("art"), 0, 0, 0);
+  EXPECT_EQ("one", t_.Row(1));
+  EXPECT_EQ("two", t_.Row(2));
+  EXPECT_EQ("three", t_.Row(3));
+  EXPECT_EQ("four", t_.Row(4));
+  EXPECT_EQ("", t_.Row(5));
+  EXPECT_EQ(5, t_.door.CursorRow());
+}
+
 TEST_F(ShownFileTest, FrameLeavesFreeWhatTheGameWrites) {
   struct Area {
     int top, bottom, left, right;
@@ -173,7 +184,6 @@ TEST_F(ShownFileTest, FrameLeavesFreeWhatTheGameWrites) {
                     {17, 21, 2, 77, "the message area and the travel list"}};
   for (const char* name : {"morv", "MORVG"}) {
     t_.door.ClearScreen();
-    t_.Row(1);
     Show(name);
     for (const Area& a : free_areas)
       for (int row = a.top; row <= a.bottom; ++row)

@@ -275,15 +275,18 @@ std::optional<std::string> ReadWholeFile(std::string_view name) {
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
   std::optional<std::string> content = ReadWholeFile(name);
   if (!content) return std::nullopt;
+  // A Ctrl-Z ends a DOS text file; ANSI art keeps its SAUCE record after it.
+  content->resize(std::min(content->size(), content->find('\x1a')));
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < content->size()) {
-    size_t end = content->find('\n', start);
+    size_t end = content->find_first_of("\r\n", start);
     if (end == std::string::npos) end = content->size();
-    std::string line = content->substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    lines.push_back(content->substr(start, end - start));
     start = end + 1;
+    if (end < content->size() && (*content)[end] == '\r' && start < content->size() &&
+        (*content)[start] == '\n')
+      ++start;
   }
   return lines;
 }

@@ -77,8 +77,9 @@ IoResult MergeRecord(std::string_view name, int number,
                      std::span<const FieldSpan> fields,
                      std::span<const uint8_t> base, std::span<uint8_t> mine);
 
-// The whole file split into lines; CR LF and LF both end a line, and a last
-// line without an end counts. nullopt when the file cannot be read.
+// The whole file split into lines; CR LF, LF and CR each end a line, and a
+// last line without an end counts. A Ctrl-Z ends the text, as it ends a DOS
+// text file. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);
 
 // The whole file as bytes; nullopt when it cannot be read.
