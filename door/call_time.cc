@@ -1,8 +1,16 @@
 // The call's time and its end: minutes left, timed pauses that watch the
 // carrier, time credited back after a chat, and LeaveDoor, the one way
 // back to the BBS.
+#include <optional>
+
 #include "common/text.h"
+#include "door/callinfo.h"
 #include "door/door.h"
+#include "door/door_sys.h"
+#include "door/dorinfo.h"
+#include "door/drop_file.h"
+#include "door/pcboard_sys.h"
+#include "platform/dos_file.h"
 
 namespace morv::door {
 
@@ -62,10 +70,52 @@ void Door::LeaveDoor() {
     PrintText(returning, 0, 1, 14);
     farewell_ = "Returning you to " + state.BoardName + " . . .\n";
   }
+  // A failed rewrite would hand the BBS a call it cannot take back: the
+  // sysop learns of it here and the BBS from the exit code.
+  std::string failure = RewriteDropFile();
+  int exit_code = 0;
+  if (!failure.empty()) {
+    LocalColour(12, 0);
+    LocalPrint(std::string(failure), 1);
+    KeepMessage(failure);
+    exit_code = 1;
+  }
   farewell_.insert(0, kept_);
-  // A local call hands nothing back to the BBS and has no port to close.
+  CloseCallerLine();
   console_.Present();
-  throw ProgramEnd(0);
+  throw ProgramEnd(exit_code);
+}
+
+std::string Door::RewriteDropFile() {
+  const std::string& type = state.BbsType;
+  // The console log-in has no drop file, and DOOR32.SYS is not written back.
+  if (type == "LOCAL" || type == "DOOR32") return "";
+  const std::string& path = state.DropFilePath;
+  std::optional<std::string> old = platform::ReadWholeFile(path);
+  if (!old) return "Drop file ( " + path + " ) could not be read again to write it back.";
+
+  DropCall call = CallFromState(state);
+  call.MinutesLeft = MinutesUntilEnd();
+  std::string bytes;
+  std::string error;
+  if (type == "DOORSYS") {
+    error = FormatDoorSys(call, *old, bytes);
+  } else if (type == "RBBS") {
+    error = FormatDorinfo(call, *old, bytes);
+  } else if (type == "WILDCAT") {
+    error = FormatCallinfo(call, *old, bytes);
+  } else if (type.rfind("PCB12", 0) == 0) {
+    error = FormatPcboardSys12(call, *old, bytes);
+  } else {
+    error = FormatPcboardSys(call, *old, bytes);
+  }
+  if (!error.empty())
+    return "Drop file ( " + path + " ) not written back: " +
+           (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it " : "") + error +
+           ".";
+  platform::IoResult written = platform::WriteWholeFile(path, bytes);
+  if (!written.ok()) return "Drop file not written back: " + written.message;
+  return "";
 }
 
 void Door::StartupFailure(const std::string& message) {

@@ -19,11 +19,27 @@ struct TailSettings {
   std::string Rest;  // what no keyword took, trimmed
 };
 
-// The type that line 1 of the configuration file (the drop file's path)
-// implies; the test is case-sensitive, as BBSes write these names in
-// capitals.
+// The type that the drop file's name implies, without regard to case, as
+// BBSes write these names in capitals or small letters: PCBOARD.SYS
+// "PCB14", DOOR.SYS "DOORSYS", CALLINFO.BBS "WILDCAT", DORINFOx.DEF "RBBS"
+// and DOOR32.SYS "DOOR32". Only the name counts, not its directories.
 std::string TypeFromDropFilePath(const std::string& path,
                                  const std::string& default_type);
+
+// The whole-word options of the command line, taken out before the tail is
+// upper-cased and scanned, with their values in their own case:
+// DROP=path, NODE=n, STDIO, SOCKET=n and HANDLE=n, TTY=path, TELNET.
+struct LineOptions {
+  std::string Drop;       // "" when absent
+  int Node = 0;           // 0 when absent
+  std::string LineKind;   // "", "STDIO", "SOCKET" or "TTY"
+  int LineHandle = -1;
+  std::string LineDevice;
+  bool Telnet = false;
+  std::string Rest;       // the tail without them
+  std::string Error;      // what is wrong with a value; "" when all is well
+};
+LineOptions TakeLineOptions(const std::string& tail);
 
 // Scans the upper-cased tail (without the configuration file's name) for
 // the keywords in their fixed order. Each keyword is found anywhere, also

@@ -12,12 +12,14 @@
 #define MORV_DOOR_DOOR_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "door/door_exit.h"
 #include "door/door_state.h"
 #include "door/remote_line.h"
+#include "door/serial/serial_port.h"
 #include "door/serial/window.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -70,6 +72,12 @@ class Door {
   // ---- Start-up and the call's time ----
 
   void LocalLogin();
+  // Reads the drop file of `BbsType` at `DropFilePath` into the door state
+  // (a call the command line made LOCAL stays at the console), opens the
+  // caller's line for a remote call and fixes the call's end.
+  void ReadDropFile(bool force_local);
+  // Writes the drop file back for `BbsType`; "" or what went wrong.
+  std::string RewriteDropFile();
   // Minutes until the call's end, counted across midnight.
   int MinutesUntilEnd();
   void CreditElapsedTime(int start_seconds_of_day);
@@ -125,6 +133,23 @@ class Door {
 
   // ---- The caller's line ----
 
+  // Opens the caller's line of a remote call once the caller's details are
+  // read: standard input/output, an inherited socket or a serial device, as
+  // LineKind says, through the serial library. Ends the program with a
+  // message, before anything is sent, when the line cannot be used.
+  void OpenCallerLine();
+  // The serial port of the call on `device`: the IRQ=/ADDR=&H override,
+  // the locked speed, the framing, CTS handshaking.
+  void OpenCommPort(const std::string& irq_text, const std::string& addr_text,
+                    std::unique_ptr<platform::LineDevice> device);
+  // Sends what is still queued (for a short while at most) and closes the
+  // port; nothing after a lost carrier.
+  void CloseCallerLine();
+  [[noreturn]] void CommPortFailure(int error);
+  // True when the caller is on the door's standard input and output: then
+  // nothing meant for the sysop may be written there.
+  bool CallerOnStandardIo() const { return caller_on_stdio_; }
+  serial::SerialLibrary& serial_library() { return serial_; }
   // Attaches the line of a remote call (owned by the caller of this).
   void AttachLine(RemoteLine* line) { line_ = line; }
   bool CarrierPresent();
@@ -154,7 +179,12 @@ class Door {
   void WaitBriefly(int timeout_ms, bool keyboard = true);
   void CheckTermination();
   void SysopShell(int64_t& deadline_ms);
+  // The screen image file of this node: PW40 and the process number.
+  std::string ScreenFileName() const;
   void WriteLocal(const std::string& text);
+  // Queues text for the caller, waiting for room as long as the carrier
+  // holds; what finds no carrier is dropped. Returns false then.
+  bool QueueRemote(const std::string& text);
   // Puts the pending centring in front of the text.
   void ApplyCentring(std::string& text);
 
@@ -162,6 +192,12 @@ class Door {
   platform::Clock& clock_;
   serial::WindowLayer windows_;
   RemoteLine* line_ = nullptr;
+  serial::SerialLibrary serial_;
+  std::unique_ptr<RemoteLine> port_line_;
+  bool caller_on_stdio_ = false;
+  // The call's times exist (log-in done or caller read): before that, a
+  // hang-up ends the visit quietly.
+  bool call_times_known_ = false;
   std::string farewell_;
   std::string kept_;
   bool termination_handled_ = false;

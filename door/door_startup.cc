@@ -1,8 +1,15 @@
 // Door start-up: the command tail, the configuration file, the door
-// defaults, and the caller's details (the console log-in of a local call).
+// defaults, and the caller's details: the drop file of the BBS, or the
+// console log-in of a local call.
 #include "common/text.h"
+#include "door/callinfo.h"
 #include "door/command_tail.h"
 #include "door/door.h"
+#include "door/door32_sys.h"
+#include "door/door_sys.h"
+#include "door/dorinfo.h"
+#include "door/drop_file.h"
+#include "door/pcboard_sys.h"
 #include "platform/dos_file.h"
 
 namespace morv::door {
@@ -36,7 +43,10 @@ void Door::DoorStartup(const std::string& command_tail) {
   state.VideoSegment = 0xB800;
   state.ActiveWindow = 1;
   state.BbsType = "PCB14";
-  std::string tail = UpperCase(TrimLeft(command_tail));
+  // The whole-word options keep their values' case and never reach the
+  // keyword scan, so a path such as /srv/localdoors/ selects nothing.
+  LineOptions options = TakeLineOptions(TrimLeft(command_tail));
+  std::string tail = UpperCase(TrimLeft(options.Rest));
 
   size_t blank = tail.find(' ');
   std::string word = blank == std::string::npos ? tail : tail.substr(0, blank + 1);
@@ -52,33 +62,110 @@ void Door::DoorStartup(const std::string& command_tail) {
     console_.Present();
     throw ProgramEnd(1);
   };
+  if (!options.Error.empty()) StartupFailure("Command line: " + options.Error + ".");
   if (word.empty()) usage("No configuration file given!");
   if (word == "LOCAL") usage("Must still include a configuration file for local mode use!");
   if (!platform::FileExists(word))
     StartupFailure("Configuration file ( " + word + " ) not found!");
   ReadConfiguration(word);
+  // DROP= names this node's drop file in place of configuration line 1.
+  if (!options.Drop.empty()) state.DropFilePath = options.Drop;
 
-  TailSettings settings = ScanCommandTail(
-      tail, TypeFromDropFilePath(state.DropFilePath, state.BbsType));
+  std::string drop_type = TypeFromDropFilePath(state.DropFilePath, state.BbsType);
+  TailSettings settings = ScanCommandTail(tail, drop_type);
   state.BbsType = settings.BbsType;
   state.IrqToken = settings.IrqToken;
   state.AddressToken = settings.AddressToken;
   state.LockedSpeed = settings.LockedSpeed;
   // File sharing is always there, so the node is a network node.
   state.NetworkMode = 1;
+  state.DropOption = options.Drop;
+  state.NodeOption = options.Node;
+  state.LineKind = options.LineKind;
+  state.LineHandle = options.LineHandle;
+  state.LineDevice = options.LineDevice;
+  state.TelnetFilter = options.Telnet ? 1 : 0;
+  // LOCAL beside a drop file named by DROP= plays that file's caller at the
+  // console; without DROP= it is the console log-in.
+  bool force_local = false;
+  if (state.BbsType == "LOCAL" && !options.Drop.empty()) {
+    state.BbsType = drop_type;
+    force_local = true;
+  }
 
   SetInputDefaults();
   state.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
 
   if (state.BbsType == "LOCAL") {
-    if (!console_.HasTerminal())
-      StartupFailure("LOCAL mode needs the sysop's terminal on standard input and output.");
+    std::string why;
+    if (!console_.ClaimTerminal(why)) StartupFailure(why);
     LocalLogin();
+    state.CallStartedLocal = 1;
+    if (state.NodeOption > 0) state.NodeNumber = state.NodeOption;
   } else {
-    StartupFailure("This door answers local calls only so far (BBS type " +
-                   state.BbsType + "); add LOCAL to the command line.");
+    ReadDropFile(force_local);
   }
   state.CreditedMinutes = 0;
+}
+
+void Door::ReadDropFile(bool force_local) {
+  state.DataBits = 8;
+  state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
+  const std::string& path = state.DropFilePath;
+  if (!platform::FileExists(path) || platform::IsDirectory(path))
+    StartupFailure("Could not find ( " + path + " )!");
+  std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) StartupFailure("Drop file ( " + path + " ) cannot be read!");
+
+  DropCall call;
+  std::string error;
+  const std::string& type = state.BbsType;
+  if (type == "DOORSYS") {
+    error = ParseDoorSys(*bytes, call);
+  } else if (type == "RBBS") {
+    error = ParseDorinfo(*bytes, call);
+  } else if (type == "WILDCAT") {
+    error = ParseCallinfo(*bytes, call);
+  } else if (type == "DOOR32") {
+    error = ParseDoor32Sys(*bytes, call);
+  } else if (type.rfind("PCB12", 0) == 0) {
+    error = ParsePcboardSys12(*bytes, type == "PCB122" ? 2 : 1, call);
+  } else {
+    error = ParsePcboardSys(*bytes, call);
+  }
+  if (!error.empty())
+    StartupFailure("Drop file ( " + path + " ) " +
+                   (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "" : "at ") +
+                   error + ".");
+
+  if (force_local) {
+    call.ConnectSpeed = 1;
+    call.CommPort = 0;
+  }
+  ApplyCall(call, state);
+  if (state.NodeOption > 0) state.NodeNumber = state.NodeOption;
+  // The command line's choice of line stands over the drop file's.
+  if (state.LineKind.empty() && state.ConnectSpeed != 1) {
+    state.LineKind = call.LineKind;
+    state.LineHandle = call.LineHandle;
+    state.LineDevice = call.LineDevice;
+  }
+
+  if (state.ConnectSpeed == 1) {
+    std::string why;
+    if (!console_.ClaimTerminal(why))
+      StartupFailure("Drop file ( " + path + " ) describes a local call: " + why);
+  } else {
+    OpenCallerLine();
+  }
+
+  platform::LocalTime now = clock_.Now();
+  state.CallStartDay = now.day_number;
+  state.CallEndMinute = now.MinuteOfDay() + state.MinutesGranted;
+  state.MinutesLeft = MinutesUntilEnd();
+  state.DoorStartTime = now.TimeText().substr(0, 5);
+  state.LocalEchoOff = 0;
+  state.CurrentForeground = 7;
 }
 
 void Door::LocalLogin() {
@@ -108,7 +195,7 @@ void Door::LocalLogin() {
           WriteLocal("\b \b");
         }
       } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
-                 line.size() < 70) {
+                 key[0] != '\x7f' && key[0] != '@' && line.size() < 70) {
         line += key;
         WriteLocal(key);
       }
@@ -118,11 +205,10 @@ void Door::LocalLogin() {
   };
 
   windows_.Clear(1);
-  state.UserName = UpperCase(ask("Please enter your full complete name", 14));
+  // The name reaches other players through the news and the bulletin.
+  state.UserName = CleanText(UpperCase(ask("Please enter your full complete name", 14)));
   state.Caller.UserName = state.UserName;
-  size_t blank = state.UserName.find(' ');
-  state.Caller.FirstName =
-      blank == std::string::npos ? state.UserName : state.UserName.substr(0, blank);
+  state.Caller.FirstName = FirstNameOf(state.UserName, false);
   std::string ansi = UpperCase(ask("Do you want ANSI graphics (Y/N)", 10));
   state.AnsiEnabled = !ansi.empty() && ansi[0] == 'Y' ? 1 : 0;
 
@@ -133,6 +219,7 @@ void Door::LocalLogin() {
   state.CallEndMinute = now.MinuteOfDay() + state.MinutesGranted;
   state.MinutesLeft = MinutesUntilEnd();
   state.DoorStartTime = now.TimeText().substr(0, 5);
+  call_times_known_ = true;
 
   state.LocalSound = -1;
   state.CallerAlarm = -1;

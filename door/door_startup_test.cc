@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "door/drop_file.h"
 
 #include "tests/support/test_door.h"
 
@@ -98,11 +101,189 @@ TEST_F(StartupTest, LocalLogInAsksNameAndGraphics) {
   EXPECT_EQ(380, t.door.MinutesUntilEnd());
 }
 
-TEST_F(StartupTest, RemoteTypesAreRefusedClearly) {
-  WriteConfig("C:\\BBS\\DOOR.SYS\r\nTest BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbull.txt\r\n");
+// A DOOR.SYS of a caller on node 2, local (COM0:) or remote (COM1:).
+std::string DoorSys(const std::string& port, const std::string& name = "JANE DOE") {
+  const char* lines[] = {port.c_str(), "38400", "8", "2", "N", "Y", "N", "Y", "N",
+                         name.c_str(), "Springfield, IL", "555", "556", "PW",
+                         "10", "3", "01/01/26", "2700", "45", "GR", "24", "N",
+                         "A", "0", "12/31/99", "7", "Z", "0", "0", "0", "100"};
+  std::string out;
+  for (const char* line : lines) out += std::string(line) + "\n";
+  return out;
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr char kConfig[] = "Test BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbull.txt\r\n";
+
+TEST_F(StartupTest, LocalDropFileIsReadWithTheCallersName) {
+  // Lower-case names on disk, upper-case in the configuration.
+  WriteConfig(std::string("NODE2/DOOR.SYS\r\n") + kConfig);
+  fs::create_directory("node2");
+  WriteFile("node2/door.sys", DoorSys("COM0:", "JANE @CLS@DOE\x1b"));
   TestDoor t;
-  EXPECT_EQ(1, Start(t, "morv.cfg"));
-  EXPECT_NE(std::string::npos, t.door.Farewell().find("DOORSYS"));
+  t.clock.Set(2026, 12, 22, 23, 50, 0);
+  EXPECT_EQ(-1, Start(t, "morv.cfg"));
+  const DoorState& s = t.door.state;
+  EXPECT_EQ("DOORSYS", s.BbsType);
+  EXPECT_EQ("JANE CLSDOE", s.UserName);  // no macro, no escape reaches others
+  EXPECT_EQ(1, s.ConnectSpeed);
+  EXPECT_EQ(1, s.CallStartedLocal);
+  EXPECT_EQ(2, s.NodeNumber);
+  EXPECT_EQ("SAM SYSOP", s.SysopName);
+  EXPECT_EQ(45, s.MinutesLeft);
+  EXPECT_EQ("23:50", s.DoorStartTime);
+  EXPECT_EQ("23:50", s.Caller.LogonTime);
+  EXPECT_EQ(1, s.AnsiEnabled);
+  EXPECT_EQ(-1, s.DisplayFlag);
+  EXPECT_EQ(-1, s.LocalSound);
+  EXPECT_EQ(0, s.CallerAlarm);
+}
+
+TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
+  WriteConfig(std::string("/nowhere/PCBOARD.SYS\r\n") + kConfig);
+  WriteFile("Door32.sys", "2\n6\n38400\nBBS\n3\nJane Doe\nWolf\n20\n30\n1\n4\n");
+  struct {
+    std::string tail;
+    int exit;  // -1: the call is ready
+    int speed;
+    std::string kind;
+    int handle, node;
+  } cases[] = {
+      // LOCAL beside DROP= plays the drop file's caller at the console.
+      {"morv.cfg DROP=door32.sys LOCAL", -1, 1, "", -1, 4},
+      {"morv.cfg DROP=door32.sys LOCAL NODE=7", -1, 1, "", -1, 7},
+      // Remote: the drop file's socket, or the command line's choice.
+      {"morv.cfg DROP=door32.sys", 1, 38400, "SOCKET", 6, 4},
+      {"morv.cfg DROP=door32.sys STDIO", 1, 38400, "STDIO", -1, 4},
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    EXPECT_EQ(c.exit, Start(t, c.tail)) << c.tail;
+    const DoorState& s = t.door.state;
+    EXPECT_EQ("DOOR32", s.BbsType) << c.tail;
+    EXPECT_EQ("Wolf", s.UserName) << c.tail;
+    EXPECT_EQ(c.speed, s.ConnectSpeed) << c.tail;
+    EXPECT_EQ(c.kind, s.LineKind) << c.tail;
+    EXPECT_EQ(c.handle, s.LineHandle) << c.tail;
+    EXPECT_EQ(c.node, s.NodeNumber) << c.tail;
+    if (c.exit == 1) {
+      // The test has no caller on either line: the door says which.
+      const char* want = c.kind == std::string("SOCKET") ? "descriptor 6 is not open"
+                                                         : "is not on standard input";
+      EXPECT_NE(std::string::npos, t.door.Farewell().find(want)) << t.door.Farewell();
+    }
+  }
+}
+
+TEST_F(StartupTest, MissingOrGarbledDropFilesStopWithOneMessage) {
+  WriteConfig(std::string("DOOR.SYS\r\n") + kConfig);
+  struct {
+    std::string bytes;  // "" leaves the file out
+    std::string message;
+  } cases[] = {
+      {"", "Could not find ( DOOR.SYS )!\n"},
+      {"COM0:\n38400\n", "Drop file ( DOOR.SYS ) has 2 lines; DOOR.SYS has at least 31.\n"},
+      {DoorSys("COM0:").replace(DoorSys("COM0:").find("\n10\n") + 1, 2, "xx"),
+       "Drop file ( DOOR.SYS ) at line 15 (security level): \"xx\" is not a number.\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove("DOOR.SYS");
+    if (!c.bytes.empty()) WriteFile("DOOR.SYS", c.bytes);
+    TestDoor t;
+    EXPECT_EQ(1, Start(t, "morv.cfg"));
+    EXPECT_EQ(c.message, t.door.Farewell());
+    EXPECT_EQ(0x0C, t.Attr(1, 1));
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(c.bytes, ReadFile("DOOR.SYS"));  // nothing written
+    }
+  }
+}
+
+TEST_F(StartupTest, CommandLineValuesAreChecked) {
+  WriteConfig(std::string("DOOR.SYS\r\n") + kConfig);
+  TestDoor t;
+  EXPECT_EQ(1, Start(t, "morv.cfg NODE=0"));
+  EXPECT_EQ("Command line: NODE= needs a number from 1 to 65535, not \"0\".\n",
+            t.door.Farewell());
+}
+
+// Leaving the door writes the drop file back with the time left, also
+// after midnight, and a rewrite that cannot be done is reported.
+class LeaveDoorDropTest : public StartupTest {
+ protected:
+  int Leave(TestDoor& t) {
+    try {
+      t.door.LeaveDoor();
+    } catch (const ProgramEnd& end) {
+      return end.exit_code();
+    }
+    return -1;
+  }
+};
+
+TEST_F(LeaveDoorDropTest, RewriteAfterMidnight) {
+  WriteConfig(std::string("DOOR.SYS\r\n") + kConfig);
+  WriteFile("DOOR.SYS", DoorSys("COM0:"));
+  TestDoor t;
+  t.clock.Set(2026, 12, 22, 23, 50, 0);
+  ASSERT_EQ(-1, Start(t, "morv.cfg"));
+  t.door.state.ClosingLine1 = "Bye";
+  t.door.state.PrinterFlag = -1;
+  t.clock.Set(2026, 12, 23, 0, 20, 0);  // 30 of the 45 minutes used
+  EXPECT_EQ(0, Leave(t));
+  std::vector<std::string> lines = SplitDropLines(ReadFile("DOOR.SYS")).lines;
+  ASSERT_EQ(31u, lines.size());
+  EXPECT_EQ("Y", lines[6]);
+  EXPECT_EQ(" 900 ", lines[17]);
+  EXPECT_EQ(" 15 ", lines[18]);
+  EXPECT_EQ(" 2 ", lines[3]);
+  EXPECT_EQ("\n", SplitDropLines(ReadFile("DOOR.SYS")).eol);
+}
+
+TEST_F(LeaveDoorDropTest, FailedRewriteGivesAnErrorExit) {
+  WriteConfig(std::string("sub/DOOR.SYS\r\n") + kConfig);
+  fs::create_directory("sub");
+  WriteFile("sub/DOOR.SYS", DoorSys("COM0:"));
+  TestDoor t;
+  ASSERT_EQ(-1, Start(t, "morv.cfg"));
+  t.door.state.ClosingLine1 = "Bye";
+  if (getuid() != 0) {
+    fs::permissions("sub", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(1, Leave(t));
+    fs::permissions("sub", fs::perms::owner_all);
+    EXPECT_NE(std::string::npos, t.door.Farewell().find("Drop file not written back"))
+        << t.door.Farewell();
+    EXPECT_EQ(DoorSys("COM0:"), ReadFile("sub/DOOR.SYS"));
+  }
+  // A drop file cut short during the call is not written over.
+  WriteFile("sub/DOOR.SYS", "COM0:\n");
+  TestDoor again;
+  again.door.state = t.door.state;
+  EXPECT_EQ(1, Leave(again));
+  EXPECT_NE(std::string::npos,
+            again.door.Farewell().find("Drop file ( sub/DOOR.SYS ) not written back: it has 1 line"))
+      << again.door.Farewell();
+  EXPECT_EQ("COM0:\n", ReadFile("sub/DOOR.SYS"));
+}
+
+TEST_F(LeaveDoorDropTest, LocalLogInAndDoor32WriteNothing) {
+  WriteConfig(std::string("/nowhere/PCBOARD.SYS\r\n") + kConfig);
+  const std::string door32 = "0\n-1\n0\nBBS\n3\nJane Doe\n\n20\n30\n1\n1\n";
+  WriteFile("DOOR32.SYS", door32);
+  TestDoor t;
+  ASSERT_EQ(-1, Start(t, "morv.cfg DROP=DOOR32.SYS LOCAL"));
+  EXPECT_EQ("Jane Doe", t.door.state.UserName);
+  t.door.state.ClosingLine1 = "Bye";
+  EXPECT_EQ(0, Leave(t));
+  EXPECT_EQ(door32, ReadFile("DOOR32.SYS"));
 }
 
 }  // namespace

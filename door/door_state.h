@@ -11,7 +11,8 @@
 namespace morv::door {
 
 // The caller's BBS account fields from the drop file, written back at exit.
-// Fields with a width in their comment are kept at exactly that width.
+// Fields with a width in their comment have that width in PCBOARD.SYS; the
+// text layouts carry every value back as it was read, uncut.
 struct CallerRecord {
   std::string UserName;
   std::string FirstName;
@@ -23,7 +24,7 @@ struct CallerRecord {
   std::string LastTimeOn = std::string(5, ' ');       // 5
   std::string ExpertFlag = std::string(1, ' ');       // 1
   std::string Protocol = std::string(5, ' ');         // 5
-  float SecurityLevel = 0;
+  int32_t SecurityLevel = 0;
   int16_t TimesOn = 0;
   int16_t ScreenLength = 0;
   int16_t UploadCount = 0;
@@ -38,6 +39,13 @@ struct CallerRecord {
   double ByteLimit = 0;
   double BytesLeft = 0;
   std::string LogonTime = std::string(5, ' ');        // 5
+  std::string PcbCarriedValue = std::string(4, ' ');  // PCBOARD.SYS offset 121
+  // CALLINFO.BBS values the door only carries back.
+  int16_t CallinfoLine9 = 0;
+  int16_t CallinfoLine13 = 0;
+  int16_t CallinfoLine24 = 0;
+  double CallinfoLine14 = 0;
+  std::string CallinfoLine21;
 };
 
 struct DoorState {
@@ -89,6 +97,7 @@ struct DoorState {
   int DosExitFlag = 0;
   int UserRecordNumber = 0;
   int CreditedMinutes = 0;
+  int CallStartedLocal = 0;  // 1 when the drop file (or LOCAL) began it local
 
   // Output.
   int LocalEchoOff = 0;

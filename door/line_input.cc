@@ -29,6 +29,12 @@ void Door::ShowPrompt(const std::string& prompt, int prompt_lines, int colour) {
 }
 
 void Door::WaitBriefly(int timeout_ms, bool keyboard) {
+  // Output gathered since the last wait leaves now, in as few writes as
+  // the line takes; what the line cannot take yet is tried again soon.
+  if (line_ != nullptr) {
+    line_->Flush();
+    if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
+  }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
   if (keyboard)
@@ -44,6 +50,12 @@ void Door::CheckTermination() {
   if (termination_handled_) return;
   if (!platform::TerminationRequested() && !platform::HangupRequested()) return;
   termination_handled_ = true;
+  // Before the call's times exist there is no visit to close: no time-up
+  // message, no closing text, nothing to save.
+  if (!call_times_known_) {
+    console_.Present();
+    throw ProgramEnd(0);
+  }
   state.CallAborted = 1;
   state.ConnectSpeed = 1;
   LeaveDoor();

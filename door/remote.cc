@@ -2,12 +2,15 @@
 // characters. A local call has no line: the carrier is always there and
 // nothing is ever waiting.
 #include "door/door.h"
+#include "platform/signals.h"
 
 namespace morv::door {
 
 bool Door::CarrierPresent() {
   if (!Remote()) return true;
   if (line_ == nullptr) return false;
+  // The BBS's hang-up signal means the caller is gone, in every mode.
+  if (platform::HangupRequested()) return false;
   line_->Service();
   return line_->CarrierPresent();
 }

@@ -10,8 +10,6 @@
 namespace morv::door {
 namespace {
 
-constexpr const char* kScreenFile = "PW40.BSV";
-
 // Toggles a BBS flag between -1 and 0; any other value is left alone.
 void Toggle(int& flag) {
   if (flag == -1)
@@ -66,8 +64,11 @@ void Door::SysopShell(int64_t& deadline_ms) {
   PrintText("Sysop has exited to DOS, please wait...", 0, 1, 11);
 
   // The console image: a marker byte, segment, offset and length, then the
-  // 4000 bytes of the text page.
-  const auto& page = console_.Page().bytes();
+  // 4000 bytes of the text page. The page comes back from memory; the file
+  // is for whatever the sysop runs in the shell, and its name is this
+  // node's own, as several nodes share the game's directory.
+  const std::array<uint8_t, platform::VideoPage::kBytes> page =
+      console_.Page().bytes();
   std::string image(7, '\0');
   std::span<uint8_t> header(reinterpret_cast<uint8_t*>(image.data()), 7);
   header[0] = 0xFD;
@@ -75,25 +76,35 @@ void Door::SysopShell(int64_t& deadline_ms) {
   PutInt16(header, 3, 0);
   PutInt16(header, 5, static_cast<int16_t>(page.size()));
   image.append(reinterpret_cast<const char*>(page.data()), page.size());
-  platform::WriteWholeFile(kScreenFile, image);
+  const std::string screen_file = ScreenFileName();
+  platform::WriteWholeFile(screen_file, image);
 
+  // The caller's line is left alone while the shell runs.
+  if (line_ != nullptr) {
+    line_->Flush();
+    line_->Hold(true);
+  }
   console_.Present();
   console_.Suspend();
   platform::RunInteractiveShell();
   console_.Resume();
+  if (line_ != nullptr) line_->Hold(false);
 
-  std::optional<std::string> saved = platform::ReadWholeFile(kScreenFile);
-  if (saved && saved->size() >= 7 + page.size()) {
-    std::array<uint8_t, platform::VideoPage::kBytes> bytes{};
-    std::copy_n(saved->begin() + 7, bytes.size(), bytes.begin());
-    console_.Page().SetBytes(bytes);
-  }
-  platform::RemoveFile(kScreenFile);
+  console_.Page().SetBytes(page);
+  platform::RemoveFile(screen_file);
+
+  // A hang-up while the shell ran ends the call now.
+  CheckTermination();
+  if (Remote() && !CarrierPresent()) CarrierLossExit();
 
   BlankLines(2);
   PrintText("Thank you for waiting!", 0, 1, 11);
   deadline_ms = clock_.MonotonicMs() +
                 static_cast<int64_t>(state.KeyboardTimeout) * 1000;
+}
+
+std::string Door::ScreenFileName() const {
+  return "PW40-" + std::to_string(platform::ProcessId()) + ".BSV";
 }
 
 void Door::CheckTimeWarnings(int minutes) {

@@ -1,6 +1,7 @@
 // Text output: colour codes and macros inside texts, the line counter used
 // for paging, the bell, and every transfer to the caller's line with its
 // carrier check.
+#include <algorithm>
 #include <cctype>
 
 #include "common/basic_number.h"
@@ -42,7 +43,7 @@ void Door::SendText(const std::string& text) {
   std::string run;  // ordinary characters waiting to be written together
   auto flush = [&] {
     if (run.empty()) return;
-    if (Remote() && line_ != nullptr) line_->Send(run);
+    if (Remote() && line_ != nullptr) QueueRemote(run);
     if (state.LocalEchoOff != 1) WriteLocal(run);
     run.clear();
   };
@@ -183,13 +184,24 @@ void Door::SendRemote(const std::string& text) {
   if (!CarrierPresent()) CarrierLossExit();
   state.CallAborted = 0;
   if (line_ == nullptr || text.empty()) return;
-  // Waits for room for the whole text; the carrier and the hang-up signal
-  // end a wait on a line that never drains.
-  while (line_->QueuedCount() + static_cast<int>(text.size()) > 8192) {
-    WaitBriefly(20);
-    if (!CarrierPresent()) CarrierLossExit();
+  if (!QueueRemote(text)) CarrierLossExit();
+}
+
+bool Door::QueueRemote(const std::string& text) {
+  // A text longer than the transmit ring goes in pieces, each waiting for
+  // room; the carrier, the hang-up signal and the line's own limit on a
+  // caller who stopped reading end a wait on a line that never drains.
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t piece = std::min<size_t>(text.size() - at, serial::kRingSize);
+    while (line_->QueuedCount() + static_cast<int>(piece) > serial::kRingSize) {
+      WaitBriefly(20, false);
+      if (!CarrierPresent()) return false;
+    }
+    if (line_->Send(std::string_view(text).substr(at, piece)) != 0) return false;
+    at += piece;
   }
-  line_->Send(text);
+  return true;
 }
 
 void Door::CarrierLossExit() {

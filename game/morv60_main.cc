@@ -1,5 +1,8 @@
 // morv60: the game door. Builds the console, the door and the game, runs
 // one visit and returns the door's exit code once the terminal is restored.
+// The console stays headless until the door knows the call: LOCAL mode and
+// a socket or serial call started from a terminal put it on the sysop's
+// terminal; a caller on standard input and output never sees it.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -20,11 +23,11 @@ int main(int argc, char** argv) {
   morv::platform::InstallTerminationSignals();
   morv::platform::SystemClock clock;
   std::unique_ptr<morv::platform::Console> console =
-      morv::platform::MakeTerminalConsole();
-  if (!console) console = morv::platform::MakeHeadlessConsole();
+      morv::platform::MakeSysopConsole();
 
   int exit_code = 0;
   std::string farewell;
+  bool caller_on_stdio = false;
   {
     morv::door::Door door(*console, clock);
     morv::game::Game game(door);
@@ -37,8 +40,15 @@ int main(int argc, char** argv) {
       exit_code = 1;
     }
     farewell = door.Farewell() + farewell;
+    caller_on_stdio = door.CallerOnStandardIo();
   }
+  // The sysop's terminal keeps the last page; standard output may be the
+  // caller's. Only a failure is said again, on standard error.
+  bool page_left = console->HasTerminal();
   console.reset();  // the terminal is itself again from here on
-  std::fputs(farewell.c_str(), exit_code == 0 ? stdout : stderr);
+  if (exit_code != 0)
+    std::fputs(farewell.c_str(), stderr);
+  else if (!page_left && !caller_on_stdio)
+    std::fputs(farewell.c_str(), stdout);
   return exit_code;
 }

@@ -53,7 +53,9 @@ void ToggleAnsi(Game& game) {
   RedrawScreen(game);
 }
 
+// A testing aid for the sysop at the console; a remote caller gets nothing.
 void MaxOut(Game& game) {
+  if (game.door.state.ConnectSpeed != 1) return;
   game.state.Player.Food = 100;
   game.state.Player.Troops = 1000;
   game.state.Player.Commandos = 1000;

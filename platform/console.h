@@ -62,6 +62,15 @@ class Console {
 
   // True when a person sees this console.
   virtual bool HasTerminal() const = 0;
+
+  // Takes the sysop's terminal for this console when it has none yet.
+  // False, with what is wrong in `why`, when there is no usable terminal.
+  virtual bool ClaimTerminal(std::string& why) {
+    if (HasTerminal()) return true;
+    why = "The sysop's terminal is not there: standard input and output are "
+          "not a terminal.";
+    return false;
+  }
 };
 
 // A console whose page nobody sees and whose keyboard is never pressed.
@@ -72,6 +81,18 @@ std::unique_ptr<Console> MakeHeadlessConsole();
 // Returns null when standard input or output is not a terminal.
 // Restores the terminal when destroyed.
 std::unique_ptr<Console> MakeTerminalConsole();
+
+// The same on `page`, which must outlive it. Null, with what is wrong with
+// the terminal in `why`, when there is none or its type cannot draw the
+// page. With `leave_page` the last page stays on the terminal, in its
+// colours, when the console is destroyed.
+std::unique_ptr<Console> MakeTerminalConsole(VideoPage& page, bool leave_page,
+                                             std::string& why);
+
+// The door's console: headless (a page nobody sees) until ClaimTerminal
+// puts it on the sysop's terminal. A caller on standard input and output
+// never has his terminal claimed.
+std::unique_ptr<Console> MakeSysopConsole();
 
 }  // namespace morv::platform
 

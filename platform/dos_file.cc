@@ -95,24 +95,48 @@ class Fd {
   int fd_;
 };
 
-// Reads up to `size` bytes at `offset`; `got` tells how many came before the
-// end of the file. False on a read error.
-bool ReadFully(int fd, uint8_t* data, size_t size, off_t offset, size_t& got) {
-  got = 0;
-  while (got < size) {
-    ssize_t n = pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 mode_t CurrentUmask() {
   mode_t mask = umask(0);
   umask(mask);
   return mask;
+}
+
+IoResult OpenFailure(std::string_view name, const char* action) {
+  if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
+  return {IoStatus::kFailed, Errno(name, action)};
+}
+
+// Reads out.size() bytes at `offset`, records of `size` bytes from record
+// `first` on; a file that ends before them is a short read.
+IoResult ReadAt(int fd, std::string_view name, off_t offset, std::span<uint8_t> out,
+                int first, size_t size) {
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = pread(fd, out.data() + got, out.size() - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {IoStatus::kFailed, Errno(name, "read")};
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < out.size())
+    return {IoStatus::kShort,
+            Describe(name, ("the file ends inside record " +
+                            std::to_string(first + static_cast<int>(got / size)) +
+                            " of " + std::to_string(size) + " bytes")
+                               .c_str())};
+  return {};
+}
+
+IoResult WriteAt(int fd, std::string_view name, off_t offset,
+                 std::span<const uint8_t> bytes) {
+  size_t put = 0;
+  while (put < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + put, bytes.size() - put, offset + static_cast<off_t>(put));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {IoStatus::kFailed, Errno(name, "write")};
+    put += static_cast<size_t>(n);
+  }
+  return {};
 }
 
 }  // namespace
@@ -163,93 +187,41 @@ int64_t FileLength(std::string_view name) {
 }
 
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
-  std::string path = ResolveDosPath(name);
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
-    return {IoStatus::kFailed, Errno(name, "open")};
-  }
+  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return OpenFailure(name, "open");
   off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(out.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
-  size_t got = 0;
-  if (!ReadFully(fd.get(), out.data(), out.size(), offset, got))
-    return {IoStatus::kFailed, Errno(name, "read")};
-  if (got < out.size())
-    return {IoStatus::kShort,
-            Describe(name, ("the file ends inside record " +
-                            std::to_string(number) + " of " +
-                            std::to_string(out.size()) + " bytes")
-                               .c_str())};
-  return {};
+  return ReadAt(fd.get(), name, offset, out, number, out.size());
 }
 
 IoResult WriteRecord(std::string_view name, int number,
                      std::span<const uint8_t> record) {
-  std::string path = ResolveDosPath(name);
-  Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
+  Fd fd(open(ResolveDosPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
   off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
-  size_t put = 0;
-  while (put < record.size()) {
-    ssize_t n = pwrite(fd.get(), record.data() + put, record.size() - put, offset + put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return {IoStatus::kFailed, Errno(name, "write")};
-    put += static_cast<size_t>(n);
-  }
-  return {};
+  return WriteAt(fd.get(), name, offset, record);
 }
 
 IoResult ReadRecords(std::string_view name, int first, int count, int size,
                      std::vector<uint8_t>& out) {
   out.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
-  std::string path = ResolveDosPath(name);
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
-    return {IoStatus::kFailed, Errno(name, "open")};
-  }
+  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return OpenFailure(name, "open");
   off_t offset = static_cast<off_t>(first - 1) * size;
   RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
-  size_t got = 0;
-  if (!ReadFully(fd.get(), out.data(), out.size(), offset, got))
-    return {IoStatus::kFailed, Errno(name, "read")};
-  if (got < out.size())
-    return {IoStatus::kShort,
-            Describe(name, ("the file ends inside record " +
-                            std::to_string(first + static_cast<int>(got) / size) +
-                            " of " + std::to_string(size) + " bytes")
-                               .c_str())};
-  return {};
+  return ReadAt(fd.get(), name, offset, out, first, static_cast<size_t>(size));
 }
 
 IoResult UpdateRecord(std::string_view name, int number, std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change) {
-  std::string path = ResolveDosPath(name);
-  Fd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
-    return {IoStatus::kFailed, Errno(name, "open for writing")};
-  }
+  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) return OpenFailure(name, "open for writing");
   off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
-  size_t got = 0;
-  if (!ReadFully(fd.get(), record.data(), record.size(), offset, got))
-    return {IoStatus::kFailed, Errno(name, "read")};
-  if (got < record.size())
-    return {IoStatus::kShort,
-            Describe(name, ("the file ends inside record " + std::to_string(number) +
-                            " of " + std::to_string(record.size()) + " bytes")
-                               .c_str())};
-  if (!change(record)) return {};
-  size_t put = 0;
-  while (put < record.size()) {
-    ssize_t n = pwrite(fd.get(), record.data() + put, record.size() - put, offset + put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return {IoStatus::kFailed, Errno(name, "write")};
-    put += static_cast<size_t>(n);
-  }
-  return {};
+  IoResult read = ReadAt(fd.get(), name, offset, record, number, record.size());
+  if (!read.ok() || !change(record)) return read;
+  return WriteAt(fd.get(), name, offset, record);
 }
 
 IoResult MergeRecord(std::string_view name, int number,

@@ -18,6 +18,7 @@ int RunInteractiveShell() {
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);  // the door ignores it; the shell must not
     execl(shell, shell, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -27,5 +28,7 @@ int RunInteractiveShell() {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int ProcessId() { return static_cast<int>(getpid()); }
 
 }  // namespace morv::platform

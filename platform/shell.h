@@ -8,6 +8,9 @@ namespace morv::platform {
 // the sysop leaves it. Returns its exit status, or -1 when it cannot start.
 int RunInteractiveShell();
 
+// This program's process number.
+int ProcessId();
+
 }  // namespace morv::platform
 
 #endif  // MORV_PLATFORM_SHELL_H_

@@ -27,6 +27,7 @@ void InstallTerminationSignals() {
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     sigaction(signal_number, &action, nullptr);
   }
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool TerminationRequested() { return termination_requested != 0; }

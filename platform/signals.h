@@ -7,7 +7,8 @@ namespace morv::platform {
 
 // Catches SIGTERM, SIGINT and SIGHUP. The handlers only set flags, and do
 // not restart interrupted calls, so a blocking wait returns at once.
-// Calling it again does no harm.
+// SIGPIPE is ignored: a write to a caller who has gone fails with EPIPE
+// and is taken as a lost carrier. Calling it again does no harm.
 void InstallTerminationSignals();
 
 // True once any of the three signals has arrived.

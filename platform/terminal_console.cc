@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -93,8 +94,13 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 class TerminalConsole : public Console {
  public:
   // Takes over `screen`; `old_winch` is the resize handler to put back.
-  TerminalConsole(SCREEN* screen, bool utf8, const struct sigaction& old_winch)
-      : screen_(screen), utf8_(utf8), old_winch_(old_winch) {
+  TerminalConsole(SCREEN* screen, bool utf8, const struct sigaction& old_winch,
+                  VideoPage* page, bool leave_page)
+      : screen_(screen),
+        utf8_(utf8),
+        old_winch_(old_winch),
+        page_(page != nullptr ? *page : own_page_),
+        leave_page_(leave_page) {
     raw();
     noecho();
     nonl();
@@ -110,6 +116,7 @@ class TerminalConsole : public Console {
     if (!suspended_) endwin();
     delscreen(screen_);
     sigaction(SIGWINCH, &old_winch_, nullptr);
+    if (leave_page_ && !too_small_) LeavePage();
   }
 
   TerminalConsole(const TerminalConsole&) = delete;
@@ -203,6 +210,53 @@ class TerminalConsole : public Console {
       }
       for (ssize_t i = 0; i < count; ++i) decoder_.Add(buffer[i]);
       last_byte_ms_ = MonotonicMs();
+    }
+  }
+
+  // Writes the page on the terminal's own screen, row by row in its
+  // colours, so that the last words of the visit stay in view.
+  void LeavePage() {
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int last = VideoPage::kRows - 1;
+    while (last > 0 && page_.RowText(last).find_first_not_of(' ') == std::string::npos)
+      --last;
+    std::string out = "\r\n";
+    for (int row = 0; row <= last; ++row) {
+      int end = VideoPage::kColumns;
+      while (end > 0 && page_.Char(row, end - 1) == ' ' &&
+             (page_.Attr(row, end - 1) & 0x70) == 0)
+        --end;
+      int shown = -1;
+      for (int column = 0; column < end; ++column) {
+        int attribute = page_.Attr(row, column);
+        if (attribute != shown) {
+          out += "\x1b[0";
+          if (attribute & 0x08) out += ";1";
+          if (attribute & 0x80) out += ";5";
+          out += ";3" + std::to_string(kAnsi[attribute & 7]);
+          out += ";4" + std::to_string(kAnsi[(attribute >> 4) & 7]) + "m";
+          shown = attribute;
+        }
+        uint8_t ch = page_.Char(row, column);
+        uint32_t code = utf8_ ? Cp437ToUnicode(ch) : Cp437ToAscii(ch);
+        AppendUtf8(out, code);
+      }
+      out += "\x1b[0m\r\n";
+    }
+    fwrite(out.data(), 1, out.size(), stdout);
+    fflush(stdout);
+  }
+
+  static void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
     }
   }
 
@@ -318,7 +372,9 @@ class TerminalConsole : public Console {
   const bool utf8_;
   struct sigaction old_winch_;
   bool colours_ = false;
-  VideoPage page_;
+  VideoPage own_page_;
+  VideoPage& page_;
+  const bool leave_page_;
   KeyDecoder decoder_;
   int64_t last_byte_ms_ = 0;
   bool input_open_ = true;
@@ -332,10 +388,22 @@ class TerminalConsole : public Console {
   short next_pair_ = 1;
 };
 
-}  // namespace
-
-std::unique_ptr<Console> MakeTerminalConsole() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+// Starts curses on standard input and output; null, with the reason, when
+// the terminal type cannot draw the page.
+std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
+                                       std::string& why) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    why = "The sysop's terminal is not there: standard input and output are "
+          "not a terminal.";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    why = "TERM is not set, so the door cannot tell how to draw on this "
+          "terminal. Set it to the terminal's type, for example: export "
+          "TERM=xterm-256color";
+    return nullptr;
+  }
   // Only the character type: numbers and collation stay as in "C".
   setlocale(LC_CTYPE, "");
   bool utf8 = LocaleIsUtf8();
@@ -348,13 +416,100 @@ std::unique_ptr<Console> MakeTerminalConsole() {
   sigemptyset(&action.sa_mask);
   struct sigaction old_winch;
   sigaction(SIGWINCH, &action, &old_winch);
+  // newterm reports an unknown type on standard error; the door says it
+  // in its own words instead.
+  FILE* quiet = std::fopen("/dev/null", "w");
+  int saved_stderr = quiet != nullptr ? dup(STDERR_FILENO) : -1;
+  if (saved_stderr >= 0) dup2(fileno(quiet), STDERR_FILENO);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (saved_stderr >= 0) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+  }
+  if (quiet != nullptr) std::fclose(quiet);
   if (screen == nullptr) {
     sigaction(SIGWINCH, &old_winch, nullptr);
+    why = std::string("TERM=") + term +
+          " is not a terminal type this system knows (no terminfo entry). "
+          "Set TERM to the terminal's type, for example: export "
+          "TERM=xterm-256color";
     return nullptr;
   }
   set_term(screen);
-  return std::make_unique<TerminalConsole>(screen, utf8, old_winch);
+  const char* move_cursor = tigetstr(const_cast<char*>("cup"));
+  if (move_cursor == nullptr || move_cursor == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    sigaction(SIGWINCH, &old_winch, nullptr);
+    why = std::string("TERM=") + term +
+          " cannot move the cursor, so the door's screen cannot be drawn. "
+          "Set TERM to the terminal's real type, for example: export "
+          "TERM=xterm-256color";
+    return nullptr;
+  }
+  return std::make_unique<TerminalConsole>(screen, utf8, old_winch, page,
+                                           leave_page);
+}
+
+// Headless until the terminal is claimed; then the terminal console on
+// the same page.
+class SysopConsole : public Console {
+ public:
+  VideoPage& Page() override { return page_; }
+  std::string PollKey() override {
+    return terminal_ ? terminal_->PollKey() : "";
+  }
+  void Wait(int timeout_ms, std::span<const int> extra_fds) override {
+    if (terminal_) return terminal_->Wait(timeout_ms, extra_fds);
+    PollOnly(timeout_ms, extra_fds);
+  }
+  void Sleep(int timeout_ms, std::span<const int> extra_fds) override {
+    if (terminal_) return terminal_->Sleep(timeout_ms, extra_fds);
+    PollOnly(timeout_ms, extra_fds);
+  }
+  void Present() override {
+    if (terminal_) terminal_->Present();
+  }
+  void Bell() override {
+    if (terminal_) terminal_->Bell();
+  }
+  void Suspend() override {
+    if (terminal_) terminal_->Suspend();
+  }
+  void Resume() override {
+    if (terminal_) terminal_->Resume();
+  }
+  bool HasTerminal() const override { return terminal_ != nullptr; }
+  bool ClaimTerminal(std::string& why) override {
+    if (!terminal_) terminal_ = StartTerminal(&page_, true, why);
+    return terminal_ != nullptr;
+  }
+
+ private:
+  static void PollOnly(int timeout_ms, std::span<const int> extra_fds) {
+    std::vector<pollfd> fds;
+    for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
+    poll(fds.data(), fds.size(), timeout_ms);
+  }
+
+  VideoPage page_;
+  std::unique_ptr<Console> terminal_;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> MakeTerminalConsole() {
+  std::string why;
+  return StartTerminal(nullptr, false, why);
+}
+
+std::unique_ptr<Console> MakeTerminalConsole(VideoPage& page, bool leave_page,
+                                             std::string& why) {
+  return StartTerminal(&page, leave_page, why);
+}
+
+std::unique_ptr<Console> MakeSysopConsole() {
+  return std::make_unique<SysopConsole>();
 }
 
 }  // namespace morv::platform

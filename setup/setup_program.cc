@@ -178,7 +178,7 @@ class SetupProgram {
   }
 
   platform::Console& console_;
-  Screen screen_;
+  platform::ScreenWriter screen_;
   AnswerSource& answers_;
   TimeSeededRandom random_;
   std::ostream& progress_;

@@ -11,6 +11,7 @@
 
 #include "common/city_record.h"
 #include "common/player_record.h"
+#include "platform/dos_file.h"
 #include "setup/setup_screens.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/scoped_dir.h"
@@ -124,7 +125,7 @@ TEST_F(SetupProgramTest, ConfigurationScreenAndTheFirstQuestion) {
 
 TEST_F(SetupProgramTest, CompletionScreen) {
   platform::VideoPage p;
-  Screen screen(p);
+  platform::ScreenWriter screen(p);
   DrawCompletionScreen(screen);
   ExpectCells(p, {
                      {4, 15, 201, 0x5F},
@@ -248,11 +249,33 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
       progress_.str());
 }
 
-TEST_F(SetupProgramTest, AnswerFieldHoldsThirtySixCharacters) {
-  EXPECT_EQ(kExitFailed, RunKeys("1\r" + std::string(40, 'a') + "\r*\r"));
-  EXPECT_EQ(std::string(36, 'a'), TextAt(page(), 9, 24, 36));
-  ExpectCells(page(), {{9, 60, 186, 0x5F}});  // the frame is untouched
-  EXPECT_EQ(4, console_.bells());
+// A long scoreboard path scrolls inside its 36-column field and is written
+// whole; past 255 characters the keys ring the bell.
+TEST_F(SetupProgramTest, AnswerRunsOnPastItsFieldUpTo255Characters) {
+  std::string path = "/home/bbs/doors/morvane/";
+  while (path.size() < 250) path += "scores/";
+  path = path.substr(0, 250) + ".txt1";  // 255 characters
+  ASSERT_EQ(255u, path.size());
+  ASSERT_EQ(kExitOk, RunKeys("1\rB\rJ\rD\r50\r10\r" + path + "xyz\r0\r "))
+      << errors_.str();
+  EXPECT_EQ(3, console_.bells());
+  const auto lines = platform::ReadTextLines("morv.cfg");
+  ASSERT_TRUE(lines && lines->size() == 7u);
+  EXPECT_EQ(path, (*lines)[6]);
+}
+
+TEST_F(SetupProgramTest, LongAnswerShowsItsEndInsideTheField) {
+  // Ends at the first name's "*", the scoreboard never asked.
+  const std::string name = std::string(30, 'a') + "bcdefghijk";  // 40
+  EXPECT_EQ(kExitFailed, RunKeys("1\r" + name + "\r*\r"));
+  EXPECT_EQ(name.substr(5), TextAt(page(), 9, 24, 35));
+  ExpectCells(page(), {{9, 59, ' ', 0x5C},    // the cursor's column
+                       {9, 60, 186, 0x5F}});  // the frame is untouched
+  EXPECT_EQ(0, console_.bells());
+
+  // Backspace brings the start back into the field.
+  EXPECT_EQ(kExitFailed, RunKeys("1\r" + name + "\b\b\b\b\b\b\r*\r"));
+  EXPECT_EQ(name.substr(0, 34) + "  ", TextAt(page(), 9, 24, 36));
 }
 
 TEST_F(SetupProgramTest, BbsTypeSetsTheDropFileAndTheBatchLine) {

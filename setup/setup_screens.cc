@@ -37,7 +37,7 @@ struct FrameLayout {
 constexpr FrameLayout kSmallFrame = {23, 36, 26, 36};
 constexpr FrameLayout kLargeFrame = {15, 50, 16, 52};
 
-void DrawFrame(Screen& screen, const FrameLayout& frame) {
+void DrawFrame(platform::ScreenWriter& screen, const FrameLayout& frame) {
   const int right = frame.left + frame.inner + 1;
   const std::string horizontal(frame.inner, kHorizontal);
   screen.Color(kFrameColour, kBoxColour);
@@ -61,7 +61,8 @@ void DrawFrame(Screen& screen, const FrameLayout& frame) {
   screen.Print(std::string(frame.shadow_length, kShadow));
 }
 
-void PrintAt(Screen& screen, int row, int column, std::string_view text) {
+void PrintAt(platform::ScreenWriter& screen, int row, int column,
+             std::string_view text) {
   screen.Locate(row, column);
   screen.Print(text);
 }
@@ -93,7 +94,7 @@ constexpr int kBlinkingCyan = 16 + 3;
 
 }  // namespace
 
-void DrawBackground(Screen& screen) {
+void DrawBackground(platform::ScreenWriter& screen) {
   screen.Color(kPatternColour, kPatternBack);
   screen.Cls();
   screen.PrintLine();
@@ -104,7 +105,7 @@ void DrawBackground(Screen& screen) {
   }
 }
 
-void DrawConfigurationScreen(Screen& screen) {
+void DrawConfigurationScreen(platform::ScreenWriter& screen) {
   DrawBackground(screen);
   screen.Color(10, kBoxColour);
   PrintAt(screen, 5, kQuestionColumn,
@@ -119,16 +120,16 @@ void DrawConfigurationScreen(Screen& screen) {
   DrawFrame(screen, kSmallFrame);
 }
 
-void ClearQuestionArea(Screen& screen) {
+void ClearQuestionArea(platform::ScreenWriter& screen) {
   for (int row = 8; row <= 13; ++row)
     PrintAt(screen, row, kQuestionColumn, std::string(36, ' '));
 }
 
-void PrintQuestion(Screen& screen, int row, const char* text) {
+void PrintQuestion(platform::ScreenWriter& screen, int row, const char* text) {
   PrintAt(screen, row, kQuestionColumn, text);
 }
 
-void DrawCompletionScreen(Screen& screen) {
+void DrawCompletionScreen(platform::ScreenWriter& screen) {
   DrawBackground(screen);
   DrawFrame(screen, kLargeFrame);
   for (size_t i = 0; i < kCompletionLines.size(); ++i) {

@@ -4,7 +4,7 @@
 #ifndef MORV_SETUP_SETUP_SCREENS_H_
 #define MORV_SETUP_SETUP_SCREENS_H_
 
-#include "setup/screen.h"
+#include "platform/screen_writer.h"
 
 namespace morv::setup {
 
@@ -12,21 +12,21 @@ namespace morv::setup {
 inline constexpr int kQuestionColumn = 24;
 
 // Clears the screen in 9 on 1 and fills it with the title pattern.
-void DrawBackground(Screen& screen);
+void DrawBackground(platform::ScreenWriter& screen);
 
 // The configuration screen up to the first question: background, titles,
 // the four BBS types and the small frame.
-void DrawConfigurationScreen(Screen& screen);
+void DrawConfigurationScreen(platform::ScreenWriter& screen);
 
 // Blanks rows 8 to 13 of the question box.
-void ClearQuestionArea(Screen& screen);
+void ClearQuestionArea(platform::ScreenWriter& screen);
 
 // Prints `text` at `row` of the question box in the current colours.
-void PrintQuestion(Screen& screen, int row, const char* text);
+void PrintQuestion(platform::ScreenWriter& screen, int row, const char* text);
 
 // The closing screen: background and the large frame with the note that
 // the configuration is complete and the blinking key prompt.
-void DrawCompletionScreen(Screen& screen);
+void DrawCompletionScreen(platform::ScreenWriter& screen);
 
 }  // namespace morv::setup
 

@@ -362,7 +362,14 @@ TEST_F(Morv60Test, QuitAskedTwiceSavesAndReturnsToTheBoard) {
   EXPECT_FALSE(term_.AltScreen());
   EXPECT_TRUE(term_.CursorVisible());
   EXPECT_TRUE(term_.Cooked());
-  EXPECT_EQ(std::make_pair(0, 0), term_.Find(kPlainPrompt)) << term_.Dump();
+  // The last page stays in view on the terminal's own screen, in its
+  // colours: the visit's last words are not lost with the game's screen.
+  std::pair<int, int> closing = term_.Find("Now sending ya back to:");
+  ASSERT_NE(0, closing.first) << term_.Dump();
+  EXPECT_EQ(1, closing.second);
+  ExpectColour(closing.first, 1, 10);
+  EXPECT_EQ("Test BBS", term_.RowText(closing.first + 1));
+  ExpectColour(closing.first + 1, 1, 13);
 
   std::string record = dir_.PlayerRecord(1);
   EXPECT_EQ(Padded(kName, 35), record.substr(player::kName, 35));

@@ -1,11 +1,11 @@
 // BASIC-style output onto the video page: colours, wrapping and scrolling.
-#include "setup/screen.h"
+#include "platform/screen_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace morv::setup {
+namespace morv::platform {
 namespace {
 
 TEST(ColourAttributeTest, ForegroundBackgroundAndBlink) {
@@ -22,9 +22,9 @@ TEST(ColourAttributeTest, ForegroundBackgroundAndBlink) {
     EXPECT_EQ(c.want, ColourAttribute(c.fg, c.bg)) << c.fg << " on " << c.bg;
 }
 
-TEST(ScreenTest, ClsFillsWithCurrentColoursAndHomesTheCursor) {
-  platform::VideoPage page;
-  Screen screen(page);
+TEST(ScreenWriterTest, ClsFillsWithCurrentColoursAndHomesTheCursor) {
+  VideoPage page;
+  ScreenWriter screen(page);
   screen.Locate(10, 10);
   screen.Color(9, 1);
   screen.Cls();
@@ -34,9 +34,9 @@ TEST(ScreenTest, ClsFillsWithCurrentColoursAndHomesTheCursor) {
   EXPECT_EQ(0, page.cursor_column());
 }
 
-TEST(ScreenTest, TextPastColumn80ContinuesOnTheNextRow) {
-  platform::VideoPage page;
-  Screen screen(page);
+TEST(ScreenWriterTest, TextPastColumn80ContinuesOnTheNextRow) {
+  VideoPage page;
+  ScreenWriter screen(page);
   screen.Locate(3, 79);
   screen.Print("abc");
   EXPECT_EQ('a', page.Char(2, 78));
@@ -46,9 +46,9 @@ TEST(ScreenTest, TextPastColumn80ContinuesOnTheNextRow) {
   EXPECT_EQ(2, screen.column());
 }
 
-TEST(ScreenTest, AFullRowAndALineEndAdvanceOneRowOnly) {
-  platform::VideoPage page;
-  Screen screen(page);
+TEST(ScreenWriterTest, AFullRowAndALineEndAdvanceOneRowOnly) {
+  VideoPage page;
+  ScreenWriter screen(page);
   screen.Locate(5, 1);
   screen.PrintLine(std::string(80, 'x'));
   EXPECT_EQ(6, screen.row());
@@ -56,9 +56,9 @@ TEST(ScreenTest, AFullRowAndALineEndAdvanceOneRowOnly) {
   EXPECT_EQ(' ', page.Char(5, 0));
 }
 
-TEST(ScreenTest, TwentyFourLinesFitButALineEndOnRow25Scrolls) {
-  platform::VideoPage page;
-  Screen screen(page);
+TEST(ScreenWriterTest, TwentyFourLinesFitButALineEndOnRow25Scrolls) {
+  VideoPage page;
+  ScreenWriter screen(page);
   screen.Color(9, 1);
   screen.Cls();
   for (int line = 1; line <= 24; ++line)
@@ -77,4 +77,4 @@ TEST(ScreenTest, TwentyFourLinesFitButALineEndOnRow25Scrolls) {
 }
 
 }  // namespace
-}  // namespace morv::setup
+}  // namespace morv::platform

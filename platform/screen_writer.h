@@ -1,8 +1,8 @@
 // A screen writer over the 80x25 video page that behaves like BASIC's text
 // statements: CLS, COLOR fg,bg, LOCATE row,col and PRINT with or without a
 // line end. Rows and columns are counted from 1, as LOCATE counts them.
-#ifndef MORV_SETUP_SCREEN_H_
-#define MORV_SETUP_SCREEN_H_
+#ifndef MORV_PLATFORM_SCREEN_WRITER_H_
+#define MORV_PLATFORM_SCREEN_WRITER_H_
 
 #include <cstdint>
 #include <string_view>
@@ -10,14 +10,14 @@
 #include "common/colour.h"
 #include "platform/video_page.h"
 
-namespace morv::setup {
+namespace morv::platform {
 
-class Screen {
+class ScreenWriter {
  public:
-  static constexpr int kRows = platform::VideoPage::kRows;
-  static constexpr int kColumns = platform::VideoPage::kColumns;
+  static constexpr int kRows = VideoPage::kRows;
+  static constexpr int kColumns = VideoPage::kColumns;
 
-  explicit Screen(platform::VideoPage& page);
+  explicit ScreenWriter(VideoPage& page);
 
   void Color(int fg, int bg);
   // Fills the page with blanks in the current colours; cursor to 1,1.
@@ -41,7 +41,7 @@ class Screen {
   void ScrollUp();
   void SyncCursor();
 
-  platform::VideoPage& page_;
+  VideoPage& page_;
   uint8_t attribute_;
   int row_ = 1;
   // May stand at kColumns + 1 after the last column is written: the wrap to
@@ -50,6 +50,6 @@ class Screen {
   int column_ = 1;
 };
 
-}  // namespace morv::setup
+}  // namespace morv::platform
 
-#endif  // MORV_SETUP_SCREEN_H_
+#endif  // MORV_PLATFORM_SCREEN_WRITER_H_

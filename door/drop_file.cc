@@ -1,0 +1,190 @@
+// Lines, values and print forms of the text drop files.
+#include "door/drop_file.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "common/basic_number.h"
+#include "common/text.h"
+
+namespace morv::door {
+
+DropCall CallFromState(const DoorState& state) {
+  DropCall call;
+  call.Caller = state.Caller;
+  call.Caller.UserName = state.UserName;
+  call.ConnectSpeed = state.ConnectSpeed;
+  call.MinutesGranted = state.MinutesGranted;
+  call.CommPort = state.CommPort;
+  call.CommPortName = state.CommPortName;
+  call.AnsiEnabled = state.AnsiEnabled;
+  call.DataBits = state.DataBits;
+  call.NodeNumber = state.NodeNumber;
+  call.DisplayFlag = state.DisplayFlag;
+  call.PrinterFlag = state.PrinterFlag;
+  call.LocalSound = state.LocalSound;
+  call.CallerAlarm = state.CallerAlarm;
+  call.SysopNextFlag = state.SysopNextFlag;
+  call.DosExitFlag = state.DosExitFlag;
+  call.UserRecordNumber = state.UserRecordNumber;
+  call.CreditedMinutes = state.CreditedMinutes;
+  call.StartedLocal = state.CallStartedLocal == 1;
+  return call;
+}
+
+void ApplyCall(const DropCall& call, DoorState& state) {
+  std::string logon_time = state.Caller.LogonTime;
+  state.Caller = call.Caller;
+  // Only CALLINFO.BBS gives a logon time; the others keep the start time.
+  if (Trim(state.Caller.LogonTime).empty()) state.Caller.LogonTime = logon_time;
+  state.UserName = call.Caller.UserName;
+  state.ConnectSpeed = call.ConnectSpeed;
+  state.MinutesGranted = call.MinutesGranted;
+  state.CommPort = call.CommPort;
+  state.CommPortName = call.CommPortName;
+  state.AnsiEnabled = call.AnsiEnabled;
+  state.DataBits = call.DataBits;
+  state.NodeNumber = call.NodeNumber;
+  state.DisplayFlag = call.DisplayFlag;
+  state.PrinterFlag = call.PrinterFlag;
+  state.LocalSound = call.LocalSound;
+  state.CallerAlarm = call.CallerAlarm;
+  state.SysopNextFlag = call.SysopNextFlag;
+  state.DosExitFlag = call.DosExitFlag;
+  state.UserRecordNumber = call.UserRecordNumber;
+  state.CallStartedLocal = call.ConnectSpeed == 1 ? 1 : 0;
+}
+
+DropLines SplitDropLines(std::string_view bytes) {
+  DropLines out;
+  size_t stop = bytes.find('\x1a');
+  if (stop == std::string_view::npos) stop = bytes.size();
+  bool eol_seen = false;
+  size_t start = 0;
+  while (start < stop) {
+    size_t i = start;
+    while (i < stop && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+    out.lines.emplace_back(bytes.substr(start, i - start));
+    size_t next = i;
+    if (i < stop) {
+      next = (bytes[i] == '\r' && i + 1 < stop && bytes[i + 1] == '\n') ? i + 2 : i + 1;
+      if (!eol_seen) {
+        out.eol = std::string(bytes.substr(i, next - i));
+        eol_seen = true;
+      }
+    }
+    out.ends.push_back(next);
+    start = next;
+  }
+  return out;
+}
+
+std::string_view BytesAfterLine(std::string_view bytes, const DropLines& lines,
+                                size_t count) {
+  if (count == 0) return bytes;
+  if (count > lines.ends.size()) return {};
+  return bytes.substr(lines.ends[count - 1]);
+}
+
+bool DropLineReader::Need(size_t count, std::string_view layout) {
+  if (!ok()) return false;
+  if (lines_.lines.size() >= count) return true;
+  error_ = "has " + std::to_string(lines_.lines.size()) + " line" +
+           (lines_.lines.size() == 1 ? "" : "s") + "; " + std::string(layout) +
+           " has at least " + std::to_string(count);
+  return false;
+}
+
+std::string DropLineReader::Whole(size_t line) {
+  if (line == 0 || line > lines_.lines.size()) return "";
+  return lines_.lines[line - 1];
+}
+
+std::string DropLineReader::Item(size_t line) {
+  std::string text = Trim(Whole(line));
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+void DropLineReader::Fail(size_t line, std::string_view what,
+                          std::string_view problem) {
+  if (!ok()) return;
+  error_ = "line " + std::to_string(line) + " (" + std::string(what) + "): " +
+           std::string(problem);
+}
+
+long long DropLineReader::WholeNumber(size_t line, std::string_view what,
+                                      long long low, long long high) {
+  double value = Real(line, what);
+  if (!ok()) return 0;
+  double rounded = std::nearbyint(value);  // halves to even
+  if (rounded < static_cast<double>(low) || rounded > static_cast<double>(high)) {
+    Fail(line, what,
+         "\"" + Trim(Whole(line)) + "\" is out of range (" + std::to_string(low) +
+             " to " + std::to_string(high) + ")");
+    return 0;
+  }
+  return static_cast<long long>(rounded);
+}
+
+double DropLineReader::Real(size_t line, std::string_view what) {
+  if (!ok()) return 0;
+  std::string text = Whole(line);
+  double value = 0;
+  if (!ParseNumberText(text, value)) {
+    Fail(line, what, "\"" + text + "\" is not a number");
+    return 0;
+  }
+  return value;
+}
+
+bool ParseNumberText(std::string_view text, double& value) {
+  std::string t = Trim(text);
+  if (t.empty()) {
+    value = 0;
+    return true;
+  }
+  size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') ++i;
+  size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    t[i] = 'E';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  if (i != t.size()) return false;
+  value = std::strtod(t.c_str(), nullptr);
+  return std::isfinite(value);
+}
+
+std::string PrintNumber(double value) { return NumberTextDouble(value) + " "; }
+
+std::string CleanText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || c == '@') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string FirstNameOf(const std::string& name, bool keep_blank) {
+  size_t blank = name.find(' ');
+  if (blank == std::string::npos) return name;
+  return name.substr(0, keep_blank ? blank + 1 : blank);
+}
+
+int PortDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+}  // namespace morv::door

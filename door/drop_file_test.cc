@@ -1,0 +1,125 @@
+// What the drop-file layouts share: line ends, the values of a line, the
+// print form written back, cleaned names, and a rewrite that a kill cannot
+// leave half done.
+#include "door/drop_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/dos_file.h"
+#include "tests/support/scoped_dir.h"
+
+namespace morv::door {
+namespace {
+
+TEST(SplitDropLines, LineEndsAndCtrlZ) {
+  struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::string eol;
+    std::string after_two;  // BytesAfterLine(.., 2)
+  } cases[] = {
+      {"crlf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}, "\r\n", "c\r\n"},
+      {"lf", "a\nb\nc\n", {"a", "b", "c"}, "\n", "c\n"},
+      {"lone cr", "a\rb\rc\r", {"a", "b", "c"}, "\r", "c\r"},
+      {"no last end", "a\r\nb", {"a", "b"}, "\r\n", ""},
+      {"ctrl-z", "a\r\nb\r\n\x1a", {"a", "b"}, "\r\n", "\x1a"},
+      {"ctrl-z ends the text", "a\nb\n\x1agarbage\n", {"a", "b"}, "\n", "\x1agarbage\n"},
+      {"empty lines count", "a\r\n\r\nc\r\n", {"a", "", "c"}, "\r\n", "c\r\n"},
+      {"no line end at all", "abc", {"abc"}, "\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    DropLines lines = SplitDropLines(c.bytes);
+    EXPECT_EQ(c.lines, lines.lines) << c.name;
+    EXPECT_EQ(c.eol, lines.eol) << c.name;
+    EXPECT_EQ(c.after_two, BytesAfterLine(c.bytes, lines, 2)) << c.name;
+  }
+}
+
+TEST(DropLineReader, NumbersAndTheirErrors) {
+  DropLines lines = SplitDropLines(" 2400 \r\n\r\nabc\r\n1.5E+3\r\n70000\r\n2.5\r\n\"Smith, John\"\r\n");
+  DropLineReader r(lines);
+  EXPECT_EQ(2400, r.WholeNumber(1, "speed"));
+  EXPECT_EQ(0, r.WholeNumber(2, "blank"));
+  EXPECT_EQ(1500.0, r.Real(4, "real"));
+  EXPECT_EQ(2, r.WholeNumber(6, "half"));  // halves go to the even neighbour
+  EXPECT_EQ("Smith, John", r.Item(7));
+  EXPECT_TRUE(r.ok());
+  r.Short(5, "uploads");
+  EXPECT_EQ("line 5 (uploads): \"70000\" is out of range (-32768 to 32767)", r.error());
+  r.WholeNumber(3, "security level");  // the first fault is the one kept
+  EXPECT_EQ("line 5 (uploads): \"70000\" is out of range (-32768 to 32767)", r.error());
+
+  DropLineReader r2(lines);
+  r2.WholeNumber(3, "security level");
+  EXPECT_EQ("line 3 (security level): \"abc\" is not a number", r2.error());
+  DropLineReader r3(lines);
+  EXPECT_FALSE(r3.Need(31, "DOOR.SYS"));
+  EXPECT_EQ("has 7 lines; DOOR.SYS has at least 31", r3.error());
+}
+
+TEST(ParseNumberText, Forms) {
+  struct {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"0", true, 0},      {" -1 ", true, -1},   {"+45", true, 45},
+      {"57600", true, 57600}, {"115200", true, 115200}, {"3.25", true, 3.25},
+      {"1D2", true, 100},  {"", true, 0},       {"12a", false, 0},
+      {"--1", false, 0},   {".", false, 0},     {"1E", false, 0},
+      {"2400 BAUD", false, 0},
+  };
+  for (const auto& c : cases) {
+    double value = -99;
+    EXPECT_EQ(c.ok, ParseNumberText(c.text, value)) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(c.value, value) << c.text;
+    }
+  }
+}
+
+TEST(DropFileText, PrintFormCleaningAndFirstNames) {
+  EXPECT_EQ(" 2400 ", PrintNumber(2400));
+  EXPECT_EQ("-1 ", PrintNumber(-1));
+  EXPECT_EQ(" 0 ", PrintNumber(0));
+  EXPECT_EQ(" 2.5 ", PrintNumber(2.5));
+  EXPECT_EQ("CLS JOE", CleanText("@CLS@ JOE"));
+  EXPECT_EQ("[31mRED", CleanText("\x1b[31mRED\x7f\x01"));
+  EXPECT_EQ("M\x81LLER", CleanText("M\x81LLER"));  // CP437 letters stay
+  EXPECT_EQ("JOHN ", FirstNameOf("JOHN SMITH", true));
+  EXPECT_EQ("JOHN", FirstNameOf("JOHN SMITH", false));
+  EXPECT_EQ("CHER", FirstNameOf("CHER", true));
+}
+
+// A rewrite killed at any moment leaves the old file or the new one,
+// never a part of either.
+TEST(DropFileRewrite, KillLeavesOldOrNewFile) {
+  test::ScopedDir dir("morv_kill");
+  const std::string old_bytes(256 * 1024, 'o');
+  const std::string new_bytes(300 * 1024, 'n');
+  test::ScopedDir::Write("DOOR.SYS", old_bytes);
+  for (int round = 0; round < 8; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i)
+        platform::WriteWholeFile("DOOR.SYS", i % 2 ? old_bytes : new_bytes);
+    }
+    usleep(2000 + round * 1500);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string now = test::ScopedDir::Read("DOOR.SYS");
+    EXPECT_TRUE(now == old_bytes || now == new_bytes)
+        << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace morv::door

@@ -1,0 +1,149 @@
+// The serial library: a table of 16 logical ports, two port slots with a
+// receive and a transmit ring of 8192 characters each, the speed table and
+// the error codes the door relies on. Under each open port is a line device
+// (a serial device or a stream the BBS handed over); the service routine,
+// run by every library call that needs it and by every polling pass of the
+// door, moves bytes between the device and the rings without blocking.
+#ifndef MORV_DOOR_SERIAL_SERIAL_PORT_H_
+#define MORV_DOOR_SERIAL_SERIAL_PORT_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/line_device.h"
+#include "platform/telnet_filter.h"
+
+namespace morv::serial {
+
+inline constexpr int kRingSize = 8192;
+inline constexpr int kPortCount = 16;
+inline constexpr int kSlotCount = 2;
+
+// Error codes (0 is success); window errors are in window.h.
+inline constexpr int kBadPort = -1;
+inline constexpr int kBadSpeed = -2;
+inline constexpr int kBadParity = -3;
+inline constexpr int kBadStopBits = -4;
+inline constexpr int kBadDataBits = -5;
+inline constexpr int kPortNotOpen = -7;
+inline constexpr int kNoRoom = -8;
+inline constexpr int kNoChip = -9;
+inline constexpr int kBadIrq = -14;
+inline constexpr int kNoSlot = -26;
+
+// A fixed ring of 8192 characters.
+class Ring {
+ public:
+  int count() const { return count_; }
+  int room() const { return kRingSize - count_; }
+  // All of `text` or nothing.
+  bool Push(std::string_view text);
+  // One character; false when full.
+  bool PushChar(char c);
+  std::string Pop(int count);
+  // The queued characters in order, without removing them.
+  std::string Peek() const;
+  void Drop(int count);
+
+ private:
+  std::array<char, kRingSize> data_{};
+  int head_ = 0;
+  int count_ = 0;
+};
+
+struct PortAddress {
+  uint16_t base;
+  int irq;
+};
+
+// Line errors by kind.
+struct LineErrors {
+  int overruns = 0;
+  int parity = 0;
+  int framing = 0;
+  int breaks = 0;
+};
+
+class SerialLibrary {
+ public:
+  SerialLibrary();
+  ~SerialLibrary();
+
+  // The accepted speeds: the values, and the codes -384, -576, -768 and
+  // -1152 for 38400, 57600, 76800 and 115200. The divisor of 115200
+  // (or 0 for a speed not in the table).
+  static int Divisor(int32_t speed);
+  // The speed in bits per second for a speed or code; 0 when not accepted.
+  static int32_t BitsPerSecond(int32_t speed);
+  // The chip's line-control value for the framing.
+  static int LineControl(int parity, int stop_bits, int data_bits);
+
+  // Switches to the table of PS/2 machines.
+  void UsePs2Table();
+  PortAddress Address(int port) const;
+  int SetAddress(int port, int base, int irq);
+
+  // Validates, then opens the port on `device` (null: no chip answers).
+  // On -9 the device's reason is in LastError().
+  int Open(int port, int32_t speed, int parity, int stop_bits, int data_bits,
+           std::unique_ptr<platform::LineDevice> device);
+  int Close(int port);
+  int SetCtsHandshake(int port, bool on);
+  // Telnet framing: commands are taken out of what comes in, and 0xFF is
+  // doubled in what goes out. CR LF and CR NUL always come in as CR.
+  int SetTelnet(int port, bool on);
+  int Send(int port, std::string_view text);
+  int TransmitCounts(int port, int& sent, int& queued);
+  int ReceiveCount(int port, int& count);
+  int Read(int port, int count, std::string& text);
+  // Bits 0 to 7 of the modem-status register as last read; bit 7 is the
+  // carrier.
+  int ModemStatus(int port, uint8_t& status);
+  int Hold(int port);
+  int Release(int port);
+  int Errors(int port, LineErrors& errors);
+  // The descriptor to wait on for the port's input, or -1.
+  int WaitDescriptor(int port) const;
+
+  // The service routine for every open port that is not held: takes in
+  // what has arrived; sends what is queued when `transmit` is true or the
+  // transmit ring is half full. A port whose queue has not moved for
+  // `stall_ms` while the peer keeps it waiting loses its carrier.
+  void Service(int64_t now_ms, bool transmit);
+
+  const std::string& LastError() const { return last_error_; }
+
+  static constexpr int64_t kStallMs = 30000;
+
+ private:
+  struct Slot {
+    int port = 0;  // 0: free
+    std::unique_ptr<platform::LineDevice> device;
+    Ring receive;
+    Ring transmit;
+    int sent_since_query = 0;
+    uint8_t modem_status = 0;
+    LineErrors errors;
+    bool cts_handshake = false;
+    bool held = false;
+    bool telnet = false;
+    bool lost = false;
+    int64_t last_progress_ms = -1;
+    platform::CallerInputFilter filter{false};
+  };
+
+  Slot* Find(int port);
+  const Slot* Find(int port) const;
+  void ServiceSlot(Slot& slot, int64_t now_ms, bool transmit);
+
+  std::array<PortAddress, kPortCount> table_;
+  std::array<Slot, kSlotCount> slots_;
+  std::string last_error_;
+};
+
+}  // namespace morv::serial
+
+#endif  // MORV_DOOR_SERIAL_SERIAL_PORT_H_

@@ -1,0 +1,29 @@
+// morvedit: the sysop's full-screen editor for the player records of
+// player.dat and the city records of cityinfo.dat of a game in progress.
+// Every change is written at once, as one field under the record's lock.
+#ifndef MORV_EDITOR_RECORD_EDITOR_H_
+#define MORV_EDITOR_RECORD_EDITOR_H_
+
+#include <functional>
+#include <ostream>
+
+#include "common/city_list.h"
+#include "platform/console.h"
+
+namespace morv::editor {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+
+// Runs the editor on `console`'s page until the sysop chooses Q (kExitOk).
+// `cities` names the cities; the game files have been checked (see
+// CheckGameFiles). When a file fails or turns out damaged on the way, or
+// the input ends (Ctrl-C, or `input_ended` turning true), the editor stops
+// with kExitFailed and says why on `errors`; every change made before
+// stands in the files.
+int RunEditor(platform::Console& console, const CityList& cities,
+              std::function<bool()> input_ended, std::ostream& errors);
+
+}  // namespace morv::editor
+
+#endif  // MORV_EDITOR_RECORD_EDITOR_H_

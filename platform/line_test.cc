@@ -1,0 +1,143 @@
+// The caller's bytes through the telnet filter, and socket lines as the
+// BBS hands them over.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/stream_line.h"
+#include "platform/telnet_filter.h"
+
+namespace morv::platform {
+namespace {
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string s;
+  for (int c : codes) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(CallerInputFilter, TelnetCommandsAndEnter) {
+  struct {
+    const char* name;
+    bool telnet;
+    std::string in;
+    std::string want;
+  } cases[] = {
+      {"CR LF is one Enter", false, "a\r\nb", "a\rb"},
+      {"CR NUL is one Enter", false, Bytes({'a', 13, 0, 'b'}), "a\rb"},
+      {"CR CR is two", false, "\r\r\n", "\r\r"},
+      {"LF alone stays", false, "\n", "\n"},
+      {"without telnet 255 is data", false, Bytes({255, 251, 1}), Bytes({255, 251, 1})},
+      {"option negotiation", true, Bytes({'x', 255, 251, 1, 255, 253, 3, 'y'}), "xy"},
+      {"IAC IAC is 255", true, Bytes({255, 255}), Bytes({255})},
+      {"two-byte command", true, Bytes({255, 241, 'q'}), "q"},
+      {"subnegotiation", true,
+       Bytes({255, 250, 31, 0, 80, 255, 255, 0, 24, 255, 240, 'k'}), "k"},
+      {"answer-back noise", true, "\x1b[?1;2c\r", "\x1b[?1;2c\r"},
+  };
+  for (const auto& c : cases) {
+    CallerInputFilter filter(c.telnet);
+    std::string out;
+    filter.Feed(c.in, out);
+    EXPECT_EQ(c.want, out) << c.name;
+    // The same bytes one at a time give the same result.
+    CallerInputFilter bytewise(c.telnet);
+    std::string out2;
+    for (char ch : c.in) bytewise.Feed(std::string_view(&ch, 1), out2);
+    EXPECT_EQ(c.want, out2) << c.name << " (byte by byte)";
+  }
+}
+
+TEST(CallerInputFilter, EveryByteSequenceIsSafe) {
+  CallerInputFilter filter(true);
+  std::string out;
+  uint32_t x = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    x = x * 1103515245 + 12345;
+    char c = static_cast<char>(x >> 24);
+    filter.Feed(std::string_view(&c, 1), out);
+  }
+  EXPECT_LT(out.size(), 100000u);
+}
+
+TEST(TelnetOutput, DoublesOnly255) {
+  EXPECT_EQ(Bytes({'a', 255, 255, 'b'}), EscapeTelnetOutput(Bytes({'a', 255, 'b'})));
+  EXPECT_EQ("plain", EscapeTelnetOutput("plain"));
+}
+
+TEST(SocketLine, RefusesWhatIsNotAConnectedSocket) {
+  std::string why;
+  EXPECT_FALSE(OpenSocketLine(987, why));
+  EXPECT_EQ("descriptor 987 is not open", why);
+  int p[2];
+  ASSERT_EQ(0, pipe(p));
+  EXPECT_FALSE(OpenSocketLine(p[0], why));
+  EXPECT_EQ("descriptor " + std::to_string(p[0]) + " is not a socket", why);
+  close(p[0]);
+  close(p[1]);
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_FALSE(OpenSocketLine(listener, why));
+  EXPECT_NE(std::string::npos, why.find("not connected"));
+  close(listener);
+}
+
+TEST(SocketLine, MovesBytesWithoutChangingSharedFlagsAndSeesTheHangUp) {
+  int pair[2];
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+  int flags_before = fcntl(pair[0], F_GETFL);
+  std::string why;
+  auto line = OpenSocketLine(pair[0], why);
+  ASSERT_TRUE(line) << why;
+  EXPECT_EQ(flags_before, fcntl(pair[0], F_GETFL));
+  EXPECT_TRUE(fcntl(pair[0], F_GETFD) & FD_CLOEXEC);
+
+  std::string in;
+  EXPECT_TRUE(line->ReadAvailable(in));  // nothing yet, and no blocking
+  EXPECT_EQ("", in);
+  ASSERT_EQ(3, write(pair[1], "abc", 3));
+  EXPECT_TRUE(line->ReadAvailable(in));
+  EXPECT_EQ("abc", in);
+  EXPECT_EQ(5, line->WriteSome("hello"));
+  char buffer[16];
+  EXPECT_EQ(5, read(pair[1], buffer, sizeof buffer));
+  EXPECT_TRUE(line->ModemStatus() & kModemCarrier);
+
+  close(pair[1]);
+  EXPECT_FALSE(line->ReadAvailable(in));
+  EXPECT_FALSE(line->ModemStatus() & kModemCarrier);
+  EXPECT_EQ(-1, line->WriteSome("x"));  // no SIGPIPE: the test lives on
+}
+
+TEST(SocketLine, TcpGetsNoDelay) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, listen(listener, 1));
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  int client = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(0, connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  int server = accept(listener, nullptr, nullptr);
+  ASSERT_GE(server, 0);
+  std::string why;
+  auto line = OpenSocketLine(server, why);
+  ASSERT_TRUE(line) << why;
+  int on = 0;
+  socklen_t on_length = sizeof on;
+  getsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, &on_length);
+  EXPECT_EQ(1, on);
+  line.reset();  // closes without shutting down
+  close(client);
+  close(listener);
+}
+
+}  // namespace
+}  // namespace morv::platform

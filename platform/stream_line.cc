@@ -1,0 +1,245 @@
+// Standard input/output and socket lines.
+#include "platform/stream_line.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/raw_mode.h"
+
+namespace morv::platform {
+namespace {
+
+// How a descriptor is read or written without blocking.
+enum class Access {
+  kSocket,  // recv/send with MSG_DONTWAIT: the socket's flags stay as they are
+  kOwn,     // our own open file description, made non-blocking
+  kPolled,  // a shared pipe or terminal: poll first, then at most PIPE_BUF
+};
+
+bool IsDevNull(const struct stat& st) {
+  struct stat null_st;
+  return S_ISCHR(st.st_mode) && stat("/dev/null", &null_st) == 0 &&
+         st.st_rdev == null_st.st_rdev;
+}
+
+bool IsGone(int error) {
+  return error == EIO || error == EPIPE || error == ECONNRESET ||
+         error == ENOTCONN || error == ESHUTDOWN || error == ETIMEDOUT ||
+         error == EBADF;
+}
+
+class StreamLine : public LineDevice {
+ public:
+  StreamLine(int in_fd, Access in, int out_fd, Access out, int owned_fd)
+      : in_fd_(in_fd), in_(in), out_fd_(out_fd), out_(out), owned_fd_(owned_fd) {}
+
+  ~StreamLine() override {
+    if (owned_fd_ >= 0) close(owned_fd_);
+  }
+
+  void KeepRawMode(int fd) { raw_.emplace(fd); }
+  void SetPending(std::string bytes) { pending_ = std::move(bytes); }
+
+  std::string Configure(const LineSettings&) override { return ""; }
+  void SetCtsHandshake(bool) override {}
+
+  bool ReadAvailable(std::string& out) override {
+    if (!pending_.empty()) {
+      out += pending_;
+      pending_.clear();
+    }
+    if (gone_) return false;
+    char buffer[4096];
+    // Bounded, so that a flood of input cannot keep the door here.
+    for (int round = 0; round < 16; ++round) {
+      if (in_ == Access::kPolled) {
+        pollfd p = {in_fd_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return true;
+        if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
+      }
+      ssize_t n = in_ == Access::kSocket
+                      ? recv(in_fd_, buffer, sizeof buffer, MSG_DONTWAIT)
+                      : read(in_fd_, buffer, sizeof buffer);
+      if (n > 0) {
+        out.append(buffer, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof buffer) return true;
+        continue;
+      }
+      if (n == 0 || IsGone(errno)) {
+        gone_ = true;
+        return false;
+      }
+      return true;  // EAGAIN, EINTR
+    }
+    return true;
+  }
+
+  long WriteSome(std::string_view data) override {
+    if (gone_) return -1;
+    if (data.empty()) return 0;
+    ssize_t n;
+    if (out_ == Access::kSocket) {
+      n = send(out_fd_, data.data(), data.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else {
+      size_t size = data.size();
+      if (out_ == Access::kPolled) {
+        pollfd p = {out_fd_, POLLOUT, 0};
+        if (poll(&p, 1, 0) <= 0) return 0;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+          gone_ = true;
+          return -1;
+        }
+        if ((p.revents & POLLOUT) == 0) return 0;
+        // With room reported, a write of up to PIPE_BUF does not block.
+        if (size > PIPE_BUF) size = PIPE_BUF;
+      }
+      n = write(out_fd_, data.data(), size);
+    }
+    if (n >= 0) return n;
+    if (IsGone(errno)) {
+      gone_ = true;
+      return -1;
+    }
+    return 0;
+  }
+
+  uint8_t ModemStatus() override {
+    if (gone_) return kModemCts | kModemDsr;
+    return kModemCarrier | kModemCts | kModemDsr;
+  }
+
+  int WaitDescriptor() const override { return in_fd_; }
+
+ private:
+  int in_fd_;
+  Access in_;
+  int out_fd_;
+  Access out_;
+  int owned_fd_;
+  bool gone_ = false;
+  std::string pending_;
+  std::optional<RawModeGuard> raw_;
+};
+
+// Checks that `fd` is open in the wanted direction and could be a caller's
+// line; "" when it is.
+std::string CheckStandardFd(int fd, const char* name, bool input) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return std::string(name) + " is not open";
+  int mode = flags & O_ACCMODE;
+  if (input ? mode == O_WRONLY : mode == O_RDONLY)
+    return std::string(name) + " is not open for " +
+           (input ? "reading" : "writing");
+  struct stat st;
+  if (fstat(fd, &st) != 0) return std::string(name) + ": " + std::strerror(errno);
+  if (IsDevNull(st)) return std::string(name) + " is /dev/null";
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+    return std::string(name) + " is a file, not a caller's line";
+  return "";
+}
+
+}  // namespace
+
+std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
+  why = CheckStandardFd(STDIN_FILENO, "standard input", true);
+  if (why.empty()) why = CheckStandardFd(STDOUT_FILENO, "standard output", false);
+  if (!why.empty()) return nullptr;
+
+  struct stat in_st, out_st;
+  fstat(STDIN_FILENO, &in_st);
+  fstat(STDOUT_FILENO, &out_st);
+  int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO, owned = -1;
+  Access in = S_ISSOCK(in_st.st_mode) ? Access::kSocket : Access::kPolled;
+  Access out = S_ISSOCK(out_st.st_mode) ? Access::kSocket : Access::kPolled;
+  bool terminal = isatty(STDIN_FILENO);
+  if (terminal) {
+    // A terminal opened afresh is a file description of our own, which may
+    // be made non-blocking without touching the one the BBS shares.
+    char name[256];
+    if (ttyname_r(STDIN_FILENO, name, sizeof name) == 0) {
+      int fd = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      struct stat st;
+      if (fd >= 0 && fstat(fd, &st) == 0 && st.st_rdev == in_st.st_rdev) {
+        owned = in_fd = fd;
+        in = Access::kOwn;
+        if (isatty(STDOUT_FILENO) && out_st.st_rdev == in_st.st_rdev) {
+          out_fd = fd;
+          out = Access::kOwn;
+        }
+      } else if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+  auto line = std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned);
+
+  if (terminal) {
+    line->KeepRawMode(STDIN_FILENO);
+    return line;
+  }
+  // Input that has already ended cannot carry a call. What has come is
+  // kept for the door.
+  pollfd p = {STDIN_FILENO, POLLIN, 0};
+  if (poll(&p, 1, 0) > 0) {
+    std::string first;
+    if (!line->ReadAvailable(first) && first.empty()) {
+      why = "standard input is already at its end";
+      return nullptr;
+    }
+    line->SetPending(std::move(first));
+  }
+  return line;
+}
+
+std::unique_ptr<LineDevice> OpenSocketLine(int fd, std::string& why) {
+  std::string name = "descriptor " + std::to_string(fd);
+  if (fd < 0 || fcntl(fd, F_GETFD) < 0) {
+    why = name + " is not open";
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    why = name + " is not a socket";
+    return nullptr;
+  }
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 ||
+      type != SOCK_STREAM) {
+    why = name + " is not a stream socket";
+    return nullptr;
+  }
+  sockaddr_storage peer;
+  socklen_t peer_length = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0) {
+    why = name + " is not connected to a caller";
+    return nullptr;
+  }
+  // A descriptor flag, not a shared one: the sysop's shell and anything it
+  // starts must not hold the caller's connection.
+  int fd_flags = fcntl(fd, F_GETFD);
+  fcntl(fd, F_SETFD, fd_flags | FD_CLOEXEC);
+  if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
+    int protocol = 0;
+    socklen_t plen = sizeof protocol;
+    if (getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &plen) == 0 &&
+        protocol == IPPROTO_TCP) {
+      int on = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+  }
+  return std::make_unique<StreamLine>(fd, Access::kSocket, fd, Access::kSocket,
+                                      fd);
+}
+
+}  // namespace morv::platform
