@@ -227,6 +227,7 @@ void CommandLoop(Game& game) {
 
 void SaveAndLeave(Game& game) {
   GameState& s = game.state;
+  BringForcesOutHome(game);
   if (s.City.Owner == s.PlayerNumber) s.Player.SearchMap = PadRight("x", kSearchMapWidth);
   SaveCurrentCity(game);
   ComputeScore(game);
@@ -249,6 +250,8 @@ void OnRunError(Game& game, const door::RunError& error) {
     door.KeepMessage(error.what());
   }
   if (s.PlayerNumber != 0) {
+    // Forces away on a patrol, search or assault come home before the save.
+    BringForcesOutHome(game);
     try {
       SaveCurrentCity(game);
       ComputeScore(game);
