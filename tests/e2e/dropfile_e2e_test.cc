@@ -194,6 +194,9 @@ TEST_P(DropFileTest, LocalCallPlaysAndTheFileIsWrittenBack) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  ASSERT_TRUE(term_.WaitForText("The Morvane")) << term_.Dump();  // the scoreboard
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
 
   std::string after = dir_.Read(layout.file);

@@ -345,17 +345,18 @@ TEST_F(Morv60Test, QuitAskedTwiceSavesAndReturnsToTheBoard) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForTextAt(8, 1, kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  // " Yes" after the question, then the scoreboard and the closing lines.
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Now sending ya back to:")) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Test BBS")) << term_.Dump();
   if (!term_.ScreensBeforeRestore().empty()) {
     const Screen& last = term_.ScreensBeforeRestore().back();
-    // " Yes" after the question, then the closing lines.
-    EXPECT_EQ(std::string(kQuitQuestion) + " Yes", last.RowText(8)) << last.Dump();
-    EXPECT_EQ("Now sending ya back to:", last.RowText(9)) << last.Dump();
-    EXPECT_EQ(10, last.At(9, 1).fg);
-    EXPECT_EQ("Test BBS", last.RowText(10));
-    EXPECT_EQ(13, last.At(10, 1).fg);
+    EXPECT_EQ("Now sending ya back to:", last.RowText(1)) << last.Dump();
+    EXPECT_EQ(10, last.At(1, 1).fg);
+    EXPECT_EQ("Test BBS", last.RowText(2));
+    EXPECT_EQ(13, last.At(2, 1).fg);
   }
   // The terminal is the shell's again.
   EXPECT_FALSE(term_.AltScreen());
@@ -363,12 +364,12 @@ TEST_F(Morv60Test, QuitAskedTwiceSavesAndReturnsToTheBoard) {
   EXPECT_TRUE(term_.Cooked());
   // The last page stays in view on the terminal's own screen, in its
   // colours: the visit's last words are not lost with the game's screen.
-  std::pair<int, int> closing = term_.Find("Now sending ya back to:");
+  // The scoreboard clears the screen, so the closing lines stand at the top
+  // of a full page, whose first row may scroll away as the page is left.
+  std::pair<int, int> closing = term_.Find("Test BBS");
   ASSERT_NE(0, closing.first) << term_.Dump();
   EXPECT_EQ(1, closing.second);
-  ExpectColour(closing.first, 1, 10);
-  EXPECT_EQ("Test BBS", term_.RowText(closing.first + 1));
-  ExpectColour(closing.first + 1, 1, 13);
+  ExpectColour(closing.first, 1, 13);
 
   std::string record = dir_.PlayerRecord(1);
   EXPECT_EQ(Padded(kName, 35), record.substr(player::kName, 35));

@@ -119,6 +119,10 @@ TEST_P(RemoteTest, PlaysFromTheTitleToQuit) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  // The scoreboard, then the way back to the board.
+  ASSERT_TRUE(term_.WaitForText("The Morvane")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   EXPECT_EQ(0, term_.WaitForExit()) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Now sending ya back to:")) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Test BBS")) << term_.Dump();
@@ -140,6 +144,10 @@ TEST_P(RemoteTest, CtrlCFromTheCallerIsJustAKey) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  // The scoreboard, then the way back to the board.
+  ASSERT_TRUE(term_.WaitForText("The Morvane")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   EXPECT_EQ(0, term_.WaitForExit()) << term_.Dump();
 }
 
