@@ -29,15 +29,13 @@ class EndgameTest : public GameTest {
     ASSERT_EQ(5, game_.state.PlayerNumber);
     t_.door.ClearScreen();
   }
+  // On the screen, or sent to a remote caller (the scoreboard at the end
+  // of a visit clears the screen).
   bool Shows(const std::string& text) {
+    if (t_.line.sent.find(text) != std::string::npos) return true;
     for (int row = 1; row <= 25; ++row)
       if (t_.Row(row).find(text) != std::string::npos) return true;
     return false;
-  }
-  std::string RowStarting(const std::string& prefix) {
-    for (int row = 1; row <= 25; ++row)
-      if (t_.Row(row).rfind(prefix, 0) == 0) return t_.Row(row);
-    return "";
   }
   // The draws of a door seeded as this one.
   static std::pair<int, int> Draws(uint64_t seed) {
@@ -82,7 +80,9 @@ TEST_F(EndgameTest, MessengerComesAfterTwentyCountedCitiesAndLeadsIntoTheHq) {
   while (Draws(seed).first != 5) ++seed;
   t_.door.SeedRandom(seed);
   game_.state.ControlledCities = 20;
+  t_.MakeRemote(0);
   t_.console.Type("N\rqy");
+  t_.console.TypeAfterWait("k");  // the scoreboard
   Passes();
   EXPECT_EQ(5, GetPlayer(5).HqCity);
   EXPECT_TRUE(Shows("You have safely arrived in the HQ-City of Los Angeles."));
@@ -99,14 +99,16 @@ TEST_F(EndgameTest, NoMessengerBeforeTheCount) {
 TEST_F(EndgameTest, RefusedAttackIsAskedAgainEveryPass) {
   Army(100, 100, 1500);
   game_.state.ControlledCities = 20;
+  t_.MakeRemote(0);
   t_.console.Type("N\r" "z" "n\r" "z" "\r" "qy");
+  t_.console.TypeAfterWait("k");  // the scoreboard
   Passes();
   int asked = 0;
-  for (int row = 1; row <= 25; ++row)
-    asked += t_.Row(row).rfind("Should we attack?", 0) == 0 ? 1 : 0;
+  for (size_t at = 0; (at = t_.line.sent.find("Should we attack?", at)) != std::string::npos;
+       ++at)
+    ++asked;
   EXPECT_EQ(3, asked) << "asked at each of three passes";
-  EXPECT_EQ("Your scouts report there are  1500 Invader forces here.",
-            RowStarting("Your scouts"));
+  EXPECT_TRUE(Shows("Your scouts report there are  1500 Invader forces here.\r\n"));
   EXPECT_EQ(100, GetPlayer(5).Troops);
 }
 
@@ -216,17 +218,15 @@ TEST_F(EndgameTest, LostAttackLeavesNoTroopsAndTheNextPassKills) {
 TEST_F(EndgameTest, NoCommandosIsDeathToo) {
   game_.state.Player.Commandos = 0;
   game_.state.Player.Troops = 500;
-  t_.console.TypeAfterWait("k");
+  t_.MakeRemote(0);
+  t_.console.TypeAfterWait("kk");
   Passes();
-  EXPECT_EQ("Sorry, but you seem to have lost all your forces...", t_.Row(1));
-  EXPECT_EQ(0x01, t_.Attr(1, 1));
-  EXPECT_EQ("This means you have no one to protect you as the Invaders sneak into camp and",
-            t_.Row(3));
-  EXPECT_EQ("grab you!", t_.Row(4));
-  EXPECT_EQ("Perhaps if you call tomorrow the Invaders will have let you go, but only after",
-            t_.Row(7));
-  EXPECT_EQ("forcing you to start all over....HAVE A NICE DAY AND THANKS FOR PLAYING!",
-            t_.Row(8));
+  EXPECT_TRUE(Shows("Sorry, but you seem to have lost all your forces...\r\n\r\n"
+                    "This means you have no one to protect you as the Invaders sneak into "
+                    "camp and   grab you!\r\n\r\n\r\n"
+                    "Perhaps if you call tomorrow the Invaders will have let you go, but only "
+                    "after\r\n"
+                    "forcing you to start all over....HAVE A NICE DAY AND THANKS FOR PLAYING!"));
   PlayerRecord dead = GetPlayer(5);
   EXPECT_EQ(-1, dead.Troops);
   EXPECT_EQ(0, dead.Score);
