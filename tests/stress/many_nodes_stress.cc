@@ -130,7 +130,8 @@ class StressRun {
       c.upper = name;
       for (char& ch : c.upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       c.ansi = n % 2 == 0;
-      c.next_start_ms = static_cast<int64_t>(Draw(0, 500));
+      // Every node takes a call at once, as after the board comes up.
+      c.next_start_ms = 0;
       fs::create_directories(fs::path(dir.path()) / ("node" + std::to_string(n)));
       std::ofstream(fs::path(dir.path()) / ("node" + std::to_string(n)) / "DOOR32.SYS",
                     std::ios::binary)
@@ -283,7 +284,7 @@ char StressRun::ChooseCommand(Caller& c) {
     int weight;
   };
   static constexpr Weighted kCommands[] = {
-      {'H', 20}, {'S', 22}, {'A', 10}, {'P', 4}, {'X', 7}, {'U', 4}, {'I', 8},
+      {'H', 20}, {'S', 22}, {'A', 14}, {'P', 4}, {'X', 4}, {'U', 4}, {'I', 8},
       {'C', 3},  {'R', 3},  {'L', 4},  {'?', 2}, {'=', 3}, {'Q', 2}};
   if (stopping_ || c.commands_left <= 0) return 'Q';
   --c.commands_left;
@@ -367,13 +368,16 @@ std::string StressRun::AnswerFor(Caller& c, const Prompt& prompt, const std::str
     case PromptKind::kTroopsSent: {
       long have = NumberAfter(text, "How many troops will you send (").value_or(0);
       if (Chance(0.05)) return std::to_string(have + 5) + "\r";  // more than he has
-      long send = std::max<long>(1, have / std::max(2, Draw(2, 6)));
+      // An assault is sent strong, a patrol a part of the army.
+      long send = c.command == 'A' ? have / 2 : have / Draw(3, 8);
+      send = std::max<long>(1, send);
       return std::to_string(send) + "\r";
     }
     case PromptKind::kCommandosSent: {
       long have = NumberAfter(text, "How many commandos will you send (").value_or(0);
       long troops = NumberAfter(text, "How many troops will you send (").value_or(0);
-      long send = std::max<long>(troops / 20 + 1, have / std::max(2, Draw(2, 8)));
+      long send = c.command == 'A' ? have / 2 : have / Draw(3, 8);
+      send = std::max<long>(troops / 20 + 1, send);
       return std::to_string(std::min(send, std::max<long>(have, 1))) + "\r";
     }
     case PromptKind::kCoordinateX: {
@@ -643,6 +647,15 @@ int Main(int argc, char** argv) {
   if (dir.path().empty() || !dir.SetUp(answers, &why)) {
     std::printf("FAIL set-up: %s\n", why.c_str());
     return 1;
+  }
+  // Half the slots get a large army, as the sysop's editor could give
+  // them, so that bases fall and cities change owners within the run.
+  for (int n = 1; n <= e2e::kPlayerRecords; n += 2) {
+    std::string record = dir.PlayerRecord(n);
+    e2e::PutInt32(record, e2e::player::kTroops, 3000);
+    e2e::PutInt32(record, e2e::player::kCommandos, 1500);
+    e2e::PutInt32(record, e2e::player::kFuel, 500);
+    dir.WritePlayerRecord(n, record);
   }
   std::string log_dir = dir.path() + "-doors";
   fs::create_directories(log_dir);

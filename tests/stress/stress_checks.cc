@@ -212,6 +212,30 @@ CheckResult CheckScores(const e2e::GameDir& dir, const RunRecord& run) {
                     std::to_string(run.scored.size()) + " callers scored, none twice");
 }
 
+// morvfood.dat: 50 records of 39 bytes, a day number and the slot's
+// player name; every player who played has his record, with his name.
+CheckResult CheckDailyFood(const e2e::GameDir& dir, const Slots& slots) {
+  Check check("morvfood.dat");
+  constexpr size_t kRecordSize = 39;
+  std::string bytes = dir.Read("morvfood.dat");
+  if (bytes.size() != e2e::kPlayerRecords * kRecordSize)
+    check.Fault("morvfood.dat holds " + std::to_string(bytes.size()) + " bytes");
+  int dated = 0;
+  for (const auto& [slot, name] : slots.name_of) {
+    size_t at = static_cast<size_t>(slot - 1) * kRecordSize;
+    if (at + kRecordSize > bytes.size()) break;
+    std::string stored = Upper(TrimRight(bytes.substr(at + 4, e2e::player::kNameWidth)));
+    if (stored != name || Int32At(bytes, at) <= 0) {
+      check.Fault("slot " + std::to_string(slot) + " (" + name + "): record of \"" + stored +
+                  "\", day " + std::to_string(Int32At(bytes, at)));
+      continue;
+    }
+    ++dated;
+  }
+  return check.Done(std::to_string(dated) + " of " + std::to_string(slots.name_of.size()) +
+                    " players' daily food dated");
+}
+
 // No changed city field of one node is undone by another: the posts and
 // bases the callers saw taken are held, by a player who took them, and by
 // the last one when every capture was seen and no two came close together.
@@ -307,6 +331,7 @@ std::vector<CheckResult> CheckGameDir(const e2e::GameDir& dir, const RunRecord& 
   results.push_back(CheckCities(dir, cities));
   results.push_back(CheckNews(dir, run, captures_in_news));
   results.push_back(CheckScores(dir, run));
+  results.push_back(CheckDailyFood(dir, slots));
   results.push_back(CheckCaptures(run, slots, cities, captures_in_news));
   return results;
 }
