@@ -149,6 +149,17 @@ void SettleHuntBattle(Game& game) {
     Say(game, Num(promoted) + " of the surviving troops get promoted to commando.", 5);
 }
 
+bool ForcesExceedArmy(Game& game) {
+  GameState& s = game.state;
+  if (s.TroopsSent <= s.Player.Troops && s.CommandosSent <= s.Player.Commandos) return false;
+  ClearMessageArea(game);
+  SayInline(game, "You have a Platoon larger than your available forces!", 15);
+  game.door.MoveCursor(18, 2);
+  SayInline(game, "Fix it with the 'P' command or enter fewer forces...", 15);
+  WaitForKey(game);
+  return true;
+}
+
 void SendForcesOut(Game& game) {
   GameState& s = game.state;
   s.Player.Troops = AddToField(s.Player.Troops, -s.TroopsSent);

@@ -31,6 +31,10 @@ void AnnounceBattle(Game& game);
 void SettleHuntBattle(Game& game);
 
 // The forces sent leave home, and the survivors come back.
+// True, after telling the player, when the forces to send are more than
+// he has at home (a platoon set before losses).
+bool ForcesExceedArmy(Game& game);
+
 void SendForcesOut(Game& game);
 void BringForcesHome(Game& game);
 // For the ways out of a visit: forces still away come home, so that a

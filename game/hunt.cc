@@ -215,14 +215,7 @@ void Hunt(Game& game) {
   GameState& s = game.state;
   if (s.EncounterMode == 0) AskForces(game);
   if (s.TroopsSent < 1 || s.CommandosSent < 1) return;
-  if (s.TroopsSent > s.Player.Troops || s.CommandosSent > s.Player.Commandos) {
-    ClearMessageArea(game);
-    SayInline(game, "You have a Platoon larger than your available forces!", 15);
-    game.door.MoveCursor(18, 2);
-    SayInline(game, "Fix it with the 'P' command or enter fewer forces...", 15);
-    WaitForKey(game);
-    return;
-  }
+  if (ForcesExceedArmy(game)) return;
   SendForcesOut(game);
   int64_t e = game.door.RandomNumber(1, 26);
   if (e == 16 && (s.EncounterMode == 3 || s.City.Owner == s.PlayerNumber)) e = 1;

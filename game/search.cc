@@ -36,14 +36,7 @@ void SearchCoordinate(Game& game) {
   GameState& s = game.state;
   for (;;) {
     if (s.CommandosSent < 1 || s.TroopsSent < 1) return;
-    if (s.TroopsSent > s.Player.Troops || s.CommandosSent > s.Player.Commandos) {
-      ClearMessageArea(game);
-      SayInline(game, "You have a Platoon larger than your available forces!", 15);
-      game.door.MoveCursor(18, 2);
-      SayInline(game, "Fix it with the 'P' command or enter fewer forces...", 15);
-      WaitForKey(game);
-      return;
-    }
+    if (ForcesExceedArmy(game)) return;
     ClearMessageArea(game);
     std::optional<int> x = AskCoordinate(game, "Input the target's X-COORDINATE: ");
     if (!x) continue;

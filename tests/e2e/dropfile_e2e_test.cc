@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -22,11 +23,6 @@
 namespace morv::e2e {
 namespace {
 
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] =
-    "I just played some music, did you hear it? [Y/n]";
-constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 constexpr char kPromptStart[] = "Enter a command [";
 
 std::string Lines(const std::vector<std::string>& lines, const std::string& eol) {

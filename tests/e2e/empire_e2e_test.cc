@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 constexpr char kTypedName[] = "John Smith";
 constexpr char kName[] = "JOHN SMITH";
-constexpr char kNameQuestion[] = "Please enter your full complete name? ";
-constexpr char kAnsiQuestion[] = "Do you want ANSI graphics (Y/N)? ";
-constexpr char kPressAnyKey[] = "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] = "I just played some music, did you hear it? [Y/n]";
-constexpr char kPlainPrompt[] = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
-constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 
 // City numbers of cities.dat.
 constexpr int kSeattle = 1, kSanFrancisco = 4, kLosAngeles = 5, kAlbuquerque = 9,
@@ -108,14 +103,14 @@ class EmpireTest : public testing::Test {
 
   // Waits until the cursor stands after a press-any-key prompt.
   bool WaitForKeyPrompt() {
-    return T().WaitFor([&] { return T().RowText(T().CursorRow()) == kPressAnyKey; });
+    return T().WaitFor([&] { return T().RowText(T().CursorRow()) == kPressAnyKeyRow; });
   }
 
   // Presses a key at each key prompt until the program has ended.
   void FinishVisit() {
     for (int i = 0; i < 10; ++i) {
       if (T().WaitForExit(300) != -1) return;
-      if (T().RowText(T().CursorRow()) == kPressAnyKey) T().Send(" ");
+      if (T().RowText(T().CursorRow()) == kPressAnyKeyRow) T().Send(" ");
     }
     ADD_FAILURE() << "the program did not end\n" << T().Dump();
   }

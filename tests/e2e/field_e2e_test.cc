@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -18,14 +19,7 @@
 namespace morv::e2e {
 namespace {
 
-constexpr char kNameQuestion[] = "Please enter your full complete name? ";
-constexpr char kAnsiQuestion[] = "Do you want ANSI graphics (Y/N)? ";
-constexpr char kPressAnyKey[] = "Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] = "I just played some music, did you hear it? [Y/n]";
-constexpr char kPrompt[] = "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <";
-constexpr char kHitAnyKey[] = "Hit any <KEY> to continue...";
 constexpr char kButton[] = "Which button do you press (1, 2, or 3)?";
-constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 
 std::string CityRecordOf(const GameDir& dir, int number) {
   return dir.Read("cityinfo.dat").substr((number - 1) * kCityRecordSize, kCityRecordSize);
@@ -66,7 +60,7 @@ class FieldTest : public testing::Test {
   }
 
   bool WaitForPrompt(const std::string& default_command) {
-    return term_.WaitForTextAt(18, 2, kPrompt + default_command + ">");
+    return term_.WaitForTextAt(18, 2, kAnsiPrompt + default_command + ">");
   }
 
   // Answers the patrol's key waits (and a troop report's question) until
@@ -77,21 +71,21 @@ class FieldTest : public testing::Test {
     const std::regex kFood("They bring back +([0-9]+) points of FOOD!");
     for (int i = 0; i < 6; ++i) {
       bool seen = term_.WaitFor([&] {
-        return term_.Find(kHitAnyKey).first == 20 || term_.Find(kButton).first == 20 ||
-               term_.Find(kPrompt + command + ">").first == 18;
+        return term_.Find(kKeyPrompt).first == 20 || term_.Find(kButton).first == 20 ||
+               term_.Find(kAnsiPrompt + command + ">").first == 18;
       });
       if (!seen) {
         ADD_FAILURE() << term_.Dump();
         return food;
       }
-      if (term_.Find(kPrompt + command + ">").first == 18 &&
-          term_.Find(kHitAnyKey).first != 20)
+      if (term_.Find(kAnsiPrompt + command + ">").first == 18 &&
+          term_.Find(kKeyPrompt).first != 20)
         return food;
       std::smatch m;
       std::string row = term_.RowText(18);
       if (std::regex_search(row, m, kFood)) food = std::stoi(m[1]);
       term_.Send(term_.Find(kButton).first == 20 ? "1" : " ");
-      term_.WaitFor([&] { return term_.Find(kHitAnyKey).first != 20 &&
+      term_.WaitFor([&] { return term_.Find(kKeyPrompt).first != 20 &&
                                  term_.Find(kButton).first != 20; }, 2000);
     }
     return food;
@@ -141,7 +135,7 @@ TEST_F(FieldTest, PlatoonThenAHuntCostsOneFood) {
   ASSERT_TRUE(term_.WaitForTextAt(18, 2, "Enter the new Commando default strength: "))
       << term_.Dump();
   term_.Send("5\r");
-  ASSERT_TRUE(term_.WaitForTextAt(20, 15, kHitAnyKey)) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(20, 15, kKeyPrompt)) << term_.Dump();
   ExpectColour(20, 15, 13);
   term_.Send(" ");
   ASSERT_TRUE(WaitForPrompt("P")) << term_.Dump();
@@ -197,7 +191,7 @@ TEST_F(FieldTest, PostTakenThenABaseAssaulted) {
   ASSERT_TRUE(term_.WaitForTextAt(1, 1, "You find the Communication Post and take it out!"))
       << term_.Dump();
   ExpectColour(1, 1, 14);
-  ASSERT_TRUE(term_.WaitForTextAt(20, 15, kHitAnyKey));
+  ASSERT_TRUE(term_.WaitForTextAt(20, 15, kKeyPrompt));
   term_.Send(" ");
   ASSERT_TRUE(WaitForPrompt("S")) << term_.Dump();
   EXPECT_NE(std::string::npos,
@@ -250,7 +244,7 @@ TEST_F(FieldTest, HangUpDuringABattleBringsTheForcesHome) {
     int commandos = std::stoi(m[1]);
     term_.Send("1\r");
     ASSERT_TRUE(term_.WaitFor([&] {
-      return term_.Find(kHitAnyKey).first == 20 || term_.Find(kButton).first == 20;
+      return term_.Find(kKeyPrompt).first == 20 || term_.Find(kButton).first == 20;
     })) << term_.Dump();
     if (term_.TextAt(19, 2, 11) == "Your forces") {
       term_.Signal(SIGHUP);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -20,13 +21,6 @@
 namespace morv::e2e {
 namespace {
 
-constexpr char kNameQuestion[] = "Please enter your full complete name? ";
-constexpr char kAnsiQuestion[] = "Do you want ANSI graphics (Y/N)? ";
-constexpr char kPressAnyKey[] = "Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] = "I just played some music, did you hear it? [Y/n]";
-constexpr char kAnsiPrompt[] = "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <";
-constexpr char kPlainPrompt[] = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
-constexpr char kKeyPrompt[] = "Hit any <KEY> to continue...";
 constexpr char kName[] = "JOHN SMITH";  // the console log-in takes capitals
 
 const char* const kHeadings[] = {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -25,13 +26,6 @@
 namespace morv::e2e {
 namespace {
 
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] =
-    "I just played some music, did you hear it? [Y/n]";
-constexpr char kPlainPrompt[] =
-    "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
-constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 
 // DOOR.SYS of a caller on COM1 at 38400 with 60 minutes and no graphics.
 std::string DoorSys() {
