@@ -33,6 +33,9 @@ void Door::ShowPrompt(const std::string& prompt, int prompt_lines, int colour) {
 }
 
 void Door::WaitBriefly(int timeout_ms, bool keyboard) {
+  // The last look at the keyboard may have found its terminal closed: that
+  // is acted on now, not after the wait.
+  if (console_.TerminalLost()) CheckTermination();
   // Output gathered since the last wait leaves now, in as few writes as
   // the line takes; what the line cannot take yet is tried again soon.
   if (line_ != nullptr) {
