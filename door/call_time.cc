@@ -113,7 +113,12 @@ std::string Door::RewriteDropFile() {
     return "Drop file ( " + path + " ) not written back: " +
            (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it " : "") + error +
            ".";
-  platform::IoResult written = platform::WriteWholeFile(path, bytes);
+  // The rename keeps a killed door from leaving half a drop file. The BBS
+  // reads it as soon as the door has exited, from memory; waiting for the
+  // disk (most of the time from a hang-up to the exit) would only keep it
+  // across a power cut, after which the call it describes is gone anyway.
+  platform::IoResult written =
+      platform::WriteWholeFile(path, bytes, platform::Durability::kRenamed);
   if (!written.ok()) return "Drop file not written back: " + written.message;
   return "";
 }

@@ -14,6 +14,12 @@ namespace {
 
 // How long the last output of a call may take to leave at the end.
 constexpr int64_t kCloseDrainMs = 3000;
+// The door asks for the carrier with every text it sends, and a screen is
+// a few hundred texts; looking at the line costs a system call. Between two
+// waits (after each of which the line is looked at in any case) it is
+// looked at no more often than this: keys typed ahead and a lost line are
+// still seen within this time while output goes on.
+constexpr int64_t kLookEveryMs = 2;
 
 // The door's RemoteLine on one port of the serial library.
 class PortLine : public RemoteLine {
@@ -21,8 +27,16 @@ class PortLine : public RemoteLine {
   PortLine(serial::SerialLibrary& library, int port, platform::Clock& clock)
       : library_(library), port_(port), clock_(clock) {}
 
-  void Service() override { library_.Service(clock_.MonotonicMs(), false); }
-  void Flush() override { library_.Service(clock_.MonotonicMs(), true); }
+  void Service() override {
+    int64_t now = clock_.MonotonicMs();
+    if (looked_ms_ >= 0 && now - looked_ms_ < kLookEveryMs) return;
+    looked_ms_ = now;
+    library_.Service(now, false);
+  }
+  void Flush() override {
+    looked_ms_ = clock_.MonotonicMs();
+    library_.Service(looked_ms_, true);
+  }
   bool CarrierPresent() override {
     uint8_t status = 0;
     library_.ModemStatus(port_, status);
@@ -56,6 +70,7 @@ class PortLine : public RemoteLine {
   serial::SerialLibrary& library_;
   int port_;
   platform::Clock& clock_;
+  int64_t looked_ms_ = -1;
 };
 
 }  // namespace

@@ -41,6 +41,8 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
   if (line_ != nullptr) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
+    // A key the flush took in no longer wakes the wait: it is answered now.
+    if (line_->ReceiveCount() > 0) timeout_ms = 0;
   }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
@@ -48,7 +50,8 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
     console_.Wait(timeout_ms, line_fds);
   else
     console_.Sleep(timeout_ms, line_fds);
-  if (line_ != nullptr) line_->Service();
+  // What woke the wait is taken in at once.
+  if (line_ != nullptr) line_->Flush();
 }
 
 int Door::IdleWaitMs(int64_t deadline_ms) {
@@ -232,6 +235,8 @@ void Door::EchoKey(const std::string& key) {
   std::string shown = state.EchoMask.empty() ? key : state.EchoMask;
   WriteLocal(shown);
   SendRemote(shown);
+  // The caller sees his key now, in one write, not with what follows it.
+  if (line_ != nullptr) line_->Flush();
 }
 
 void Door::EraseLastChar() {

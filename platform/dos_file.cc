@@ -308,8 +308,8 @@ bool TempFile::Write(std::string_view content) {
   return true;
 }
 
-bool TempFile::Commit() {
-  if (fsync(fd_) != 0) return false;
+bool TempFile::Commit(Durability durability) {
+  if (durability == Durability::kSynced && fsync(fd_) != 0) return false;
   int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) return false;
@@ -318,11 +318,12 @@ bool TempFile::Commit() {
   return true;
 }
 
-IoResult WriteWholeFile(std::string_view name, std::string_view content) {
+IoResult WriteWholeFile(std::string_view name, std::string_view content,
+                        Durability durability) {
   TempFile temp(ResolveDosPath(name));
   if (!temp.ok()) return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
   if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
-  if (!temp.Commit()) return {IoStatus::kFailed, Errno(name, "replace")};
+  if (!temp.Commit(durability)) return {IoStatus::kFailed, Errno(name, "replace")};
   return {};
 }
 

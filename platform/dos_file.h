@@ -88,9 +88,16 @@ std::optional<std::string> ReadWholeFile(std::string_view name);
 // Appends `line` and CR LF, creating the file when missing.
 IoResult AppendTextLine(std::string_view name, std::string_view line);
 
+// Whether a replacing write waits for the disk before the rename. The
+// rename after a complete write is what keeps a killed program from leaving
+// half a file; the wait only adds that the new content survives the machine
+// itself going down in the next few seconds.
+enum class Durability { kSynced, kRenamed };
+
 // Replaces the file with `content` through a temporary file and a rename,
 // so a crash never leaves half a file: the old file or the new one stands.
-IoResult WriteWholeFile(std::string_view name, std::string_view content);
+IoResult WriteWholeFile(std::string_view name, std::string_view content,
+                        Durability durability = Durability::kSynced);
 
 // A temporary file of a unique name beside `path` (same directory, so a
 // rename replaces `path` atomically), created exclusively without following
@@ -107,8 +114,8 @@ class TempFile {
   const std::string& name() const { return temp_; }
   // Writes all of `content`; false with errno set on failure.
   bool Write(std::string_view content);
-  // Flushes to disk, closes and renames over the target path.
-  bool Commit();
+  // Flushes to disk (when kSynced), closes and renames over the target path.
+  bool Commit(Durability durability = Durability::kSynced);
 
  private:
   std::string path_;

@@ -40,11 +40,16 @@ bool IsGone(int error) {
 
 class StreamLine : public LineDevice {
  public:
-  StreamLine(int in_fd, Access in, int out_fd, Access out, int owned_fd)
-      : in_fd_(in_fd), in_(in), out_fd_(out_fd), out_(out), owned_fd_(owned_fd) {}
+  // `owned_in` and `owned_out` are closed with the line (-1: none; the
+  // same descriptor may be both).
+  StreamLine(int in_fd, Access in, int out_fd, Access out, int owned_in,
+             int owned_out = -1)
+      : in_fd_(in_fd), in_(in), out_fd_(out_fd), out_(out),
+        owned_in_(owned_in), owned_out_(owned_out == owned_in ? -1 : owned_out) {}
 
   ~StreamLine() override {
-    if (owned_fd_ >= 0) close(owned_fd_);
+    if (owned_in_ >= 0) close(owned_in_);
+    if (owned_out_ >= 0) close(owned_out_);
   }
 
   void KeepRawMode(int fd) { raw_.emplace(fd); }
@@ -125,7 +130,8 @@ class StreamLine : public LineDevice {
   Access in_;
   int out_fd_;
   Access out_;
-  int owned_fd_;
+  int owned_in_;
+  int owned_out_;
   bool gone_ = false;
   std::string pending_;
   std::optional<RawModeGuard> raw_;
@@ -146,6 +152,22 @@ std::string CheckStandardFd(int fd, const char* name, bool input) {
   if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
     return std::string(name) + " is a file, not a caller's line";
   return "";
+}
+
+// A file description of our own for the pipe at `fd`, non-blocking, so
+// that whole screens can be written at once without touching the flags of
+// the one the BBS shares; -1 when the pipe cannot be opened afresh.
+int OwnPipeEnd(int fd, const struct stat& st, int access) {
+  if (!S_ISFIFO(st.st_mode)) return -1;
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+  if (own < 0) return -1;
+  struct stat own_st;
+  if (fstat(own, &own_st) != 0 || own_st.st_ino != st.st_ino || own_st.st_dev != st.st_dev) {
+    close(own);
+    return -1;
+  }
+  return own;
 }
 
 }  // namespace
@@ -181,7 +203,20 @@ std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
       }
     }
   }
-  auto line = std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned);
+  int owned_out = -1;
+  if (!terminal) {
+    int fd = OwnPipeEnd(STDIN_FILENO, in_st, O_RDONLY);
+    if (fd >= 0) {
+      owned = in_fd = fd;
+      in = Access::kOwn;
+    }
+    fd = OwnPipeEnd(STDOUT_FILENO, out_st, O_WRONLY);
+    if (fd >= 0) {
+      owned_out = out_fd = fd;
+      out = Access::kOwn;
+    }
+  }
+  auto line = std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned, owned_out);
 
   if (terminal) {
     line->KeepRawMode(STDIN_FILENO);

@@ -235,19 +235,27 @@ class TerminalConsole : public Console {
     }
   }
 
-  // Writes the page on the terminal's own screen, row by row in its
-  // colours, so that the last words of the visit stay in view.
+  // Writes the page on the terminal's own screen as it stood, row for row
+  // in its colours, so that the last words of the visit stay in view. What
+  // the terminal showed before is scrolled up into its history first. The
+  // shell then goes on below the page's last row where the terminal has a
+  // row to spare, else where the page's cursor stood (below the closing
+  // lines), so that no row of the page scrolls away.
   void LeavePage() {
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    int last = VideoPage::kRows - 1;
+    int rows = std::min(terminal_rows_, VideoPage::kRows);
+    int last = rows - 1;
     while (last > 0 && page_.RowText(last).find_first_not_of(' ') == std::string::npos)
       --last;
-    std::string out = "\r\n";
+    std::string out = "\x1b[0m\x1b[" + std::to_string(terminal_rows_) + ";1H";
+    out.append(static_cast<size_t>(terminal_rows_), '\n');
     for (int row = 0; row <= last; ++row) {
       int end = VideoPage::kColumns;
       while (end > 0 && page_.Char(row, end - 1) == ' ' &&
              (page_.Attr(row, end - 1) & 0x70) == 0)
         --end;
+      if (end == 0) continue;
+      out += "\x1b[" + std::to_string(row + 1) + ";1H";
       int shown = -1;
       for (int column = 0; column < end; ++column) {
         int attribute = page_.Attr(row, column);
@@ -263,10 +271,22 @@ class TerminalConsole : public Console {
         uint32_t code = utf8_ ? Cp437ToUnicode(ch) : Cp437ToAscii(ch);
         AppendUtf8(out, code);
       }
-      out += "\x1b[0m\r\n";
+      out += "\x1b[0m";
     }
-    fwrite(out.data(), 1, out.size(), stdout);
-    fflush(stdout);
+    int cursor_row = last + 1, cursor_column = 0;
+    if (cursor_row >= terminal_rows_) {
+      cursor_row = std::clamp(page_.cursor_row(), 0, terminal_rows_ - 1);
+      cursor_column = std::clamp(page_.cursor_column(), 0, VideoPage::kColumns - 1);
+    }
+    out += "\x1b[" + std::to_string(cursor_row + 1) + ";" +
+           std::to_string(cursor_column + 1) + "H";
+    size_t put = 0;
+    while (put < out.size()) {
+      ssize_t n = write(STDOUT_FILENO, out.data() + put, out.size() - put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      put += static_cast<size_t>(n);
+    }
   }
 
   static void AppendUtf8(std::string& out, uint32_t code) {
@@ -295,6 +315,7 @@ class TerminalConsole : public Console {
                  tigetnum(const_cast<char*>("cols")));
     }
     too_small_ = LINES < kMinRows || COLS < kMinColumns;
+    terminal_rows_ = LINES;
     erase();
     redraw_all_ = true;
     if (too_small_) {
@@ -407,6 +428,7 @@ class TerminalConsole : public Console {
   bool input_open_ = true;
   bool suspended_ = false;
   bool too_small_ = false;
+  int terminal_rows_ = VideoPage::kRows;
   bool redraw_all_ = true;
   uint64_t presented_generation_ = 0;
   std::array<uint8_t, VideoPage::kBytes> shown_{};

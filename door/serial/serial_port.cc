@@ -265,7 +265,7 @@ void SerialLibrary::ServiceSlot(Slot& slot, int64_t now_ms, bool transmit) {
 
   bool cts_ok = !slot.cts_handshake || (slot.modem_status & platform::kModemCts);
   if (!slot.lost && slot.transmit.count() > 0 && cts_ok &&
-      (transmit || slot.transmit.count() >= kRingSize / 2)) {
+      (transmit || slot.transmit.room() == 0)) {
     long written = slot.device->WriteSome(slot.transmit.Peek());
     if (written < 0) {
       slot.lost = true;

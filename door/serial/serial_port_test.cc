@@ -168,13 +168,23 @@ TEST_F(PtyPort, TransmitRingHoldsExactly8192) {
   EXPECT_EQ(0, sent);  // the query resets the count
 }
 
-TEST_F(PtyPort, OutputWaitsForAFlushUntilHalfFull) {
+TEST_F(PtyPort, OutputWaitsForAFlushUntilFull) {
   ASSERT_EQ(0, library_.Open(1, 9600, 0, 1, 8, Device()));
   library_.Send(1, "hello");
   library_.Service(0, false);
   EXPECT_EQ("", ReadMaster());
   library_.Service(0, true);
   EXPECT_EQ("hello", ReadMaster());
+  // More than half a ring is still kept for one write; a full ring goes.
+  library_.Send(1, std::string(kRingSize - 1, 'y'));
+  library_.Service(0, false);
+  EXPECT_EQ("", ReadMaster());
+  library_.Send(1, "z");
+  library_.Service(0, false);
+  std::string out = ReadMaster();
+  EXPECT_FALSE(out.empty());
+  const std::string all = std::string(kRingSize - 1, 'y') + "z";
+  EXPECT_EQ(all.substr(0, out.size()), out);
 }
 
 TEST_F(PtyPort, ReceiveRingOverrunsPast8192) {

@@ -352,14 +352,17 @@ TEST_F(Morv60Test, QuitAskedTwiceSavesAndReturnsToTheBoard) {
   EXPECT_FALSE(term_.AltScreen());
   EXPECT_TRUE(term_.CursorVisible());
   EXPECT_TRUE(term_.Cooked());
-  // The last page stays in view on the terminal's own screen, in its
-  // colours: the visit's last words are not lost with the game's screen.
-  // The scoreboard clears the screen, so the closing lines stand at the top
-  // of a full page, whose first row may scroll away as the page is left.
-  std::pair<int, int> closing = term_.Find("Test BBS");
-  ASSERT_NE(0, closing.first) << term_.Dump();
-  EXPECT_EQ(1, closing.second);
-  ExpectColour(closing.first, 1, 13);
+  // The last page stays in view on the terminal's own screen as it stood,
+  // in its colours: the visit's last words are not lost with the game's
+  // screen. The scoreboard clears the screen, so the closing lines stand at
+  // the top of a full page; none of its rows scrolls away, and the shell
+  // goes on below the closing lines.
+  EXPECT_EQ("Now sending ya back to:", term_.RowText(1)) << term_.Dump();
+  ExpectColour(1, 1, 10);
+  EXPECT_EQ("Test BBS", term_.RowText(2)) << term_.Dump();
+  ExpectColour(2, 1, 13);
+  EXPECT_EQ(0, term_.RowText(24).find("1  (Local) JOHN SMITH")) << term_.Dump();
+  EXPECT_EQ(3, term_.CursorRow()) << term_.Dump();
 
   std::string record = dir_.PlayerRecord(1);
   EXPECT_EQ(Padded(kName, 35), record.substr(player::kName, 35));
