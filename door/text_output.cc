@@ -195,6 +195,10 @@ bool Door::QueueRemote(const std::string& text) {
   while (at < text.size()) {
     size_t piece = std::min<size_t>(text.size() - at, serial::kRingSize);
     while (line_->QueuedCount() + static_cast<int>(piece) > serial::kRingSize) {
+      // A full ring is sent first; only a line that takes no more now is
+      // waited for.
+      line_->Flush();
+      if (line_->QueuedCount() + static_cast<int>(piece) <= serial::kRingSize) break;
       WaitBriefly(20, false);
       if (!CarrierPresent()) return false;
     }
