@@ -74,8 +74,20 @@ DropLines SplitDropLines(std::string_view bytes) {
       }
     }
     out.ends.push_back(next);
+    out.eols.emplace_back(bytes.substr(i, next - i));
     start = next;
   }
+  return out;
+}
+
+std::string RewriteDropLines(const std::string* written, size_t count,
+                             const DropLines& lines, std::string_view old) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    bool own = i < lines.eols.size() && !lines.eols[i].empty();
+    out += written[i] + (own ? lines.eols[i] : lines.eol);
+  }
+  out += BytesAfterLine(old, lines, count);
   return out;
 }
 
@@ -163,8 +175,10 @@ bool ParseNumberText(std::string_view text, double& value) {
     if (exp_digits == 0) return false;
   }
   if (i != t.size()) return false;
-  value = std::strtod(t.c_str(), nullptr);
-  return std::isfinite(value);
+  double read = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
 }
 
 std::string PrintNumber(double value) { return NumberTextDouble(value) + " "; }
