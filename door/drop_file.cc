@@ -83,11 +83,19 @@ DropLines SplitDropLines(std::string_view bytes) {
 std::string RewriteDropLines(const std::string* written, size_t count,
                              const DropLines& lines, std::string_view old) {
   std::string out;
+  // A lone CR followed by an LF would read as one CR LF and join two
+  // lines; such a line ends in CR LF instead.
+  auto append = [&out](std::string_view piece) {
+    if (!piece.empty() && piece[0] == '\n' && !out.empty() && out.back() == '\r')
+      out += '\n';
+    out += piece;
+  };
   for (size_t i = 0; i < count; ++i) {
     bool own = i < lines.eols.size() && !lines.eols[i].empty();
-    out += written[i] + (own ? lines.eols[i] : lines.eol);
+    append(written[i]);
+    append(own ? lines.eols[i] : lines.eol);
   }
-  out += BytesAfterLine(old, lines, count);
+  append(BytesAfterLine(old, lines, count));
   return out;
 }
 

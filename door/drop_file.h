@@ -62,7 +62,8 @@ DropLines SplitDropLines(std::string_view bytes);
 // A rewrite: the `count` lines `written` in place of the old file's first
 // lines, each with the line end the old line had (the file's first line
 // end where it had none), then the rest of the old file as it stands. A
-// file of mixed line ends keeps its lines where they were.
+// file of mixed line ends keeps its lines where they were: a lone CR that
+// an LF would follow is written as CR LF.
 std::string RewriteDropLines(const std::string* written, size_t count,
                              const DropLines& lines, std::string_view old);
 

@@ -48,6 +48,13 @@ TEST(SplitDropLines, LineEndsCtrlZAndRewrites) {
     EXPECT_EQ(c.after_two, BytesAfterLine(c.bytes, lines, 2)) << c.name;
     EXPECT_EQ(c.rewrite_two, RewriteDropLines(written, 2, lines, c.bytes)) << c.name;
   }
+  // Found by fuzzing: a lone CR, then a line the rewrite leaves empty with
+  // its LF, read as one CR LF, and the file lost a line.
+  const std::string emptied[2] = {"A", ""};
+  std::string bytes = "a\rb\nc\n";
+  std::string out = RewriteDropLines(emptied, 2, SplitDropLines(bytes), bytes);
+  EXPECT_EQ("A\r\n\nc\n", out);
+  EXPECT_EQ((std::vector<std::string>{"A", "", "c"}), SplitDropLines(out).lines);
 }
 
 TEST(DropLineReader, NumbersAndTheirErrors) {
