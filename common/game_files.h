@@ -12,6 +12,8 @@ inline constexpr char kCityInfoFile[] = "cityinfo.dat";
 inline constexpr char kCitiesFile[] = "cities.dat";
 inline constexpr char kNewsFile[] = "news.dat";
 inline constexpr char kScoreFile[] = "morv.scr";
+// The date of each slot's last daily food (game/daily_food.h).
+inline constexpr char kDailyFoodFile[] = "morvfood.dat";
 
 }  // namespace morv
 

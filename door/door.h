@@ -65,7 +65,10 @@ class Door {
   std::string PollKey();
   void ShowTextLines(const std::vector<std::string>& lines, int centre,
                      int count);
-  int RandomNumber(int low, int high);
+  // A whole number from low up to high - 1: the whole part of r x (high -
+  // low), r uniform in [0, 1), plus low. The bounds may be real; with low
+  // above high the result lies from high + 1 up to low.
+  int64_t RandomNumber(double low, double high);
   void PlayMusic(const std::string& notes, int enable);
   static std::string CutText(const std::string& text, int from, int to);
 

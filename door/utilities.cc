@@ -17,7 +17,7 @@ uint64_t SplitMix(uint64_t& state) {
 
 }  // namespace
 
-int Door::RandomNumber(int low, int high) {
+int64_t Door::RandomNumber(double low, double high) {
   platform::LocalTime now = clock_.Now();
   // The time of day, to the clock's resolution, goes into the seed on
   // every call; the rest of the state carries over, so two draws within
@@ -25,7 +25,12 @@ int Door::RandomNumber(int low, int high) {
   random_state_ ^= static_cast<uint64_t>(now.SecondsOfDay()) * 100 +
                    static_cast<uint64_t>(now.hundredths);
   double r = static_cast<double>(SplitMix(random_state_) >> 11) * 0x1.0p-53;
-  return static_cast<int>(std::floor(r * (high - low))) + low;
+  double value = std::floor(std::floor(r * (high - low)) + low);
+  // r x (high - low) can round up to the whole span when the span is wide;
+  // high itself is never drawn.
+  if (high > low && value >= high) value = std::ceil(high) - 1;
+  constexpr double kLimit = 9.0e18;
+  return static_cast<int64_t>(std::clamp(value, -kLimit, kLimit));
 }
 
 void Door::PlayMusic(const std::string& notes, int enable) {

@@ -1,6 +1,7 @@
 // Random numbers, ANSI music, interruptible listings and the string cutter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/support/test_door.h"
@@ -20,6 +21,30 @@ TEST(RandomNumber, StaysBelowHighAndReachesEveryValue) {
   }
   EXPECT_EQ(6u, seen.size());
   EXPECT_EQ(5, t.door.RandomNumber(5, 5));
+}
+
+// The game passes real bounds (a crowd up to F x k) and, when no troop is
+// left, a low above the high: RandomNumber(1, 0) gives 0 (1 only when the
+// draw is exactly 0).
+TEST(RandomNumber, RealBoundsWideSpansAndLowAboveHigh) {
+  TestDoor t;
+  t.door.SeedRandom(3);
+  std::set<int64_t> halves, reversed;
+  int64_t widest = 0;
+  for (int i = 0; i < 2000; ++i) {
+    int64_t n = t.door.RandomNumber(3, 4.5);
+    ASSERT_TRUE(n == 3 || n == 4) << n;
+    halves.insert(n);
+    reversed.insert(t.door.RandomNumber(1, 0));
+    int64_t wide = t.door.RandomNumber(0, 6e9);
+    ASSERT_GE(wide, 0);
+    ASSERT_LT(wide, int64_t{6000000000});
+    widest = std::max(widest, wide);
+  }
+  EXPECT_EQ(2u, halves.size());
+  EXPECT_EQ(std::set<int64_t>{0}, reversed);
+  EXPECT_GT(widest, int64_t{3000000000}) << "no cut at the 32-bit range";
+  EXPECT_EQ(1, t.door.RandomNumber(1, 1));
 }
 
 TEST(RandomNumber, DrawsWithinOneClockTickDiffer) {

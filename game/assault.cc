@@ -1,8 +1,143 @@
 // Search or assault (S, A): a sector of the grid or one of the four bases.
 #include "game/assault.h"
 
-namespace morv::game {
+#include "common/basic_number.h"
+#include "common/city_record.h"
+#include "common/game_files.h"
+#include "game/battle.h"
+#include "game/dialogs.h"
+#include "game/game_screen.h"
+#include "game/records.h"
+#include "game/search.h"
+#include "game/search_map.h"
+#include "platform/dos_file.h"
 
-void SearchOrAssault(Game&) {}
+namespace morv::game {
+namespace {
+
+// The corners of bases 1 to 4, as (column, row).
+constexpr int kBaseCorners[4][2] = {{1, 1}, {10, 1}, {1, 10}, {10, 10}};
+
+constexpr int kCellWidth = 5;
+
+}  // namespace
+
+void SearchOrAssault(Game& game) {
+  GameState& s = game.state;
+  bool assault = s.DefaultCommand == "A";
+  if (s.City.Owner == s.PlayerNumber) {
+    ClearMessageArea(game);
+    Say(game, "You can only <H>unt in a city you control!", 12);
+  } else if (!assault) {
+    s.EncounterMode = 1;
+    AskForces(game);
+    SearchCoordinate(game);
+  } else if (s.City.CommPostHolder == s.PlayerNumber) {
+    s.EncounterMode = 2;
+    ClearMessageArea(game);
+    AskForces(game);
+    AssaultBase(game);
+  } else {
+    ClearMessageArea(game);
+    Say(game, "Capture the Communications Post first!", 13);
+    WaitForKey(game);
+  }
+  s.EncounterMode = 0;
+}
+
+void AssaultBase(Game& game) {
+  GameState& s = game.state;
+  if (s.TroopsSent < 1 || s.CommandosSent < 1) return;
+  if (s.TroopsSent > s.Player.Troops || s.CommandosSent > s.Player.Commandos) {
+    ClearMessageArea(game);
+    SayInline(game, "You have a Assault force larger than your available forces!", 15);
+    game.door.MoveCursor(18, 2);
+    SayInline(game, "Fix by entering fewer forces...", 15);
+    WaitForKey(game);
+    return;
+  }
+  SendForcesOut(game);
+  ClearMessageArea(game);
+  Say(game, "1. North-West Corner        2. North-East Corner", 13);
+  game.door.MoveCursor(18, 2);
+  Say(game, "3. South-West Corner        4. South-East Corner", 13);
+  game.door.MoveCursor(19, 2);
+  game.door.InputLine("Which base do you attack", 0, game.door.state.OneKeyInput, 12);
+  double answer = LeadingNumber(game.door.state.Reply);
+  int base = 0;
+  for (int b = 1; b <= 4; ++b)
+    if (answer == b) base = b;
+
+  bool fought = false;
+  if (base != 0) {
+    if (s.City.BaseHolder[base - 1] == s.PlayerNumber) {
+      ClearMessageArea(game);
+      Say(game, "You already control this base.", 14);
+      BringForcesHome(game);
+      if (base == 1) WaitForKey(game);
+      return;
+    }
+    fought = true;
+    s.MapX = kBaseCorners[base - 1][0];
+    s.MapY = kBaseCorners[base - 1][1];
+    s.DefenderTroops = s.City.BaseTroops[base - 1];
+    DecideBattle(game);
+    if (s.BattleResult == 0) {
+      s.TroopsSent = 0;
+      s.CommandosSent = 0;
+      s.City.BaseTroops[base - 1] = AddToField(s.City.BaseTroops[base - 1], -s.AttackStrength);
+    } else {
+      s.FormerHolder = s.City.BaseHolder[base - 1];
+      s.City.BaseHolder[base - 1] = s.PlayerNumber;
+      s.City.BaseTroops[base - 1] = 0;
+      s.TroopsSent /= 2;
+      s.CommandosSent /= 2;
+      s.MapCell = kBaseCell;
+    }
+  }
+  // The outcome is written before it is announced: the forces home, the
+  // food spent, the city, the former holder's map and the player's.
+  BringForcesHome(game);
+  s.Player.Food = AddToField(s.Player.Food, -1);
+  bool won = fought && s.BattleResult == 1;
+  if (won) {
+    s.City.Owner = kNoOne;
+    s.OwnerName = "No One!";
+  }
+  SaveCurrentCity(game);
+  if (won) {
+    ClearBaseForFormerHolder(game);
+    SetMapCell(game, s.MapX, s.MapY, kBaseCell);
+  }
+  if (fought) AnnounceBattle(game);
+  if (won) ShowCityMap(game);
+  DrawStatusPanel(game);
+}
+
+void ClearBaseForFormerHolder(Game& game) {
+  GameState& s = game.state;
+  int holder = s.FormerHolder;
+  if (holder < 1 || holder > kPlayerCount || holder == s.PlayerNumber) return;
+  int x = s.MapX, y = s.MapY;
+  if (x < 1 || x > 10 || y < 1 || y > 10) return;
+  int32_t city = s.Player.CityNumber;
+  PlayerBytes bytes{};
+  platform::IoResult result =
+      platform::UpdateRecord(kPlayerFile, holder, bytes, [&](std::span<uint8_t> record) {
+        PlayerRecord other = DecodePlayer(
+            std::span<const uint8_t, kPlayerRecordSize>(record.data(), kPlayerRecordSize));
+        // His map is of the city he is in, and may be the placeholder of a
+        // player who owned his city when he left.
+        if (other.CityNumber != city || other.SearchMap.empty() || other.SearchMap[0] != '@')
+          return false;
+        size_t at = static_cast<size_t>(((y - 1) * 10 + (x - 1)) * kCellWidth);
+        if (other.SearchMap.size() < at + kCellWidth) return false;
+        other.SearchMap.replace(at, kCellWidth, kUnknownCell);
+        PlayerBytes changed = EncodePlayer(other);
+        std::copy(changed.begin(), changed.end(), record.begin());
+        return true;
+      });
+  if (!result.ok()) throw door::RunError(1, result.message);
+}
 
 }  // namespace morv::game

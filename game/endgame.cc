@@ -1,16 +1,139 @@
 // The messenger, the headquarters, victory and death.
 #include "game/endgame.h"
 
+#include <algorithm>
+
+#include "common/basic_number.h"
+#include "common/game_files.h"
 #include "common/text.h"
+#include "door/door_exit.h"
 #include "game/dialogs.h"
+#include "game/game_screen.h"
 #include "game/records.h"
 #include "game/run_game.h"
+#include "platform/dos_file.h"
 
 namespace morv::game {
+namespace {
 
-void MessengerEvent(Game&) {}
+constexpr char kGameOverMarker[] = "over";
+constexpr int kWinnerBonus = 10000;
 
-void HqArrival(Game&) {}
+[[noreturn]] void Fail(const platform::IoResult& result) {
+  throw door::RunError(1, result.message);
+}
+
+[[noreturn]] void Victory(Game& game) {
+  door::Door& door = game.door;
+  Say(game, "The Invaders HQ suddenly gets VERY quiet...", 15);
+  door.Pause(5);
+  door.ClearScreen();
+  Say(game, "All of a sudden there's a huge explosion just as the last", 15);
+  Say(game, "of your forces manage to dive for cover.  Guess what?", 15);
+  Say(game, "You have WON -", 15);
+  door.BlankLines(5);
+  Say(game, "                             THE MORVANE!", 12);
+  PressAnyKey(game);
+  door.ClearScreen();
+  game.state.Leaving = 1;
+  ShowScoreboard(game);
+  door.LeaveDoor();
+}
+
+}  // namespace
+
+void MessengerEvent(Game& game) {
+  door::Door& door = game.door;
+  GameState& s = game.state;
+  // Both draws and the save come first: a call lost while he speaks keeps
+  // a headquarters with its forces.
+  s.Player.HqCity = door.RandomNumber(1, 35);
+  s.Player.HqForces = door.RandomNumber(1000, 2000);
+  SavePlayer(game);
+  door.ClearScreen();
+  door.BlankLines(2);
+  Say(game, "A dark messenger shows up at your camp one night...", 2);
+  door.Pause(2);
+  door.BlankLines(5);
+  Say(game,
+      "He whispers " + s.Cities.CityName(s.Player.HqCity) +
+          " and then disappears in to the night's mist.",
+      3);
+  door.BlankLines(4);
+  Say(game, "Gather as many forces as you can and venture to this city...", 3);
+  Say(game, "The time has come to destroy the Invader's Stronghold!", 3);
+}
+
+void HqArrival(Game& game) {
+  door::Door& door = game.door;
+  door::DoorState& d = door.state;
+  GameState& s = game.state;
+  ClearMessageArea(game);
+  Say(game, "You have safely arrived in the HQ-City of " +
+                s.Cities.CityName(s.Player.CityNumber) + ".",
+      13);
+  Say(game,
+      "Your scouts report there are " + NumberText(static_cast<float>(s.Player.HqForces)) +
+          " Invader forces here.",
+      14);
+  int upper = d.UpperCaseInput;
+  d.UpperCaseInput = 1;
+  door.InputLine("Should we attack?", 0, 0, 14);
+  d.UpperCaseInput = upper;
+  if (d.Reply != "Y") return;
+
+  const int64_t strength =
+      static_cast<int64_t>(s.Player.Troops) + 5 * static_cast<int64_t>(s.Player.Commandos);
+  const bool won = strength >= s.Player.HqForces;
+  // The outcome is in the files before anything is shown or waited for.
+  if (won) {
+    if (!RecordVictory(game)) GameWonAnnouncement(game);
+  } else {
+    s.Player.Troops = 0;
+    SavePlayer(game);
+  }
+  door.ClearScreen();
+  if (won) Victory(game);
+  ShowGameFile(game, "loser.txt", AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  PressAnyKey(game);
+}
+
+bool GameIsWon() { return Trim(ReadPlayer(1).Name) == kGameOverMarker; }
+
+bool RecordVictory(Game& game) {
+  GameState& s = game.state;
+  ComputeScore(game);
+  s.ComputedScore += kWinnerBonus;
+  s.Player.Score = RoundHalfEven(s.ComputedScore);
+  const std::string winner = s.Player.Name;
+
+  PlayerRecord over = s.Player;
+  over.Name = PadRight(kGameOverMarker, kPlayerNameWidth);
+  const PlayerBytes over_bytes = EncodePlayer(over);
+  bool already_won = false;
+  PlayerBytes bytes{};
+  platform::IoResult result =
+      platform::UpdateRecord(kPlayerFile, 1, bytes, [&](std::span<uint8_t> record) {
+        std::string name(record.begin(), record.begin() + kPlayerNameWidth);
+        already_won = Trim(name) == kGameOverMarker;
+        if (already_won) return false;
+        std::copy(over_bytes.begin(), over_bytes.end(), record.begin());
+        return true;
+      });
+  if (!result.ok()) Fail(result);
+  if (already_won) return false;
+
+  const std::string name = PadRight(winner, kPlayerNameWidth);
+  result = platform::UpdateRecord(kPlayerFile, 2, bytes, [&](std::span<uint8_t> record) {
+    std::copy(name.begin(), name.end(), record.begin());
+    return true;
+  });
+  if (!result.ok()) Fail(result);
+  // The winner's own record stays as last saved: nothing of this visit is
+  // left to write there.
+  s.PlayerBase = s.Player;
+  return true;
+}
 
 void GameWonAnnouncement(Game& game) {
   std::string name = Trim(ReadPlayer(2).Name);

@@ -3,6 +3,7 @@
 #define MORV_GAME_GAME_STATE_H_
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "common/city_list.h"
@@ -28,8 +29,8 @@ struct GameState {
   std::string ScoreboardPath;
   int CacheFoodLimit = 50;
   int CacheFuelLimit = 1000;
-  int TroopsSent = 0;
-  int CommandosSent = 0;
+  int64_t TroopsSent = 0;      // the forces out on a patrol, search or
+  int64_t CommandosSent = 0;   // assault; always whole numbers
   int EncounterMode = 0;   // 0 hunt, 1 search, 2 assault, 3 on the road
   int BattleResult = 2;    // 1 won, 0 lost, 2 no battle
   CityList Cities;         // the roads of cities.dat
@@ -40,6 +41,17 @@ struct GameState {
   int MapX = 0;
   int MapY = 0;
   std::string MapCell;
+
+  // Field operations: battles, the platoon, patrols and assaults.
+  int64_t DefenderTroops = 0;   // the enemies of the current battle
+  int64_t AttackStrength = 0;   // troops + 5 x commandos of that battle
+  int PlatoonSet = 0;           // 1 once a platoon is designated this visit
+  int64_t PlatoonTroops = 0;
+  int64_t PlatoonCommandos = 0;
+  int FormerHolder = 0;         // holder of a base before it was taken
+  // 1 while TroopsSent and CommandosSent are away from home: every save on
+  // the way out of a visit brings them home first.
+  int ForcesOut = 0;
 };
 
 }  // namespace morv::game

@@ -66,11 +66,12 @@ TEST_F(GameTest, LongNameIsFoundAgain) {
   EXPECT_EQ("Welcome back!", t_.Row(1));
 }
 
-TEST_F(GameTest, NameInOtherCaseIsAnotherPlayer) {
-  Name(1, "Ann");
-  t_.door.state.UserName = "ANN";
+TEST_F(GameTest, NameInOtherCaseIsTheSamePlayer) {
+  Name(1, "Captain Zap");
+  t_.door.state.UserName = "CAPTAIN ZAP";
   LoginPlayer(game_);
-  EXPECT_EQ(2, game_.state.PlayerNumber);
+  EXPECT_EQ(1, game_.state.PlayerNumber);
+  EXPECT_EQ("Welcome back!", t_.Row(1));
 }
 
 TEST_F(GameTest, FullRosterWritesNothing) {
@@ -257,8 +258,17 @@ TEST_F(GameTest, CommandLoopDefaultsAndQuit) {
   LoginPlayer(game_);
   LoadCurrentCity(game_);
   // A key that is no command becomes the default, and Enter repeats it;
-  // M fills the army; Q then N stays; Q then Y saves and leaves.
-  t_.console.Type("z\rmqnqy");
+  // M fills the army; Q then N stays; Q then Y saves and leaves, past the
+  // scoreboard's key.
+  t_.console.Type("z\r");
+  CommandPass(game_);
+  CommandPass(game_);
+  bool prompt_with_z = false;
+  for (int row = 1; row <= 23; ++row)
+    prompt_with_z = prompt_with_z ||
+                    t_.Row(row) == "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <Z>";
+  EXPECT_TRUE(prompt_with_z);
+  t_.console.Type("mqnqy ");
   t_.door.state.ClosingLine1 = "Now sending ya back to:";
   Passes();
   EXPECT_EQ("Q", game_.state.DefaultCommand);
@@ -267,11 +277,6 @@ TEST_F(GameTest, CommandLoopDefaultsAndQuit) {
   EXPECT_EQ(1000, saved.Troops);
   EXPECT_EQ(1000, saved.Commandos);
   EXPECT_EQ(1000, saved.Score);
-  bool prompt_with_z = false;
-  for (int row = 1; row <= 23; ++row)
-    prompt_with_z = prompt_with_z ||
-                    t_.Row(row) == "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <Z>";
-  EXPECT_TRUE(prompt_with_z);
 }
 
 TEST_F(GameTest, KeyboardTimeOutSavesThePlayer) {
@@ -325,6 +330,7 @@ TEST_F(GameTest, KilledPlayerIsKilledAgain) {
 }
 
 TEST_F(GameTest, StarToggleAndM) {
+  test::ScopedDir::CopyDataFile("MORVG");
   Dispatch(game_, "*");
   EXPECT_EQ(1, t_.door.state.AnsiEnabled);
   Dispatch(game_, "*");
@@ -332,7 +338,9 @@ TEST_F(GameTest, StarToggleAndM) {
   t_.door.state.AnsiEnabled = 2;
   Dispatch(game_, "*");
   EXPECT_EQ(1, t_.door.state.AnsiEnabled);
-  EXPECT_EQ("", t_.Row(1));
+  // The redraw shows the frame and nothing else.
+  EXPECT_EQ(std::string::npos, t_.Row(1).find("not found")) << t_.Row(1);
+  EXPECT_EQ(std::string(76, ' '), t_.Row(18).substr(1, 76));
 }
 
 TEST_F(GameTest, WholeVisitFromStartUpToQuit) {

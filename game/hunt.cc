@@ -1,8 +1,232 @@
 // Hunting (H) and its random events.
 #include "game/hunt.h"
 
-namespace morv::game {
+#include <cmath>
+#include <string>
 
-void Hunt(Game&) {}
+#include "common/basic_number.h"
+#include "game/battle.h"
+#include "game/dialogs.h"
+#include "game/game_screen.h"
+
+namespace morv::game {
+namespace {
+
+std::string Num(int64_t value) { return NumberText(static_cast<float>(value)); }
+
+constexpr int kEventColour = 10;
+
+// A crowd of factor k: from the whole part of F / 2 up to F x k - 1, a
+// tenth of it on the road.
+int64_t Crowd(Game& game, int64_t forces, int factor) {
+  int64_t n = game.door.RandomNumber(static_cast<double>(forces / 2),
+                                     static_cast<double>(forces) * factor);
+  if (game.state.EncounterMode == 3) n /= 10;
+  return n;
+}
+
+// A crowd of enemies, met after the place line: the message on row 18, the
+// battle's outcome on row 19.
+void Battle(Game& game, int64_t forces, int factor, const std::string& before,
+            const std::string& after) {
+  GameState& s = game.state;
+  int64_t n = Crowd(game, forces, factor);
+  FindPlace(game);
+  Say(game, before + Num(n) + after, kEventColour);
+  s.DefenderTroops = n;
+  FightBattle(game);
+}
+
+void FoodEvent(Game& game, int64_t forces) {
+  GameState& s = game.state;
+  int64_t food = game.door.RandomNumber(1, static_cast<double>(forces)) / 10;
+  if (food > 10) food = 10;
+  if (food == 0) food = 1;
+  s.Player.Food = AddToField(s.Player.Food, food);
+  std::string place = food > 5 ? "SUPERMARKET" : "CONVENIENT MART";
+  Say(game, "Your forces find a " + place + ".", 13);
+  game.door.MoveCursor(18, 2);
+  Say(game, "They bring back " + Num(food) + " points of FOOD!", 12);
+}
+
+void TroopReport(Game& game) {
+  GameState& s = game.state;
+  int64_t button = game.door.RandomNumber(1, 4);
+  Say(game, "The patrol returns with an Alien Troop Report.", 14);
+  game.door.MoveCursor(18, 2);
+  Say(game, "You know if you choose the correct button to press, you'll have access", 14);
+  game.door.MoveCursor(19, 2);
+  Say(game, "the military information it contains.  Otherwise it will self-destruct.", 14);
+  game.door.MoveCursor(20, 2);
+  game.door.InputLine("Which button do you press (1, 2, or 3)?", 0,
+                      game.door.state.OneKeyInput, 12);
+  double answer = LeadingNumber(game.door.state.Reply);
+  if (answer != static_cast<double>(button)) {
+    ClearMessageArea(game);
+    Say(game, "The brieface begins to smoke and just as you dive for cover it explodes!",
+        11);
+    return;
+  }
+  int64_t base = game.door.RandomNumber(1, 5);
+  int32_t troops = s.City.BaseTroops[base - 1];
+  ClearMessageArea(game);
+  Say(game,
+      "The document states there's at least" + Num(troops) +
+          " Invaders in one of the bases!",
+      14);
+}
+
+void BarracksRaid(Game& game) {
+  GameState& s = game.state;
+  int32_t dead = s.Player.Commandos / 20;
+  if (dead < 0) dead = 0;
+  s.Player.Commandos -= dead;
+  Say(game, "As soon as the patrol leaves the Invaders attack your commando's barracks!",
+      15);
+  game.door.MoveCursor(18, 2);
+  Say(game, Num(dead) + " commandos die in the assault.", 2);
+}
+
+// Carries out event `e`; BattleResult is left 0 or 1 by a battle, 2 by
+// any other event.
+void RunEvent(Game& game, int64_t e) {
+  GameState& s = game.state;
+  int64_t forces = s.TroopsSent + s.CommandosSent;
+  s.BattleResult = 2;
+  switch (e) {
+    case 1:
+      Battle(game, forces, 4, "It's guarded by", " Invasion Forces!");
+      return;
+    case 2: {
+      int64_t n = Crowd(game, forces, 3);
+      FindPlace(game);
+      s.TroopsSent += n;
+      Say(game, Num(n) + " civilians join your forces.", kEventColour);
+      return;
+    }
+    case 3:
+      Battle(game, forces, 2, "", " Renegade Forces jump out and attack!");
+      return;
+    case 4: {
+      int64_t n = Crowd(game, forces, 1);
+      if (static_cast<int64_t>(s.Player.Troops) * 2 < s.Player.Commandos) n = 0;
+      FindPlace(game);
+      s.CommandosSent += n;
+      Say(game, "You recruit" + Num(n) + " Commandos!", kEventColour);
+      return;
+    }
+    case 5: {
+      int64_t weapons = 5 * game.door.RandomNumber(1, 6);
+      FindPlace(game);
+      s.TroopsSent += weapons;
+      Say(game, "You discover some Weapons hidden inside!", kEventColour);
+      return;
+    }
+    case 6: {
+      int64_t drugs = game.door.RandomNumber(1, 3);
+      FindPlace(game);
+      s.TroopsSent += drugs;
+      Say(game, "Alien Wonder Drugs are found in a dumpster out back!", kEventColour);
+      return;
+    }
+    case 7: {
+      FindPlace(game);
+      Say(game, "Some of the troops like this place so much they don't come back!",
+          kEventColour);
+      int64_t k = game.door.RandomNumber(2, 5);
+      s.TroopsSent /= k;
+      return;
+    }
+    case 8:
+    case 9:
+    case 11:
+      FindFuel(game);
+      return;
+    case 10:
+      Battle(game, forces, 4, "You run into", " Invasion Forces!");
+      return;
+    case 12:
+      FoodEvent(game, forces);
+      return;
+    case 13: {
+      int64_t n = Crowd(game, forces, 3);
+      FindPlace(game);
+      s.TroopsSent += n;
+      Say(game, "You run into" + Num(n) + " Civilians!", kEventColour);
+      return;
+    }
+    case 14:
+      Battle(game, forces, 2, "You run into", " Renegade Forces!");
+      return;
+    case 15:
+      BarracksRaid(game);
+      return;
+    case 16:
+      TroopReport(game);
+      return;
+    case 24:
+    case 25:
+      Battle(game, forces, 2, "You run into", " Renegade Forces!");
+      return;
+    default:  // 17 to 23
+      Battle(game, forces, 4, "You run into", " Invasion Forces!");
+      return;
+  }
+}
+
+}  // namespace
+
+void FindPlace(Game& game) {
+  static const char* const kPlaces[] = {
+      "Teenie-Bopper Records, Inc.",
+      "Fancy & Fat Clothing Boutique",
+      "Che' Choke-N-Puke [Fine Dining]",
+      "Harley Davidson Motorcycle Dealership",
+      "U-Stab-Em, We-Slab-Em Mortuary",
+      "Dewey, Cheatum, & Howe Law Offices",
+  };
+  int64_t p = game.door.RandomNumber(1, 7);
+  Say(game, std::string("Your forces find a ") + kPlaces[p - 1] + ".", 4);
+  game.door.MoveCursor(18, 2);
+}
+
+void FindFuel(Game& game) {
+  GameState& s = game.state;
+  int64_t troops = s.TroopsSent;
+  int64_t half = (s.TroopsSent + s.CommandosSent) / 2;
+  int64_t fuel = 5 * game.door.RandomNumber(1, static_cast<double>(half));
+  if (fuel > 50) fuel = 50;
+  Say(game, "Your forces find " + Num(fuel) + " points of fuel!", 11);
+  s.Player.Fuel = AddToField(s.Player.Fuel, fuel);
+  // On the road every troop is out, and the cap counts them.
+  int64_t carriers = s.Player.Troops;
+  if (s.EncounterMode == 3) carriers += troops;
+  if (s.Player.Fuel > 5 * carriers) {
+    s.Player.Fuel = AddToField(0, 5 * carriers);
+    game.door.MoveCursor(18, 2);
+    Say(game, "A message from your troops:", 12);
+    game.door.MoveCursor(19, 2);
+    Say(game,
+        "Sorry, we had to abandom some of that fuel, send us out to find more troops!", 9);
+  }
+}
+
+void Hunt(Game& game) {
+  GameState& s = game.state;
+  if (s.EncounterMode == 0) AskForces(game);
+  if (s.TroopsSent < 1 || s.CommandosSent < 1) return;
+  if (ForcesExceedArmy(game)) return;
+  SendForcesOut(game);
+  int64_t e = game.door.RandomNumber(1, 26);
+  if (e == 16 && (s.EncounterMode == 3 || s.City.Owner == s.PlayerNumber)) e = 1;
+  s.BattleResult = 0;
+  ClearMessageArea(game);
+  RunEvent(game, e);
+  SettleHuntBattle(game);
+  BringForcesHome(game);
+  s.Player.Food = AddToField(s.Player.Food, -1);
+  DrawStatusPanel(game);
+  WaitForKey(game);
+}
 
 }  // namespace morv::game

@@ -11,13 +11,21 @@ namespace morv::game {
 
 void LoginPlayer(Game& game) {
   // Names are compared as stored, cut to the field's width, so a caller
-  // with a long name finds his record again.
+  // with a long name finds his record again; and without regard to letter
+  // case, as BBSes treat user names.
   const std::string stored_name =
-      Trim(PadRight(game.door.state.UserName, kPlayerNameWidth));
+      UpperCase(Trim(PadRight(game.door.state.UserName, kPlayerNameWidth)));
+  // These two would read as a free slot or as the mark of a won game.
+  if (stored_name == "X" || stored_name == "OVER") {
+    Say(game, "Sorry, \"" + Trim(game.door.state.UserName) +
+                  "\" cannot be a player's name here; please call under another name.",
+        11);
+    game.door.LeaveDoor();
+  }
   for (int n = 1; n <= kPlayerCount; ++n) {
     PlayerRecord player = ReadPlayer(n);
     std::string name = Trim(player.Name);
-    if (name == stored_name) {
+    if (UpperCase(name) == stored_name) {
       Say(game, "Welcome back!", 10);
       AdoptPlayer(game, player, n);
       return;

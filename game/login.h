@@ -7,9 +7,10 @@
 
 namespace morv::game {
 
-// The first record that carries the caller's name or is free becomes the
-// logged-in player; a won game is announced and a full roster refused,
-// both ending the visit.
+// The first record that carries the caller's name (letter case aside) or
+// is free becomes the logged-in player; a won game is announced and a full
+// roster refused, both ending the visit, as does a caller named "x" or
+// "over", the marks of a free slot and of a won game.
 void LoginPlayer(Game& game);
 
 // A fresh search map for the player, written to his record.

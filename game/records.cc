@@ -73,6 +73,9 @@ CityRecord ReadCity(int number) {
 void SavePlayer(Game& game) {
   GameState& s = game.state;
   CheckPlayerNumber(s.PlayerNumber);
+  // Once the game is won, record 1 holds the marker and record 2 the
+  // winner's name: a node still playing there writes neither.
+  if (s.PlayerNumber <= 2 && Trim(ReadPlayer(1).Name) == "over") return;
   PlayerBytes base = EncodePlayer(s.PlayerBase);
   PlayerBytes mine = EncodePlayer(s.Player);
   platform::IoResult result =

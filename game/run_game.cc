@@ -11,6 +11,7 @@
 #include "game/assault.h"
 #include "game/battle.h"
 #include "game/city_cache.h"
+#include "game/daily_food.h"
 #include "game/dialogs.h"
 #include "game/endgame.h"
 #include "game/forces.h"
@@ -156,6 +157,7 @@ void StartVisit(Game& game) {
   s.CacheFoodLimit = 50;
   s.CacheFuelLimit = 1000;
   LoginPlayer(game);
+  DailyFood(game);
   if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@') ResetSearchMap(game);
   LoadCurrentCity(game);
   BuildMapRows(game);
@@ -227,6 +229,7 @@ void CommandLoop(Game& game) {
 
 void SaveAndLeave(Game& game) {
   GameState& s = game.state;
+  BringForcesOutHome(game);
   if (s.City.Owner == s.PlayerNumber) s.Player.SearchMap = PadRight("x", kSearchMapWidth);
   SaveCurrentCity(game);
   ComputeScore(game);
@@ -249,6 +252,8 @@ void OnRunError(Game& game, const door::RunError& error) {
     door.KeepMessage(error.what());
   }
   if (s.PlayerNumber != 0) {
+    // Forces away on a patrol, search or assault come home before the save.
+    BringForcesOutHome(game);
     try {
       SaveCurrentCity(game);
       ComputeScore(game);

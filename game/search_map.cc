@@ -47,8 +47,9 @@ void ShowCityMap(Game& game) {
     game.door.MoveCursor(y + 1, 5);
     game.door.PrintPlain(std::string(game.state.MapRows[y - 1]), 1);
   }
+  // The listing takes its lines from index 1 on.
   if (game.door.state.AnsiEnabled == 0)
-    game.door.ShowTextLines({"Your location: X                Unknown: ?",
+    game.door.ShowTextLines({"", "Your location: X                Unknown: ?",
                              "           Cleared Sector: .              ",
                              "Communication Post: C     Captured Base: B"},
                             0, 3);

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,15 +247,18 @@ std::optional<std::string> ReadWholeFile(std::string_view name) {
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
   std::optional<std::string> content = ReadWholeFile(name);
   if (!content) return std::nullopt;
+  // A Ctrl-Z ends a DOS text file; ANSI art keeps its SAUCE record after it.
+  content->resize(std::min(content->size(), content->find('\x1a')));
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < content->size()) {
-    size_t end = content->find('\n', start);
+    size_t end = content->find_first_of("\r\n", start);
     if (end == std::string::npos) end = content->size();
-    std::string line = content->substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    lines.push_back(content->substr(start, end - start));
     start = end + 1;
+    if (end < content->size() && (*content)[end] == '\r' && start < content->size() &&
+        (*content)[start] == '\n')
+      ++start;
   }
   return lines;
 }
@@ -320,6 +324,44 @@ IoResult WriteWholeFile(std::string_view name, std::string_view content) {
   if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
   if (!temp.Commit()) return {IoStatus::kFailed, Errno(name, "replace")};
   return {};
+}
+
+IoResult RewriteFileLocked(
+    std::string_view name,
+    const std::function<std::optional<std::string>(const std::string&)>& change) {
+  std::string path = ResolveDosPath(name);
+  for (;;) {
+    Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664));
+    if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open")};
+    // flock belongs to this open file, so it also keeps apart two users of
+    // the file inside one program, which record locks would not.
+    while (flock(fd.get(), LOCK_EX) != 0) {
+      if (errno != EINTR) return {IoStatus::kFailed, Errno(name, "lock")};
+    }
+    // The file may have been replaced while this program waited: the lock
+    // then guards a file that no longer has the name.
+    struct stat held {}, named {};
+    if (fstat(fd.get(), &held) != 0) return {IoStatus::kFailed, Errno(name, "examine")};
+    if (stat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev)
+      continue;
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(fd.get(), buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return {IoStatus::kFailed, Errno(name, "read")};
+      if (n == 0) break;
+      content.append(buffer, static_cast<size_t>(n));
+    }
+    std::optional<std::string> replacement = change(content);
+    if (!replacement) return {};
+    TempFile temp(path);
+    if (!temp.ok()) return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
+    if (!temp.Write(*replacement)) return {IoStatus::kFailed, Errno(name, "write")};
+    if (!temp.Commit()) return {IoStatus::kFailed, Errno(name, "replace")};
+    return {};
+  }
 }
 
 bool RemoveFile(std::string_view name) {

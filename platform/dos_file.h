@@ -77,8 +77,9 @@ IoResult MergeRecord(std::string_view name, int number,
                      std::span<const FieldSpan> fields,
                      std::span<const uint8_t> base, std::span<uint8_t> mine);
 
-// The whole file split into lines; CR LF and LF both end a line, and a last
-// line without an end counts. nullopt when the file cannot be read.
+// The whole file split into lines; CR LF, LF and CR each end a line, and a
+// last line without an end counts. A Ctrl-Z ends the text, as it ends a DOS
+// text file. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);
 
 // The whole file as bytes; nullopt when it cannot be read.
@@ -115,6 +116,17 @@ class TempFile {
   int fd_ = -1;
   bool committed_ = false;
 };
+
+// Rewrites a whole file under one exclusive lock held from the read to the
+// replacing rename, so two programs rewriting it at once take turns and
+// neither loses the other's change. `change` gets the current content (""
+// for a file that does not exist yet, which is then created) and returns the
+// new content, or nullopt to leave the file as it is. The new content goes
+// through a temporary file and a rename. A program that waited for the lock
+// while another replaced the file takes the lock again on the new file.
+IoResult RewriteFileLocked(
+    std::string_view name,
+    const std::function<std::optional<std::string>(const std::string&)>& change);
 
 // Removes the file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);

@@ -55,7 +55,13 @@ platform::IoResult WritePlayerFile(int32_t food, RandomSource& random) {
   content.reserve(kPlayerCount * kPlayerRecordSize);
   for (int n = 1; n <= kPlayerCount; ++n)
     Append(content, EncodePlayer(FreeSlot(food, random)));
-  return platform::WriteWholeFile(kPlayerFile, content);
+  platform::IoResult result = platform::WriteWholeFile(kPlayerFile, content);
+  // The dates of the daily food belong to the old roster; the game makes
+  // the file afresh.
+  if (result.ok() && !platform::RemoveFile(kDailyFoodFile))
+    return {platform::IoStatus::kFailed,
+            std::string(kDailyFoodFile) + ": cannot remove the old game's file"};
+  return result;
 }
 
 platform::IoResult WriteNewsFile() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -22,11 +23,6 @@
 namespace morv::e2e {
 namespace {
 
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] =
-    "I just played some music, did you hear it? [Y/n]";
-constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 constexpr char kPromptStart[] = "Enter a command [";
 
 std::string Lines(const std::vector<std::string>& lines, const std::string& eol) {
@@ -194,6 +190,9 @@ TEST_P(DropFileTest, LocalCallPlaysAndTheFileIsWrittenBack) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  ASSERT_TRUE(term_.WaitForText("The Morvane")) << term_.Dump();  // the scoreboard
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
 
   std::string after = dir_.Read(layout.file);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -22,19 +23,8 @@ namespace {
 
 constexpr char kTypedName[] = "John Smith";
 constexpr char kName[] = "JOHN SMITH";  // the local log-in takes capitals
-constexpr char kNameQuestion[] = "Please enter your full complete name? ";
-constexpr char kAnsiQuestion[] = "Do you want ANSI graphics (Y/N)? ";
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] =
-    "I just played some music, did you hear it? [Y/n]";
-constexpr char kPlainPrompt[] =
-    "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
-constexpr char kAnsiPrompt[] =
-    "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <";
 constexpr char kSearchHint[] =
     "Press 's' to search for the communication post.";
-constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 constexpr char kMorePrompt[] = "More [Y]es, [N]o, [C]ontinous? ";
 constexpr char kFirstNews[] =
     "The Morvane is all set to play on its FIRST day active!";
@@ -224,7 +214,7 @@ TEST_F(Morv60Test, TitleThenMusicQuestion) {
   ExpectColour(5, 20, 9);
   EXPECT_EQ(std::make_pair(8, 34), term_.Find("The Morvane"));
   ExpectColour(8, 34, 12);
-  EXPECT_EQ(std::make_pair(15, 1), term_.Find(kPressAnyKey));
+  EXPECT_EQ(std::make_pair(15, 1), term_.Find(kPressAnyKeyRow));
   ExpectColour(15, 26, 14);  // Press [
   ExpectColour(15, 32, 14);
   ExpectColour(15, 33, 12);  // ANY KEY
@@ -249,7 +239,7 @@ TEST_F(Morv60Test, NewsShowsTheLogInLineAndKeepsIt) {
 
   EXPECT_EQ(kFirstNews, term_.RowText(1)) << term_.Dump();
   EXPECT_TRUE(std::regex_search(term_.RowText(2), kLogInNews)) << term_.Dump();
-  EXPECT_EQ(kPressAnyKey, term_.RowText(3));
+  EXPECT_EQ(kPressAnyKeyRow, term_.RowText(3));
   EXPECT_EQ(std::make_pair(0, 0), term_.Find("Welcome back!"));
 
   std::vector<std::string> news = CrLfLines(dir_.Read("news.dat"));
@@ -345,17 +335,18 @@ TEST_F(Morv60Test, QuitAskedTwiceSavesAndReturnsToTheBoard) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForTextAt(8, 1, kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  // " Yes" after the question, then the scoreboard and the closing lines.
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Now sending ya back to:")) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Test BBS")) << term_.Dump();
   if (!term_.ScreensBeforeRestore().empty()) {
     const Screen& last = term_.ScreensBeforeRestore().back();
-    // " Yes" after the question, then the closing lines.
-    EXPECT_EQ(std::string(kQuitQuestion) + " Yes", last.RowText(8)) << last.Dump();
-    EXPECT_EQ("Now sending ya back to:", last.RowText(9)) << last.Dump();
-    EXPECT_EQ(10, last.At(9, 1).fg);
-    EXPECT_EQ("Test BBS", last.RowText(10));
-    EXPECT_EQ(13, last.At(10, 1).fg);
+    EXPECT_EQ("Now sending ya back to:", last.RowText(1)) << last.Dump();
+    EXPECT_EQ(10, last.At(1, 1).fg);
+    EXPECT_EQ("Test BBS", last.RowText(2));
+    EXPECT_EQ(13, last.At(2, 1).fg);
   }
   // The terminal is the shell's again.
   EXPECT_FALSE(term_.AltScreen());
@@ -363,12 +354,12 @@ TEST_F(Morv60Test, QuitAskedTwiceSavesAndReturnsToTheBoard) {
   EXPECT_TRUE(term_.Cooked());
   // The last page stays in view on the terminal's own screen, in its
   // colours: the visit's last words are not lost with the game's screen.
-  std::pair<int, int> closing = term_.Find("Now sending ya back to:");
+  // The scoreboard clears the screen, so the closing lines stand at the top
+  // of a full page, whose first row may scroll away as the page is left.
+  std::pair<int, int> closing = term_.Find("Test BBS");
   ASSERT_NE(0, closing.first) << term_.Dump();
   EXPECT_EQ(1, closing.second);
-  ExpectColour(closing.first, 1, 10);
-  EXPECT_EQ("Test BBS", term_.RowText(closing.first + 1));
-  ExpectColour(closing.first + 1, 1, 13);
+  ExpectColour(closing.first, 1, 13);
 
   std::string record = dir_.PlayerRecord(1);
   EXPECT_EQ(Padded(kName, 35), record.substr(player::kName, 35));
@@ -520,7 +511,7 @@ TEST_F(Morv60NewsPagingTest, YesShowsTheNextPageNoEndsTheDisplay) {
   term_.Send("Y");
   ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(48));
   term_.Send("N");
-  ASSERT_TRUE(term_.WaitForTextAt(23, 1, kPressAnyKey)) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(23, 1, kPressAnyKeyRow)) << term_.Dump();
   EXPECT_EQ(NewsLine(48), term_.RowText(22));
   EXPECT_EQ(std::make_pair(0, 0), term_.Find(NewsLine(49)));
   EXPECT_EQ(std::make_pair(0, 0), term_.Find(kMorePrompt));
@@ -531,7 +522,7 @@ TEST_F(Morv60NewsPagingTest, YesShowsTheNextPageNoEndsTheDisplay) {
 TEST_F(Morv60NewsPagingTest, ContinuousShowsTheRestWithoutStopping) {
   ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(24));
   term_.Send("C");
-  ASSERT_TRUE(term_.WaitForTextAt(23, 1, kPressAnyKey)) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(23, 1, kPressAnyKeyRow)) << term_.Dump();
   EXPECT_EQ(NewsLine(60), term_.RowText(21));
   EXPECT_TRUE(std::regex_search(term_.RowText(22), kLogInNews)) << term_.Dump();
   EXPECT_EQ(std::make_pair(0, 0), term_.Find(kMorePrompt));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -25,13 +26,6 @@
 namespace morv::e2e {
 namespace {
 
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] =
-    "I just played some music, did you hear it? [Y/n]";
-constexpr char kPlainPrompt[] =
-    "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
-constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 
 // DOOR.SYS of a caller on COM1 at 38400 with 60 minutes and no graphics.
 std::string DoorSys() {
@@ -119,6 +113,10 @@ TEST_P(RemoteTest, PlaysFromTheTitleToQuit) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  // The scoreboard, then the way back to the board.
+  ASSERT_TRUE(term_.WaitForText("The Morvane")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   EXPECT_EQ(0, term_.WaitForExit()) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Now sending ya back to:")) << term_.Dump();
   EXPECT_TRUE(term_.Shown("Test BBS")) << term_.Dump();
@@ -140,6 +138,10 @@ TEST_P(RemoteTest, CtrlCFromTheCallerIsJustAKey) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
+  // The scoreboard, then the way back to the board.
+  ASSERT_TRUE(term_.WaitForText("The Morvane")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
+  term_.Send(" ");
   EXPECT_EQ(0, term_.WaitForExit()) << term_.Dump();
 }
 
