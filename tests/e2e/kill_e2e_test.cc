@@ -1,10 +1,11 @@
 // kill -9 of the game door at random moments while it writes: during the
 // log-in (the new player's record, the news line), during the quit (the
-// city and the player saved, the scoreboard, the drop file written back)
-// and during the save after a hang-up. Whatever the moment, every file of
-// the game directory and the drop file must be as before the step or as
-// after it, record by record, never torn; at most a temporary file of a
-// rewrite is left beside its file. Then the next caller plays on them.
+// city and the player saved, the scores), while it leaves (the drop file
+// written back) and during the save after a hang-up. Whatever the moment,
+// every file of the game directory and the drop file must be as before the
+// step or as after it, never torn: text files whole, every field of every
+// record whole; at most a temporary file of a rewrite is left beside its
+// file. Then the next caller plays on them.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
@@ -37,6 +38,7 @@ constexpr char kMusicQuestion[] =
     "I just played some music, did you hear it? [Y/n]";
 constexpr char kPrompt[] = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
 constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
+constexpr char kScoresHeading[] = "Name                           Score";
 
 // DOOR.SYS of a remote caller with 60 minutes and no graphics; 52 lines,
 // so the rewrite has lines to keep after its own.
@@ -68,8 +70,16 @@ std::string WithoutDigits(std::string text) {
   return text;
 }
 
-// The files as one step of the visit leaves them.
-enum Step { kBefore, kAtPrompt, kAfter };
+// The files as each step of the visit leaves them.
+enum Step { kBefore, kAtPrompt, kAtScores, kAfter, kAfterHangUp };
+
+// Where the fields of the records begin, and the record's size.
+const std::vector<size_t> kPlayerFields = {
+    player::kName,       player::kFood,     player::kFuel,      player::kTroops,
+    player::kCommandos,  player::kSpies,    player::kCityNumber, player::kSearchMap,
+    player::kScore,      player::kHqCity,   player::kHqForces,  kPlayerRecordSize};
+const std::vector<size_t> kCityFields = {0,  4,  8,  12, 16, 20, 24, 28,
+                                         32, 36, 40, 44, 48, 52, kCityRecordSize};
 
 // What a killed run left, checked against the states the visit passes.
 class StateCheck {
@@ -95,18 +105,20 @@ class StateCheck {
         faults += name + ": a file that no step of the visit writes\n";
         continue;
       }
-      size_t size = name == "player.dat"     ? kPlayerRecordSize
-                    : name == "cityinfo.dat" ? kCityRecordSize
-                                             : 0;
-      if (size != 0) {
-        faults += CheckRecords(name, bytes, size, allowed);
+      if (name == "player.dat" || name == "cityinfo.dat") {
+        faults += CheckRecords(name, bytes, name == "player.dat" ? kPlayerFields : kCityFields,
+                               allowed);
         continue;
       }
       bool matched = false;
       for (Step step : allowed) {
         auto it = states_[step].find(name);
-        if (it == states_[step].end()) continue;
-        matched = matched || Same(name, it->second, bytes);
+        // The score file is made empty, to be locked, before its first
+        // scores are written: empty, it holds no scores, as before.
+        if (it == states_[step].end())
+          matched = matched || (name == "morv.scr" && bytes.empty());
+        else
+          matched = matched || Same(name, it->second, bytes);
       }
       if (!matched) faults += name + ": neither as before nor as after\n";
     }
@@ -127,19 +139,29 @@ class StateCheck {
     return want == got;
   }
 
+  // Each field of each record must be whole as one state has it: a step
+  // may save a record more than once (the log-in writes the new player,
+  // then his search map), but every save writes its record whole.
   std::string CheckRecords(const std::string& name, const std::string& bytes,
-                           size_t size, const std::vector<Step>& allowed) const {
+                           const std::vector<size_t>& fields,
+                           const std::vector<Step>& allowed) const {
     size_t length = states_[kBefore].at(name).size();
     if (bytes.size() != length)
       return name + ": " + std::to_string(bytes.size()) + " bytes, not " +
              std::to_string(length) + "\n";
+    const size_t size = fields.back();
     std::string faults;
     for (size_t at = 0; at < length; at += size) {
-      bool matched = false;
-      for (Step step : allowed)
-        matched = matched || states_[step].at(name).compare(at, size, bytes, at, size) == 0;
-      if (!matched)
-        faults += name + ": record " + std::to_string(at / size + 1) + " is torn\n";
+      for (size_t f = 0; f + 1 < fields.size(); ++f) {
+        size_t offset = at + fields[f], width = fields[f + 1] - fields[f];
+        bool matched = false;
+        for (Step step : allowed)
+          matched = matched ||
+                    states_[step].at(name).compare(offset, width, bytes, offset, width) == 0;
+        if (!matched)
+          faults += name + ": record " + std::to_string(at / size + 1) +
+                    ", the field at byte " + std::to_string(fields[f]) + " is torn\n";
+      }
     }
     return faults;
   }
@@ -190,6 +212,12 @@ class KillTest : public testing::Test {
     ASSERT_TRUE(term.WaitForText(kQuitQuestion)) << term.Dump();
   }
 
+  // After the quit: the scores, and a key to leave.
+  void WaitForScores(PtyTerminal& term) {
+    ASSERT_TRUE(term.WaitForText(kScoresHeading)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+  }
+
   GameDir dir_;
   std::vector<Files> states_;  // by Step
 };
@@ -205,7 +233,7 @@ void SleepMicroseconds(long us) {
 
 TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
   // An uninterrupted visit gives the states and how long each step writes.
-  double login_ms = 0, quit_ms = 0, hangup_ms = 0;
+  double login_ms = 0, quit_ms = 0, leave_ms = 0, hangup_ms = 0;
   {
     PtyTerminal term;
     ASSERT_NO_FATAL_FAILURE(StartCall(term));
@@ -216,14 +244,21 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     ASSERT_NO_FATAL_FAILURE(AskToQuit(term));
     start = Clock::now();
     term.Send("Y");
-    ASSERT_EQ(0, term.WaitForExit()) << term.Dump();
+    ASSERT_NO_FATAL_FAILURE(WaitForScores(term));
     quit_ms = MillisecondsSince(start);
+    states_.push_back(dir_.Files());
+    start = Clock::now();
+    term.Send(" ");
+    ASSERT_EQ(0, term.WaitForExit()) << term.Dump();
+    leave_ms = MillisecondsSince(start);
     states_.push_back(dir_.Files());
   }
   ASSERT_NE(states_[kBefore].at("DOOR.SYS"), states_[kAfter].at("DOOR.SYS"));
+  ASSERT_EQ(states_[kBefore].at("DOOR.SYS"), states_[kAtScores].at("DOOR.SYS"));
   ASSERT_NE(states_[kBefore].at("player.dat"), states_[kAtPrompt].at("player.dat"));
+  ASSERT_NE(states_[kAtPrompt].at("player.dat"), states_[kAtScores].at("player.dat"));
   {
-    // A hang-up at the prompt saves as the quit does, less the scoreboard.
+    // A hang-up at the prompt saves the player and writes the drop file.
     Restore(states_[kBefore]);
     PtyTerminal term;
     ASSERT_NO_FATAL_FAILURE(StartCall(term));
@@ -232,60 +267,66 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     term.Signal(SIGHUP);
     ASSERT_EQ(0, term.WaitForExit()) << term.Dump();
     hangup_ms = MillisecondsSince(start);
+    states_.push_back(dir_.Files());
   }
-  Files after_hangup = dir_.Files();
-  states_.push_back(after_hangup);  // kept as a fourth state
 
   struct Phase {
     const char* name;
     double window_ms;
-    std::vector<Step> allowed;
+    std::vector<Step> allowed;  // the state before the step, then after
   };
   const Phase phases[] = {
       {"log-in", login_ms, {kBefore, kAtPrompt}},
-      {"quit", quit_ms, {kAtPrompt, kAfter}},
-      {"hang-up", hangup_ms, {kAtPrompt, static_cast<Step>(3)}},
+      {"quit", quit_ms, {kAtPrompt, kAtScores}},
+      {"leave", leave_ms, {kAtScores, kAfter}},
+      {"hang-up", hangup_ms, {kAtPrompt, kAfterHangUp}},
   };
-  constexpr int kRunsPerPhase = 10;
+  constexpr int kRunsPerPhase = 8;
   std::random_device device;
   unsigned seed = device();
   std::mt19937 random(seed);
   StateCheck check(states_);
   int temporaries = 0, killed_running = 0, untouched = 0, finished = 0;
   for (const Phase& phase : phases) {
+    const std::string name = phase.name;
     for (int run = 0; run < kRunsPerPhase; ++run) {
       // Each run starts a new game afresh and plays up to the step.
       Restore(states_[kBefore]);
       PtyTerminal term;
       ASSERT_NO_FATAL_FAILURE(StartCall(term));
-      if (phase.allowed[0] == kAtPrompt) {
+      if (name != "log-in") {
         ASSERT_NO_FATAL_FAILURE(LogIn(term));
-        if (std::string(phase.name) == "quit") {
-          ASSERT_NO_FATAL_FAILURE(AskToQuit(term));
-        }
+      }
+      if (name == "quit" || name == "leave") {
+        ASSERT_NO_FATAL_FAILURE(AskToQuit(term));
+      }
+      if (name == "leave") {
+        term.Send("Y");
+        ASSERT_NO_FATAL_FAILURE(WaitForScores(term));
       }
       Files before = dir_.Files();
       // Most moments early in the step, where its writes are.
       double u = std::uniform_real_distribution<double>(0, 1)(random);
       long delay_us = static_cast<long>(u * u * phase.window_ms * 1000 * 1.2);
-      if (std::string(phase.name) == "log-in")
+      if (name == "log-in")
         term.Send("n");
-      else if (std::string(phase.name) == "quit")
+      else if (name == "quit")
         term.Send("Y");
+      else if (name == "leave")
+        term.Send(" ");
       else
         term.Signal(SIGHUP);
       SleepMicroseconds(delay_us);
       bool running = term.Running();
       term.Signal(SIGKILL);
-      int status = term.WaitForExit();
-      if (status == 128 + SIGKILL) ++killed_running;
+      if (term.WaitForExit() == 128 + SIGKILL) ++killed_running;
       Files found = dir_.Files();
       if (found == before) ++untouched;
       std::string faults = check.Check(found, phase.allowed, &temporaries);
-      EXPECT_EQ("", faults) << phase.name << " run " << run << ", killed after "
-                            << delay_us << " us (seed " << seed << ")"
+      EXPECT_EQ("", faults) << name << " run " << run << ", killed after " << delay_us
+                            << " us (seed " << seed << ")"
                             << (running ? "" : ", door had ended");
-      if (phase.allowed.back() != kBefore && found.count("DOOR.SYS") == 1 &&
+      if (found.count("DOOR.SYS") == 1 &&
           WithoutTimeLines(found.at("DOOR.SYS")) ==
               WithoutTimeLines(states_[kAfter].at("DOOR.SYS")))
         ++finished;
@@ -295,20 +336,22 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     dir_.Write("DOOR.SYS", DoorSys());
     ASSERT_NO_FATAL_FAILURE(StartCall(term));
     term.Send("n");
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << phase.name << "\n" << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << name << "\n" << term.Dump();
     term.Send(" ");
-    ASSERT_TRUE(term.WaitForText(std::string(kPrompt) + "S>")) << phase.name << "\n"
+    ASSERT_TRUE(term.WaitForText(std::string(kPrompt) + "S>")) << name << "\n"
                                                                  << term.Dump();
     ASSERT_NO_FATAL_FAILURE(AskToQuit(term));
     term.Send("Y");
-    EXPECT_EQ(0, term.WaitForExit()) << phase.name << "\n" << term.Dump();
+    ASSERT_NO_FATAL_FAILURE(WaitForScores(term));
+    term.Send(" ");
+    EXPECT_EQ(0, term.WaitForExit()) << name << "\n" << term.Dump();
   }
   std::printf(
-      "kill test: %d runs (seed %u; windows: log-in %.0f ms, quit %.0f ms, hang-up "
-      "%.0f ms), %d killed while running, %d left every file as before, %d had "
-      "written the drop file back, %d temporary files left by a rewrite\n",
-      3 * kRunsPerPhase, seed, login_ms, quit_ms, hangup_ms, killed_running, untouched,
-      finished, temporaries);
+      "kill test: %d runs (seed %u; windows: log-in %.0f ms, quit %.0f ms, leave %.0f "
+      "ms, hang-up %.0f ms), %d killed while running, %d left every file as before, "
+      "%d had written the drop file back, %d temporary files left by a rewrite\n",
+      4 * kRunsPerPhase, seed, login_ms, quit_ms, leave_ms, hangup_ms, killed_running,
+      untouched, finished, temporaries);
   // The random moments fell inside the writing, not only before or after.
   EXPECT_GT(killed_running, 0);
 }
