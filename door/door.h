@@ -180,6 +180,12 @@ class Door {
   // Sleeps until a key or a byte from the line may have come, or
   // `timeout_ms` has passed; `keyboard` false ignores waiting keys.
   void WaitBriefly(int timeout_ms, bool keyboard = true);
+  // How long a prompt may sleep with no key: until the clock's next minute
+  // or the keyboard deadline (and, on a remote call, a carrier check).
+  int IdleWaitMs(int64_t deadline_ms);
+  // The values the status line shows, and its two rows as they stand.
+  std::string StatusLineKey();
+  std::string StatusLineRows();
   void CheckTermination();
   void SysopShell(int64_t& deadline_ms);
   // The screen image file of this node: PW40 and the process number.
@@ -204,6 +210,9 @@ class Door {
   std::string farewell_;
   std::string kept_;
   bool termination_handled_ = false;
+  // What the status line showed when last drawn, and its two rows then.
+  std::string status_drawn_;
+  std::string status_rows_;
   uint64_t random_state_;
 };
 

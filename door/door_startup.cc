@@ -186,7 +186,7 @@ void Door::LocalLogin() {
       CheckTermination();
       std::string key = console_.PollKey();
       if (key.empty()) {
-        WaitBriefly(100);
+        WaitBriefly(60000);  // a key, a hang-up or a signal ends it
       } else if (key == "\r") {
         break;
       } else if (key == "\b") {

@@ -2,6 +2,7 @@
 // console keyboard and the caller's line, keeps the status line current,
 // watches the call clock and the keyboard limit, hands the sysop's keys on
 // and runs the sysop chat.
+#include <algorithm>
 #include <climits>
 
 #include "common/text.h"
@@ -11,8 +12,11 @@
 namespace morv::door {
 namespace {
 
-// Milliseconds a polling pass sleeps when neither side had a key.
-constexpr int kIdleWaitMs = 100;
+// A remote call's carrier is looked at at least this often while the door
+// waits (a serial device's carrier drop need not wake a wait).
+constexpr int64_t kCarrierCheckMs = 1000;
+// Wakes a little past the minute, so that the clock read then shows it.
+constexpr int64_t kPastTheMinuteMs = 5;
 
 std::string HourMinute(platform::Clock& clock) {
   return clock.Now().TimeText().substr(0, 5);
@@ -29,6 +33,9 @@ void Door::ShowPrompt(const std::string& prompt, int prompt_lines, int colour) {
 }
 
 void Door::WaitBriefly(int timeout_ms, bool keyboard) {
+  // The last look at the keyboard may have found its terminal closed: that
+  // is acted on now, not after the wait.
+  if (console_.TerminalLost()) CheckTermination();
   // Output gathered since the last wait leaves now, in as few writes as
   // the line takes; what the line cannot take yet is tried again soon.
   if (line_ != nullptr) {
@@ -44,11 +51,25 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
   if (line_ != nullptr) line_->Service();
 }
 
+int Door::IdleWaitMs(int64_t deadline_ms) {
+  // Nothing at a prompt changes by itself but the clock's minute (the
+  // status line, the minutes left and their warnings) and the keyboard
+  // limit; a key, a byte from the line or a signal ends the wait earlier.
+  platform::LocalTime now = clock_.Now();
+  int64_t wait = (60 - now.second) * 1000 - now.hundredths * 10 + kPastTheMinuteMs;
+  wait = std::min(wait, deadline_ms - clock_.MonotonicMs());
+  if (Remote()) wait = std::min(wait, kCarrierCheckMs);
+  return static_cast<int>(std::max<int64_t>(wait, 1));
+}
+
 void Door::CheckTermination() {
   // A hang-up or a request to end reaches the game as a lost call, so the
-  // player is saved before the program ends; it is acted on once.
+  // player is saved before the program ends; it is acted on once. A
+  // console terminal that closed without a hang-up signal is a hang-up.
   if (termination_handled_) return;
-  if (!platform::TerminationRequested() && !platform::HangupRequested()) return;
+  if (!platform::TerminationRequested() && !platform::HangupRequested() &&
+      !console_.TerminalLost())
+    return;
   termination_handled_ = true;
   // Before the call's times exist there is no visit to close: no time-up
   // message, no closing text, nothing to save.
@@ -148,7 +169,7 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
     bool from_caller = local.empty();
     std::string key = from_caller ? RemoteKey() : local;
     if (key.empty()) {
-      WaitBriefly(kIdleWaitMs);
+      WaitBriefly(IdleWaitMs(deadline));
       continue;
     }
     if (key == "\r") {

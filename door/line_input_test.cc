@@ -87,6 +87,48 @@ TEST(InputLine, KeyboardLimitCountsOnlyAcceptedKeys) {
   EXPECT_LT(t.console.waited_ms(), 301000);
 }
 
+// An idle prompt wakes for the clock's minute and the keyboard limit only:
+// five minutes of nothing are a handful of wake-ups, not thousands.
+TEST(InputLine, IdlePromptWakesOncePerMinute) {
+  struct {
+    const char* name;
+    bool remote;
+    int max_waits;
+  } cases[] = {
+      {"local", false, 7},   // 300 s: five minutes and the limit itself
+      {"remote", true, 301}, // the carrier is looked at once a second
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.clock.Set(2026, 12, 22, 12, 0, 30);
+    if (c.remote) t.MakeRemote(0);
+    EXPECT_THROW(t.door.InputLine("", 0, 0, 14), ProgramEnd) << c.name;
+    EXPECT_LE(t.console.waits(), c.max_waits) << c.name;
+    EXPECT_GE(t.console.waits(), c.max_waits - 1) << c.name;
+    // The status line still turned with every minute.
+    EXPECT_EQ("12:05", t.Row(25).substr(73, 5)) << c.name;
+    EXPECT_NE(std::string::npos, t.Row(24).find("Timeleft :  495")) << c.name;
+  }
+}
+
+// The time warnings come on the minute they are due although nobody types.
+TEST(InputLine, IdlePromptGivesTheTimeWarningsOnTheMinute) {
+  TestDoor t;
+  t.door.state.CallEndMinute = 12 * 60 + 6;
+  t.door.state.KeyboardTimeout = 3000;
+  t.door.state.ClosingLine1 = "Bye";
+  EXPECT_THROW(t.door.InputLine("", 0, 0, 14), ProgramEnd);
+  std::string screen;
+  for (int row = 1; row <= 23; ++row) screen += t.Row(row) + "\n";
+  EXPECT_NE(std::string::npos, screen.find("You have 5 minutes remaining."));
+  EXPECT_NE(std::string::npos, screen.find("You have 1 minute remaining."));
+  EXPECT_NE(std::string::npos, screen.find("Sorry, but your time is up!"));
+  EXPECT_EQ(12, t.clock.Now().hour);
+  EXPECT_EQ(6, t.clock.Now().minute);
+  EXPECT_EQ(0, t.clock.Now().second);
+  EXPECT_LE(t.console.waits(), 7);
+}
+
 TEST(InputLine, KeyboardLimitHandsTheCallToTheGameFirst) {
   TestDoor t;
   t.door.state.RaiseOnCarrierLoss = 1;

@@ -93,9 +93,45 @@ void Door::BackspaceToColumn(int column) {
   }
 }
 
+std::string Door::StatusLineKey() {
+  // Everything the two rows show, with the minute of the clock.
+  std::string key = DecimalText(state.ConnectSpeed) + "\n" +
+                    DecimalText(state.NodeNumber) + "\n" +
+                    DecimalText(state.NetworkMode) + "\n" + state.UserName +
+                    "\n" + DecimalText(state.PrinterFlag) + "\n" +
+                    DecimalText(state.LocalSound) + "\n" +
+                    DecimalText(state.CallerAlarm) + "\n" +
+                    DecimalText(state.AnsiEnabled) + "\n" +
+                    DecimalText(state.MinutesLeft) + "\n" + state.ProgramName +
+                    "\n" + state.ProgramVersion + "\n" + state.DoorStartTime +
+                    "\n" + DecimalText(state.DosExitFlag) + "\n" +
+                    DecimalText(state.SysopNextFlag) + "\n" +
+                    clock_.Now().TimeText().substr(0, 5);
+  return key;
+}
+
+std::string Door::StatusLineRows() {
+  const auto& bytes = console_.Page().bytes();
+  size_t start = static_cast<size_t>(23 * platform::VideoPage::kColumns * 2);
+  return std::string(reinterpret_cast<const char*>(bytes.data()) + start,
+                     bytes.size() - start);
+}
+
 void Door::DrawStatusLine() {
   int row = 0, column = 0;
   windows_.CursorQuery(state.ActiveWindow, row, column);
+  // The rows already show these values: only what a redraw leaves behind
+  // besides them (the cursor shown and back in window 1, the input colour
+  // set in window 2) is done again.
+  std::string key = StatusLineKey();
+  if (key == status_drawn_ && StatusLineRows() == status_rows_) {
+    console_.Page().SetCursorVisible(true);
+    state.ActiveWindow = 2;
+    LocalColour(state.InputColour, state.CurrentBackground);
+    state.ActiveWindow = 1;
+    LocalLocate(row, column);
+    return;
+  }
   console_.Page().SetCursorVisible(false);
   state.ActiveWindow = 2;
 
@@ -160,6 +196,8 @@ void Door::DrawStatusLine() {
   LocalColour(state.InputColour, state.CurrentBackground);
   state.ActiveWindow = 1;
   LocalLocate(row, column);
+  status_drawn_ = key;
+  status_rows_ = StatusLineRows();
 }
 
 }  // namespace morv::door

@@ -2,6 +2,8 @@
 // sides, and the sysop's status line.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/test_door.h"
 
 namespace morv::door {
@@ -108,6 +110,41 @@ TEST(StatusLine, LongNamePushesTheFlagsRightButNeverWraps) {
   EXPECT_EQ("(BA)", row24.substr(51, 4));
   EXPECT_EQ("(GR)", row24.substr(55, 4));
   EXPECT_EQ(" Portway 4.0B", t.Row(25).substr(0, 13));
+}
+
+// Texts redraw the status line only when what it shows has changed (or its
+// rows were written over); the rows are the same either way.
+TEST(StatusLine, RedrawnOnlyWhenItChanges) {
+  TestDoor t;
+  platform::VideoPage& page = t.console.Page();
+  t.door.DrawStatusLine();
+  const std::string row24 = t.Row(24);
+  auto page_writes = [&](auto action) {
+    uint64_t before = page.generation();
+    action();
+    return page.generation() - before;
+  };
+  // The same values: the cursor is put back, nothing is written.
+  EXPECT_LE(page_writes([&] { t.door.DrawStatusLine(); }), 3u);
+  EXPECT_EQ(row24, t.Row(24));
+  EXPECT_TRUE(page.cursor_visible());
+
+  struct {
+    const char* name;
+    std::function<void()> change;
+    std::string want_in_24, want_in_25;
+  } cases[] = {
+      {"minutes left", [&] { t.door.state.MinutesLeft = 42; }, "Timeleft :  42", ""},
+      {"the clock's minute", [&] { t.clock.Advance(60000); }, "", "12:01"},
+      {"a sysop flag", [&] { t.door.state.DosExitFlag = -1; }, "", "X12:01"},
+      {"rows written over", [&] { page.Put(24, 2, 'Z', 7); }, "", "Portway 4.0B"},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_GT(page_writes([&] { t.door.DrawStatusLine(); }), 40u) << c.name;
+    EXPECT_NE(std::string::npos, t.Row(24).find(c.want_in_24)) << c.name;
+    EXPECT_NE(std::string::npos, t.Row(25).find(c.want_in_25)) << c.name;
+  }
 }
 
 TEST(StatusLine, KeepsTheCursorOfWindowOne) {

@@ -105,6 +105,12 @@ void AssaultBase(Game& game) {
     s.OwnerName = "No One!";
   }
   SaveCurrentCity(game);
+  // The saved record carries other nodes' changes: an owner who claimed
+  // the city since this node read it loses it too.
+  if (won && s.City.Owner != kNoOne) {
+    s.City.Owner = kNoOne;
+    SaveCurrentCity(game);
+  }
   if (won) {
     ClearBaseForFormerHolder(game);
     SetMapCell(game, s.MapX, s.MapY, kBaseCell);

@@ -240,5 +240,38 @@ TEST_F(AssaultTest, CityIsClaimedOnceItsBasesAndPostAreAllHis) {
   EXPECT_EQ(" You can only <H>unt in a city you control!", t_.Row(17));
 }
 
+// Another node changed the city since this one read it: the outcome is
+// decided on the record as the file holds it, so that an owner always
+// holds his whole city.
+TEST_F(AssaultTest, BaseWonFromACityClaimedMeanwhileLeavesItToNoOne) {
+  // This node read the city as no one's; meanwhile Eve took it all.
+  s().City.Owner = 100;
+  s().CityBase.Owner = 100;
+  CityRecord eve = GetCity(2);
+  eve.Owner = 5;
+  eve.CommPostHolder = 5;
+  eve.BaseHolder = {5, 5, 5, 5};
+  PutCity(2, eve);
+  s().City.CommPostHolder = 1;  // as this node last saw it
+  Command("A", "101\r20\r1k");  // strength 201 against 100
+  ASSERT_EQ(1, s().BattleResult);
+  CityRecord city = GetCity(2);
+  EXPECT_EQ(1, city.BaseHolder[0]);
+  EXPECT_EQ(100, city.Owner);
+  EXPECT_EQ("No One!", s().OwnerName);
+}
+
+// A claim on a record read before another node took a base is no claim.
+TEST_F(AssaultTest, NoClaimOnBasesLostMeanwhile) {
+  s().City.BaseHolder = {1, 1, 1, 1};
+  s().CityBase.BaseHolder = {1, 1, 1, 1};
+  CityRecord city = GetCity(2);
+  city.BaseHolder = {1, 1, 7, 1};
+  PutCity(2, city);
+  ClaimCityIfComplete(game_);
+  EXPECT_EQ(0, GetCity(2).Owner);
+  EXPECT_EQ(7, s().City.BaseHolder[2]) << "the fresh record is kept";
+}
+
 }  // namespace
 }  // namespace morv::game

@@ -2,10 +2,13 @@
 // the game-won announcement when record 1 marks the game as over.
 #include "game/login.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "game/dialogs.h"
 #include "game/endgame.h"
 #include "game/records.h"
+#include "platform/dos_file.h"
 
 namespace morv::game {
 
@@ -31,10 +34,27 @@ void LoginPlayer(Game& game) {
       return;
     }
     if (name == "x") {
-      player.Name = PadRight(game.door.state.UserName, kPlayerNameWidth);
-      WritePlayer(player, n);
-      AdoptPlayer(game, player, n);
-      return;
+      // The slot is claimed under its record's lock, read afresh: two
+      // nodes logging new players in at once never share one slot.
+      bool claimed = false;
+      PlayerBytes bytes{};
+      platform::IoResult result =
+          platform::UpdateRecord(kPlayerFile, n, bytes, [&](std::span<uint8_t> record) {
+            player = DecodePlayer(
+                std::span<const uint8_t, kPlayerRecordSize>(record.data(), kPlayerRecordSize));
+            if (Trim(player.Name) != "x") return false;
+            player.Name = PadRight(game.door.state.UserName, kPlayerNameWidth);
+            PlayerBytes mine = EncodePlayer(player);
+            std::copy(mine.begin(), mine.end(), record.begin());
+            claimed = true;
+            return true;
+          });
+      if (!result.ok()) throw door::RunError(1, result.message);
+      if (claimed) {
+        AdoptPlayer(game, player, n);
+        return;
+      }
+      continue;  // another node took it first
     }
     if (name == "over") GameWonAnnouncement(game);
   }

@@ -172,9 +172,16 @@ void StartVisit(Game& game) {
 
 void ClaimCityIfComplete(Game& game) {
   GameState& s = game.state;
-  for (int32_t holder : s.City.BaseHolder)
-    if (holder != s.PlayerNumber) return;
-  if (s.City.CommPostHolder != s.PlayerNumber) return;
+  auto holds_all = [&s] {
+    for (int32_t holder : s.City.BaseHolder)
+      if (holder != s.PlayerNumber) return false;
+    return s.City.CommPostHolder == s.PlayerNumber;
+  };
+  if (!holds_all()) return;
+  // Another node may have taken a base or the post since the record was
+  // read: the claim is made on the record as the file holds it.
+  SaveCurrentCity(game);
+  if (!holds_all()) return;
   s.City.Owner = s.PlayerNumber;
   s.OwnerName = s.Player.Name;
   SaveCurrentCity(game);

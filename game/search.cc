@@ -82,13 +82,16 @@ void CapturePost(Game& game) {
   // during the tune or the key waits leaves the post taken, not false news.
   s.MapCell = kPostCell;
   s.City.CommPostHolder = s.PlayerNumber;
+  SaveCurrentCity(game);
   // An owner without the post could never search or assault his city
-  // again to win it back: the city is no one's, as when a base falls.
+  // again to win it back: the city is no one's, as when a base falls. The
+  // owner is read from the record as saved, so that a claim another node
+  // made since this one read the city is seen.
   if (s.City.Owner != s.PlayerNumber && s.City.Owner >= 1 && s.City.Owner <= kPlayerCount) {
     s.City.Owner = kNoOne;
     s.OwnerName = "No One!";
+    SaveCurrentCity(game);
   }
-  SaveCurrentCity(game);
   SetMapCell(game, s.MapX, s.MapY, kPostCell);
 
   std::string name = RunDoorCommand(game, "rtrim", s.Player.Name);

@@ -216,5 +216,22 @@ TEST_F(SearchTest, PostTakenOnOneNodeSurvivesAQuitOnAnother) {
   EXPECT_EQ(1, b.state.City.CommPostHolder) << "B saved the fresh record";
 }
 
+// The post of a city that another node claimed after this one read it
+// leaves the city to no one: an owner always holds his whole city.
+TEST_F(SearchTest, PostOfACityClaimedMeanwhileLeavesItToNoOne) {
+  CityRecord city = GetCity(2);
+  city.Owner = 5;
+  city.CommPostHolder = 5;
+  city.BaseHolder = {5, 5, 5, 5};
+  PutCity(2, city);  // s().City is still the record as read before
+  Name(5, "EVE");
+  t_.console.Type("3\r7\r");
+  t_.console.TypeAfterWait("kk");
+  SearchCoordinate(game_);
+  EXPECT_EQ(1, GetCity(2).CommPostHolder);
+  EXPECT_EQ(100, GetCity(2).Owner);
+  EXPECT_EQ("No One!", s().OwnerName);
+}
+
 }  // namespace
 }  // namespace morv::game

@@ -63,6 +63,10 @@ class Console {
   // True when a person sees this console.
   virtual bool HasTerminal() const = 0;
 
+  // True once the terminal has closed under the console (its input ended
+  // or hung up), whether or not a hang-up signal came with it.
+  virtual bool TerminalLost() const { return false; }
+
   // Takes the sysop's terminal for this console when it has none yet.
   // False, with what is wrong in `why`, when there is no usable terminal.
   virtual bool ClaimTerminal(std::string& why) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/signals.h"
 
 namespace morv::platform {
 
@@ -16,7 +17,7 @@ class HeadlessConsole : public Console {
   void Wait(int timeout_ms, std::span<const int> extra_fds) override {
     std::vector<pollfd> fds;
     for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
-    poll(fds.data(), fds.size(), timeout_ms);
+    PollUnlessTerminated(fds.data(), fds.size(), timeout_ms);
   }
   void Sleep(int timeout_ms, std::span<const int> extra_fds) override {
     Wait(timeout_ms, extra_fds);

@@ -3,6 +3,8 @@
 #ifndef MORV_PLATFORM_SIGNALS_H_
 #define MORV_PLATFORM_SIGNALS_H_
 
+struct pollfd;
+
 namespace morv::platform {
 
 // Catches SIGTERM, SIGINT and SIGHUP. The handlers only set flags, and do
@@ -16,6 +18,12 @@ bool TerminationRequested();
 
 // True once SIGHUP has arrived: the terminal or the line went away.
 bool HangupRequested();
+
+// poll() that a termination signal always ends: one that arrives just
+// before the wait begins ends that wait at once instead of being noticed
+// only when it is over, however long it is. A negative timeout waits for
+// ever.
+int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout_ms);
 
 }  // namespace morv::platform
 

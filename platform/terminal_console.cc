@@ -109,6 +109,13 @@ class TerminalConsole : public Console {
     // would only cut screen updates short.
     typeahead(-1);
     colours_ = has_colors() && start_color() == OK;
+    // Until its screen has once been left and taken again, curses sends
+    // what it has gathered at every cursor movement; afterwards a refresh
+    // leaves in one write (as far as its buffer of about one plain page
+    // holds).
+    def_prog_mode();
+    endwin();
+    refresh();
     window_resized = 1;  // takes the size afresh on the first Present
   }
 
@@ -137,7 +144,8 @@ class TerminalConsole : public Console {
     Present();
     if (decoder_.HasKey()) return;
     std::vector<pollfd> fds;
-    if (input_open_ && !suspended_) fds.push_back({STDIN_FILENO, POLLIN, 0});
+    bool keyboard = input_open_ && !suspended_;
+    if (keyboard) fds.push_back({STDIN_FILENO, POLLIN, 0});
     for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
     if (decoder_.waiting() && !suspended_) {
       int64_t left = std::max<int64_t>(
@@ -147,14 +155,19 @@ class TerminalConsole : public Console {
       }
     }
     // A signal (resize, termination) ends the wait early; that is wanted.
-    poll(fds.data(), fds.size(), timeout_ms);
+    PollUnlessTerminated(fds.data(), fds.size(), timeout_ms);
+    if (keyboard) NoteHangup(fds[0]);
   }
 
   void Sleep(int timeout_ms, std::span<const int> extra_fds) override {
     Present();
     std::vector<pollfd> fds;
+    // A terminal that closes ends the sleep, so that it is noticed at once.
+    bool keyboard = input_open_ && !suspended_;
+    if (keyboard) fds.push_back({STDIN_FILENO, 0, 0});
     for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
-    poll(fds.data(), fds.size(), timeout_ms);
+    PollUnlessTerminated(fds.data(), fds.size(), timeout_ms);
+    if (keyboard) NoteHangup(fds[0]);
   }
 
   void Present() override {
@@ -191,8 +204,17 @@ class TerminalConsole : public Console {
   }
 
   bool HasTerminal() const override { return true; }
+  bool TerminalLost() const override { return !input_open_; }
 
  private:
+  // A terminal that hung up with nothing left to read is gone; keys still
+  // waiting in it are read first.
+  void NoteHangup(const pollfd& keyboard) {
+    short revents = keyboard.revents;
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0)
+      input_open_ = false;
+  }
+
   void ReadInput() {
     std::array<uint8_t, 256> buffer;
     while (input_open_) {
@@ -266,6 +288,11 @@ class TerminalConsole : public Console {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
         size.ws_col > 0) {
       resizeterm(size.ws_row, size.ws_col);
+    } else if (tigetnum(const_cast<char*>("lines")) > 0 &&
+               tigetnum(const_cast<char*>("cols")) > 0) {
+      // No size from the terminal: the size its type has.
+      resizeterm(tigetnum(const_cast<char*>("lines")),
+                 tigetnum(const_cast<char*>("cols")));
     }
     too_small_ = LINES < kMinRows || COLS < kMinColumns;
     erase();
@@ -480,6 +507,9 @@ class SysopConsole : public Console {
     if (terminal_) terminal_->Resume();
   }
   bool HasTerminal() const override { return terminal_ != nullptr; }
+  bool TerminalLost() const override {
+    return terminal_ != nullptr && terminal_->TerminalLost();
+  }
   bool ClaimTerminal(std::string& why) override {
     if (!terminal_) terminal_ = StartTerminal(&page_, true, why);
     return terminal_ != nullptr;
@@ -489,7 +519,7 @@ class SysopConsole : public Console {
   static void PollOnly(int timeout_ms, std::span<const int> extra_fds) {
     std::vector<pollfd> fds;
     for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
-    poll(fds.data(), fds.size(), timeout_ms);
+    PollUnlessTerminated(fds.data(), fds.size(), timeout_ms);
   }
 
   VideoPage page_;

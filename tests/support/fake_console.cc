@@ -1,6 +1,8 @@
 // The test console.
 #include "tests/support/fake_console.h"
 
+#include <algorithm>
+
 namespace morv::platform {
 
 std::string FakeConsole::PollKey() {
@@ -12,8 +14,12 @@ std::string FakeConsole::PollKey() {
 
 void FakeConsole::Wait(int timeout_ms, std::span<const int>) {
   if (!keys_.empty()) return;
-  waited_ms_ += timeout_ms;
-  if (clock_ != nullptr) clock_->Advance(timeout_ms);
+  ++waits_;
+  // A key typed after the wait ends it early: it comes a tenth of a second
+  // into the wait.
+  int64_t waited = later_.empty() ? timeout_ms : std::min(timeout_ms, kAnswerMs);
+  waited_ms_ += waited;
+  if (clock_ != nullptr) clock_->Advance(waited);
   if (!later_.empty()) {
     keys_.push_back(later_.front());
     later_.pop_front();

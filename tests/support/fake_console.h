@@ -13,7 +13,8 @@
 namespace morv::platform {
 
 // A console for tests: keys come from a queue; Wait advances the fake
-// clock by the timeout when the queue is empty, so waits pass instantly.
+// clock by the timeout when the queue is empty, so waits pass instantly,
+// or by a tenth of a second when a key comes after it.
 class FakeConsole : public Console {
  public:
   explicit FakeConsole(FakeClock* clock) : clock_(clock) {}
@@ -39,6 +40,9 @@ class FakeConsole : public Console {
   int bells() const { return bells_; }
   // Milliseconds of waiting seen so far.
   int64_t waited_ms() const { return waited_ms_; }
+  // Waits for a key that found none waiting (each one a wake-up of a real
+  // door).
+  int waits() const { return waits_; }
 
  private:
   FakeClock* clock_;
@@ -47,6 +51,8 @@ class FakeConsole : public Console {
   std::deque<std::string> later_;
   int bells_ = 0;
   int64_t waited_ms_ = 0;
+  int waits_ = 0;
+  static constexpr int kAnswerMs = 100;
 };
 
 }  // namespace morv::platform
