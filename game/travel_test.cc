@@ -105,6 +105,17 @@ TEST_F(TravelTest, TooLittleFuelOrNoRoadChangesNothing) {
   EXPECT_EQ(before, ReadText(kPlayerFile));
 }
 
+TEST_F(TravelTest, TooLittleFuelWaitsForAKeyInFullScreen) {
+  t_.door.state.AnsiEnabled = 1;
+  t_.console.Type("2");
+  t_.console.TypeAfterWait("k");
+  TravelMenu(game_);
+  EXPECT_EQ("Sorry you do not have enough fuel!", t_.Row(17).substr(1));
+  EXPECT_EQ("              Hit any <KEY> to continue...", t_.Row(20));
+  EXPECT_EQ(0u, t_.console.pending_keys()) << "the key was taken";
+  EXPECT_EQ(25, game_.state.Player.Fuel);
+}
+
 TEST_F(TravelTest, RoadToAnUnknownCityChangesNothing) {
   // Names compare exactly: a destination in other letters is no city.
   game_.state.Cities.cities[1].RoadDestination[0] = "SEATTLE";
