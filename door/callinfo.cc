@@ -99,9 +99,7 @@ std::string FormatCallinfo(const DropCall& call, std::string_view old,
       " " + std::to_string(call.DataBits),
       call.StartedLocal ? "LOCAL" : "REMOTE",
   };
-  out.clear();
-  for (const std::string& line : written) out += line + lines.eol;
-  out += BytesAfterLine(old, lines, 28);
+  out = RewriteDropLines(written, 28, lines, old);
   return "";
 }
 

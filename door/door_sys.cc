@@ -113,9 +113,7 @@ std::string FormatDoorSys(const DropCall& call, std::string_view old,
       PrintNumber(c.DownloadKToday),
       PrintNumber(c.DownloadKLimit),
   };
-  out.clear();
-  for (const std::string& line : written) out += line + lines.eol;
-  out += BytesAfterLine(old, lines, kDoorSysLines);
+  out = RewriteDropLines(written, kDoorSysLines, lines, old);
   return "";
 }
 

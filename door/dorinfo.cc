@@ -33,7 +33,9 @@ std::string ParseDorinfo(std::string_view bytes, DropCall& call) {
     double value = 0;
     if (!ParseNumberText(speed_line.substr(0, blank), value) || blank == 0)
       r.Fail(5, "speed", "\"" + speed_line + "\" does not begin with a speed");
-    speed = static_cast<int32_t>(value);
+    else if (value < 0 || value >= 2147483648.0)
+      r.Fail(5, "speed", "\"" + speed_line + "\" gives a speed out of range");
+    if (r.ok()) speed = static_cast<int32_t>(value);
     if (speed == 0) local = true;
     char bits = blank + 8 < speed_line.size() ? speed_line[blank + 8] : '\0';
     if (bits != '7' && bits != '8' && r.ok())
@@ -81,9 +83,7 @@ std::string FormatDorinfo(const DropCall& call, std::string_view old,
       PrintNumber(c.SecurityLevel),
       PrintNumber(std::max(call.MinutesLeft, 0)),
   };
-  out.clear();
-  for (const std::string& line : written) out += line + lines.eol;
-  out += BytesAfterLine(old, lines, kDorinfoLines);
+  out = RewriteDropLines(written, kDorinfoLines, lines, old);
   return "";
 }
 

@@ -57,6 +57,13 @@ TEST(ParseDorinfo, SpeedLinesAndPorts) {
        "line 5 (speed): \"2400 BAUD\" gives no data bits (7 or 8) after BAUD,N,"},
       {"COM1", "FAST BAUD,N,8,1", 0, 0, 0,
        "line 5 (speed): \"FAST BAUD,N,8,1\" does not begin with a speed"},
+      // Found by fuzzing: a speed past any whole number was cast blindly.
+      {"COM1", "1e999 BAUD,N,8,1", 0, 0, 0,
+       "line 5 (speed): \"1e999 BAUD,N,8,1\" does not begin with a speed"},
+      {"COM1", "9e99 BAUD,N,8,1", 0, 0, 0,
+       "line 5 (speed): \"9e99 BAUD,N,8,1\" gives a speed out of range"},
+      {"COM1", "-2400 BAUD,N,8,1", 0, 0, 0,
+       "line 5 (speed): \"-2400 BAUD,N,8,1\" gives a speed out of range"},
       {"LINE", "2400 BAUD,N,8,1", 0, 0, 0,
        "line 4 (port): \"LINE\" is not a port name such as COM1"},
   };

@@ -74,8 +74,28 @@ DropLines SplitDropLines(std::string_view bytes) {
       }
     }
     out.ends.push_back(next);
+    out.eols.emplace_back(bytes.substr(i, next - i));
     start = next;
   }
+  return out;
+}
+
+std::string RewriteDropLines(const std::string* written, size_t count,
+                             const DropLines& lines, std::string_view old) {
+  std::string out;
+  // A lone CR followed by an LF would read as one CR LF and join two
+  // lines; such a line ends in CR LF instead.
+  auto append = [&out](std::string_view piece) {
+    if (!piece.empty() && piece[0] == '\n' && !out.empty() && out.back() == '\r')
+      out += '\n';
+    out += piece;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    bool own = i < lines.eols.size() && !lines.eols[i].empty();
+    append(written[i]);
+    append(own ? lines.eols[i] : lines.eol);
+  }
+  append(BytesAfterLine(old, lines, count));
   return out;
 }
 
@@ -163,8 +183,10 @@ bool ParseNumberText(std::string_view text, double& value) {
     if (exp_digits == 0) return false;
   }
   if (i != t.size()) return false;
-  value = std::strtod(t.c_str(), nullptr);
-  return std::isfinite(value);
+  double read = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(read)) return false;
+  value = read;
+  return true;
 }
 
 std::string PrintNumber(double value) { return NumberTextDouble(value) + " "; }

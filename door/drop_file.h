@@ -54,9 +54,18 @@ void ApplyCall(const DropCall& call, DoorState& state);
 struct DropLines {
   std::vector<std::string> lines;  // without their line ends
   std::vector<size_t> ends;        // offset just past each line's end
+  std::vector<std::string> eols;   // each line's own end; "" for none
   std::string eol = "\r\n";        // the file's own line end (its first)
 };
 DropLines SplitDropLines(std::string_view bytes);
+
+// A rewrite: the `count` lines `written` in place of the old file's first
+// lines, each with the line end the old line had (the file's first line
+// end where it had none), then the rest of the old file as it stands. A
+// file of mixed line ends keeps its lines where they were: a lone CR that
+// an LF would follow is written as CR LF.
+std::string RewriteDropLines(const std::string* written, size_t count,
+                             const DropLines& lines, std::string_view old);
 
 // The bytes from the end of line `count` (1-based) on: the lines a rewrite
 // does not own and anything after the text, copied back as they stand.

@@ -16,29 +16,45 @@
 namespace morv::door {
 namespace {
 
-TEST(SplitDropLines, LineEndsAndCtrlZ) {
+TEST(SplitDropLines, LineEndsCtrlZAndRewrites) {
   struct {
     const char* name;
     std::string bytes;
     std::vector<std::string> lines;
     std::string eol;
-    std::string after_two;  // BytesAfterLine(.., 2)
+    std::string after_two;    // BytesAfterLine(.., 2)
+    std::string rewrite_two;  // lines 1 and 2 rewritten as "A" and "B"
   } cases[] = {
-      {"crlf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}, "\r\n", "c\r\n"},
-      {"lf", "a\nb\nc\n", {"a", "b", "c"}, "\n", "c\n"},
-      {"lone cr", "a\rb\rc\r", {"a", "b", "c"}, "\r", "c\r"},
-      {"no last end", "a\r\nb", {"a", "b"}, "\r\n", ""},
-      {"ctrl-z", "a\r\nb\r\n\x1a", {"a", "b"}, "\r\n", "\x1a"},
-      {"ctrl-z ends the text", "a\nb\n\x1agarbage\n", {"a", "b"}, "\n", "\x1agarbage\n"},
-      {"empty lines count", "a\r\n\r\nc\r\n", {"a", "", "c"}, "\r\n", "c\r\n"},
-      {"no line end at all", "abc", {"abc"}, "\r\n", ""},
+      {"crlf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}, "\r\n", "c\r\n", "A\r\nB\r\nc\r\n"},
+      {"lf", "a\nb\nc\n", {"a", "b", "c"}, "\n", "c\n", "A\nB\nc\n"},
+      {"lone cr", "a\rb\rc\r", {"a", "b", "c"}, "\r", "c\r", "A\rB\rc\r"},
+      {"no last end", "a\r\nb", {"a", "b"}, "\r\n", "", "A\r\nB\r\n"},
+      {"ctrl-z", "a\r\nb\r\n\x1a", {"a", "b"}, "\r\n", "\x1a", "A\r\nB\r\n\x1a"},
+      {"ctrl-z ends the text", "a\nb\n\x1agarbage\n", {"a", "b"}, "\n", "\x1agarbage\n",
+       "A\nB\n\x1agarbage\n"},
+      {"empty lines count", "a\r\n\r\nc\r\n", {"a", "", "c"}, "\r\n", "c\r\n",
+       "A\r\nB\r\nc\r\n"},
+      {"no line end at all", "abc", {"abc"}, "\r\n", "", "A\r\nB\r\n"},
+      // Found by fuzzing: written in the first line end (CR), line 2 ran
+      // into the LF of the empty line 3, and line 3 was lost.
+      {"mixed line ends", "a\rb\n\nc\r\n", {"a", "b", "", "c"}, "\r", "\nc\r\n",
+       "A\rB\n\nc\r\n"},
   };
+  const std::string written[2] = {"A", "B"};
   for (const auto& c : cases) {
     DropLines lines = SplitDropLines(c.bytes);
     EXPECT_EQ(c.lines, lines.lines) << c.name;
     EXPECT_EQ(c.eol, lines.eol) << c.name;
     EXPECT_EQ(c.after_two, BytesAfterLine(c.bytes, lines, 2)) << c.name;
+    EXPECT_EQ(c.rewrite_two, RewriteDropLines(written, 2, lines, c.bytes)) << c.name;
   }
+  // Found by fuzzing: a lone CR, then a line the rewrite leaves empty with
+  // its LF, read as one CR LF, and the file lost a line.
+  const std::string emptied[2] = {"A", ""};
+  std::string bytes = "a\rb\nc\n";
+  std::string out = RewriteDropLines(emptied, 2, SplitDropLines(bytes), bytes);
+  EXPECT_EQ("A\r\n\nc\n", out);
+  EXPECT_EQ((std::vector<std::string>{"A", "", "c"}), SplitDropLines(out).lines);
 }
 
 TEST(DropLineReader, NumbersAndTheirErrors) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <span>
 
@@ -42,6 +43,15 @@ class FieldReader {
     if (ok() && (!ParseNumberText(text, value) || Trim(text).empty()))
       Fail(offset, what, "\"" + text + "\" is not a number");
     return ok() ? value : 0;
+  }
+  // A speed: a number whose whole part fits the call's speed.
+  double Speed(size_t offset, size_t width, const char* what) {
+    double value = std::trunc(Number(offset, width, what));
+    if (ok() && (value < 0 || value > INT32_MAX)) {
+      Fail(offset, what, "\"" + Text(offset, width) + "\" is out of range");
+      return 0;
+    }
+    return value;
   }
   int Flag(size_t offset, const char* what) {
     double value = Number(offset, 2, what);
@@ -101,8 +111,8 @@ std::string ParsePcboardSys(std::string_view bytes, DropCall& call) {
   bool local = bytes[18] == 'L' || port == '0' || port == ' ';
   double speed = 1;
   if (!local) {
-    speed = f.Number(13, 5, "port speed");
-    if (speed == 0) speed = f.Number(18, 5, "connect speed");
+    speed = f.Speed(13, 5, "port speed");
+    if (speed == 0) speed = f.Speed(18, 5, "connect speed");
   }
   call.UserRecordNumber = GetInt16(Bytes(bytes), 23);
   call.Caller.Password = f.Text(40, 12);
@@ -135,7 +145,7 @@ std::string ParsePcboardSys12(std::string_view bytes, int port, DropCall& call) 
   call.AnsiEnabled = bytes[56] == 'Y' ? 1 : 0;
 
   bool local = bytes[10] == 'L';
-  double speed = local ? 1 : f.Number(10, 4, "speed");
+  double speed = local ? 1 : f.Speed(10, 4, "speed");
   call.Caller.UserName = NameFrom(f.Text(14, 27));
   call.Caller.FirstName = FirstNameOf(call.Caller.UserName, false);
   call.UserRecordNumber = GetInt16(Bytes(bytes), 70);

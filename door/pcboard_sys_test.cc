@@ -120,6 +120,9 @@ TEST(ParsePcboardSys, ShortOrGarbledFilesAreRefused) {
       {0, "YY", "offset 0 (display flag): \"YY\" is not a number"},
       {18, "FAST!", "offset 18 (connect speed): \"FAST!\" is not a number"},
       {125, "X", "offset 125 (port): \"X\" is not a port digit"},
+      // Found by fuzzing: a speed past any whole number was cast blindly.
+      {13, "9E+60", "offset 13 (port speed): \"9E+60\" is out of range"},
+      {18, "-2400", "offset 18 (connect speed): \"-2400\" is out of range"},
   };
   for (const auto& c : cases) {
     image = Pcb14();
@@ -185,6 +188,10 @@ TEST(ParsePcboardSys12, FieldsAndPortByType) {
   EXPECT_EQ("COM2:", call.CommPortName);
   EXPECT_EQ(2, call.CommPort);
   EXPECT_EQ(0, call.NodeNumber);
+
+  std::string huge = Pcb12();
+  Put(huge, 10, "9E99");  // found by fuzzing
+  EXPECT_EQ("offset 10 (speed): \"9E99\" is out of range", ParsePcboardSys12(huge, 1, call));
 
   std::string local = Pcb12();
   Put(local, 10, "LOCL");

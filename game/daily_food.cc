@@ -35,12 +35,10 @@ void Encode(const DailyFoodRecord& record, std::span<uint8_t> bytes) {
   std::copy(name.begin(), name.end(), bytes.begin() + 4);
 }
 
-// A missing or short file is made whole, keeping the records it holds.
+// A missing or short file is made whole in place, keeping the records it
+// holds, so nodes doing it at once never undo each other's dates.
 void EnsureFile() {
-  if (platform::FileLength(kDailyFoodFile) >= kFileSize) return;
-  std::string content = platform::ReadWholeFile(kDailyFoodFile).value_or("");
-  content.resize(kFileSize, '\0');
-  platform::IoResult result = platform::WriteWholeFile(kDailyFoodFile, content);
+  platform::IoResult result = platform::EnsureFileSize(kDailyFoodFile, kFileSize);
   if (!result.ok()) Fail(result.message);
 }
 

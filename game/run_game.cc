@@ -69,6 +69,12 @@ void HuntCommand(Game& game) {
 
 void TravelCommand(Game& game) {
   TravelMenu(game);
+  // The road list's last row lies below the message area, which the next
+  // pass clears: blank it here.
+  if (game.door.state.AnsiEnabled != 0) {
+    game.door.MoveCursor(21, 2);
+    game.door.PrintText(std::string(76, ' '), 0, 0, 1);
+  }
   ShowCityMap(game);
   DrawStatusPanel(game);
 }

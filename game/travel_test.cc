@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "game/records.h"
+#include "game/dialogs.h"
 #include "game/run_game.h"
 #include "game/search_map.h"
 #include "tests/support/test_game.h"
@@ -103,6 +104,31 @@ TEST_F(TravelTest, TooLittleFuelOrNoRoadChangesNothing) {
     EXPECT_EQ(c.message, t_.Row(4)) << c.key;
   }
   EXPECT_EQ(before, ReadText(kPlayerFile));
+}
+
+TEST_F(TravelTest, TooLittleFuelWaitsForAKeyInFullScreen) {
+  t_.door.state.AnsiEnabled = 1;
+  t_.console.Type("2");
+  t_.console.TypeAfterWait("k");
+  TravelMenu(game_);
+  EXPECT_EQ("Sorry you do not have enough fuel!", t_.Row(17).substr(1));
+  EXPECT_EQ("              Hit any <KEY> to continue...", t_.Row(20));
+  EXPECT_EQ(0u, t_.console.pending_keys()) << "the key was taken";
+  EXPECT_EQ(25, game_.state.Player.Fuel);
+}
+
+TEST_F(TravelTest, TheCommandLeavesNoRoadListBelowTheMessageArea) {
+  // From a city of four roads the list reaches row 21; the next pass
+  // clears rows 17-20.
+  int city = 1;
+  while (game_.state.Cities.cities[city - 1].RoadCount < 4) ++city;
+  game_.state.Player.CityNumber = city;
+  LoadCurrentCity(game_);
+  t_.door.state.AnsiEnabled = 1;
+  t_.console.Type(" ");
+  Dispatch(game_, "X");
+  ClearMessageArea(game_);
+  for (int row = 17; row <= 21; ++row) EXPECT_EQ("", t_.Row(row)) << row;
 }
 
 TEST_F(TravelTest, RoadToAnUnknownCityChangesNothing) {

@@ -365,6 +365,16 @@ IoResult RewriteFileLocked(
   }
 }
 
+IoResult EnsureFileSize(std::string_view name, int64_t size) {
+  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664));
+  if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return {IoStatus::kFailed, Errno(name, "examine")};
+  if (st.st_size < size && ftruncate(fd.get(), static_cast<off_t>(size)) != 0)
+    return {IoStatus::kFailed, Errno(name, "extend")};
+  return {};
+}
+
 bool RemoveFile(std::string_view name) {
   std::string path = ResolveDosPath(name);
   return unlink(path.c_str()) == 0 || errno == ENOENT;

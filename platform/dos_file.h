@@ -135,6 +135,11 @@ IoResult RewriteFileLocked(
     std::string_view name,
     const std::function<std::optional<std::string>(const std::string&)>& change);
 
+// Makes the file at least `size` bytes long, creating it when missing and
+// padding it with zero bytes; what it holds stays in place, so two nodes
+// doing this at once lose nothing.
+IoResult EnsureFileSize(std::string_view name, int64_t size);
+
 // Removes the file; true when it is gone afterwards.
 bool RemoveFile(std::string_view name);
 

@@ -283,6 +283,17 @@ TEST_F(DosFileTest, UpdateRecordWritesOnlyWhenChanged) {
   EXPECT_EQ("aaaaXbbb", Content("r.dat"));
 }
 
+TEST_F(DosFileTest, EnsureFileSizePadsAndKeepsWhatIsThere) {
+  ASSERT_TRUE(EnsureFileSize("dates.dat", 4).ok());
+  EXPECT_EQ(std::string(4, '\0'), Content("dates.dat"));
+  Make("dates.dat", "ab");
+  ASSERT_TRUE(EnsureFileSize("DATES.DAT", 4).ok());
+  EXPECT_EQ(std::string("ab\0\0", 4), Content("dates.dat"));
+  Make("dates.dat", "abcdef");
+  ASSERT_TRUE(EnsureFileSize("dates.dat", 4).ok());
+  EXPECT_EQ("abcdef", Content("dates.dat")) << "a longer file is left alone";
+}
+
 TEST_F(DosFileTest, MergeRecordKeepsAnotherWritersFields) {
   // Two 2-byte fields. This program read "ab|cd" and changed the first
   // field; meanwhile another node changed the second.

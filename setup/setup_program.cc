@@ -148,12 +148,14 @@ class SetupProgram {
     Check(WriteNewsFile());
     screen_.Color(13, 0);
     Report("That's it!  The Morvane can now be played.");
+    // The hint goes to the script's output only; the guide stays the last
+    // word on the screen and there.
+    progress_ << "The game's command line on this system: "
+              << CommandLineHint(keyword_, locked_speed_) << '\n';
     screen_.Color(10, 0);
     Report(
         "Be sure to read MORVSYS.DOC to enter the correct command line for "
         "your BBS.");
-    progress_ << "The game's command line on this system: "
-              << CommandLineHint(keyword_, locked_speed_) << '\n';
   }
 
   void Report(const char* line) {

@@ -242,10 +242,10 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
       "Initializing cities....\nInitializing Players....\n"
       "Writing first newspaper entry....\n"
       "That's it!  The Morvane can now be played.\n"
-      "Be sure to read MORVSYS.DOC to enter the correct command line for "
-      "your BBS.\n"
       "The game's command line on this system: morv60 morv.cfg WILDCAT "
-      "LOCKED:19200\n",
+      "LOCKED:19200\n"
+      "Be sure to read MORVSYS.DOC to enter the correct command line for "
+      "your BBS.\n",
       progress_.str());
 }
 

@@ -1,0 +1,86 @@
+// Fuzz target: the caller's bytes on their way in. First the telnet filter
+// alone: the bytes cut into pieces at the places the input picks must give
+// what they give in one piece. Then the whole path of a remote call: the
+// bytes arrive on a socket, pass the serial library (with the telnet
+// filter when the first byte is odd) and are read by the door's line
+// input, reply after reply, until the caller's end of the socket closes.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/telnet_filter.h"
+#include "tests/support/test_door.h"
+
+namespace {
+
+void CheckFilterPieces(bool telnet, std::string_view bytes, std::string_view cuts) {
+  morv::platform::CallerInputFilter whole(telnet);
+  std::string want;
+  whole.Feed(bytes, want);
+  if (want.size() > bytes.size()) std::abort();
+  if (!telnet && bytes.find('\r') == std::string_view::npos && want != bytes) std::abort();
+
+  morv::platform::CallerInputFilter pieces(telnet);
+  std::string got;
+  size_t at = 0;
+  for (char cut : cuts) {
+    if (at >= bytes.size()) break;
+    size_t length = static_cast<unsigned char>(cut) % 8;
+    pieces.Feed(bytes.substr(at, length), got);
+    at += std::min(length, bytes.size() - at);
+  }
+  pieces.Feed(bytes.substr(at), got);
+  if (got != want) std::abort();
+}
+
+void PlayRemoteCall(bool telnet, std::string_view bytes) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
+  // The caller's bytes wait in the socket, then the caller hangs up; the
+  // door may still write its echo.
+  if (write(fds[0], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
+  shutdown(fds[0], SHUT_WR);
+
+  morv::door::TestDoor t;
+  morv::door::DoorState& s = t.door.state;
+  s.ConnectSpeed = 2400;
+  s.AnsiEnabled = 1;
+  s.CommPort = 1;
+  s.LineKind = "SOCKET";
+  s.LineHandle = fds[1];
+  s.TelnetFilter = telnet ? 1 : 0;
+  s.NonStop = 1;
+  try {
+    t.door.OpenCallerLine();
+    // A hang-up must end the call long before every reply has been read.
+    for (int reply = 0; reply <= static_cast<int>(bytes.size()) + 1; ++reply) {
+      t.door.InputLine("? ", 0, 70, 7);
+      if (s.Reply.size() > 70) std::abort();
+    }
+    std::abort();
+  } catch (const morv::door::ProgramEnd&) {
+  } catch (const morv::door::RunError&) {
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  bool telnet = (data[0] & 1) != 0;
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  CheckFilterPieces(telnet, rest, rest.substr(0, rest.size() / 2));
+  PlayRemoteCall(telnet, rest);
+  return 0;
+}
