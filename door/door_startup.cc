@@ -23,9 +23,13 @@ constexpr const char* kExample2 =
 }  // namespace
 
 void Door::ReadConfiguration(const std::string& word) {
-  if (platform::IsDirectory(word))
+  // Matched against the directory once; the exact name then opens at once.
+  const std::string path = platform::ResolveDosPath(word);
+  if (!platform::FileExists(path))
+    StartupFailure("Configuration file ( " + word + " ) not found!");
+  if (platform::IsDirectory(path))
     StartupFailure("Configuration file ( " + word + " ) is a directory, not a file!");
-  std::optional<std::vector<std::string>> lines = platform::ReadTextLines(word);
+  std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
   if (!lines) StartupFailure("Configuration file ( " + word + " ) cannot be read!");
   if (lines->size() < 7)
     StartupFailure("Configuration file ( " + TrimRight(word) + " ) has only " +
@@ -65,8 +69,6 @@ void Door::DoorStartup(const std::string& command_tail) {
   if (!options.Error.empty()) StartupFailure("Command line: " + options.Error + ".");
   if (word.empty()) usage("No configuration file given!");
   if (word == "LOCAL") usage("Must still include a configuration file for local mode use!");
-  if (!platform::FileExists(word))
-    StartupFailure("Configuration file ( " + word + " ) not found!");
   ReadConfiguration(word);
   // DROP= names this node's drop file in place of configuration line 1.
   if (!options.Drop.empty()) state.DropFilePath = options.Drop;
@@ -112,9 +114,10 @@ void Door::ReadDropFile(bool force_local) {
   state.DataBits = 8;
   state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
   const std::string& path = state.DropFilePath;
-  if (!platform::FileExists(path) || platform::IsDirectory(path))
+  const std::string resolved = platform::ResolveDosPath(path);
+  if (!platform::FileExists(resolved) || platform::IsDirectory(resolved))
     StartupFailure("Could not find ( " + path + " )!");
-  std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  std::optional<std::string> bytes = platform::ReadWholeFile(resolved);
   if (!bytes) StartupFailure("Drop file ( " + path + " ) cannot be read!");
 
   DropCall call;
