@@ -13,19 +13,6 @@
 namespace morv::game {
 namespace {
 
-// Seeds the door so that the draws `wanted` makes come out as it wants;
-// nothing between the draws may move the clock.
-bool SeedFor(door::Door& door, const std::function<bool(door::Door&)>& wanted) {
-  for (uint64_t seed = 1; seed < 200000; ++seed) {
-    door.SeedRandom(seed);
-    if (wanted(door)) {
-      door.SeedRandom(seed);
-      return true;
-    }
-  }
-  return false;
-}
-
 class BattleTest : public GameTest {
  protected:
   void SetUp() override {

@@ -18,17 +18,6 @@ namespace {
 
 using Draws = std::function<bool(door::Door&)>;
 
-bool SeedFor(door::Door& door, const Draws& wanted) {
-  for (uint64_t seed = 1; seed < 400000; ++seed) {
-    door.SeedRandom(seed);
-    if (wanted(door)) {
-      door.SeedRandom(seed);
-      return true;
-    }
-  }
-  return false;
-}
-
 // The first draw is event `e`; `more` checks the draws after it.
 Draws Event(int e, const Draws& more = [](door::Door&) { return true; }) {
   return [=](door::Door& d) { return d.RandomNumber(1, 26) == e && more(d); };

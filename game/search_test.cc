@@ -17,18 +17,6 @@
 namespace morv::game {
 namespace {
 
-using Draws = std::function<bool(door::Door&)>;
-
-bool SeedFor(door::Door& door, const Draws& wanted) {
-  for (uint64_t seed = 1; seed < 400000; ++seed) {
-    door.SeedRandom(seed);
-    if (wanted(door)) {
-      door.SeedRandom(seed);
-      return true;
-    }
-  }
-  return false;
-}
 
 // The cell of sector (x, y) in a search map.
 std::string Cell(const std::string& map, int x, int y) {

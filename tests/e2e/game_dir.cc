@@ -213,6 +213,16 @@ bool GameDir::SetUp(const SetupAnswers& a, std::string* why) const {
   return ok;
 }
 
+void GameDir::UseDropFile(const std::string& name, const std::string& bytes) const {
+  std::vector<std::string> cfg = CrLfLines(Read("morv.cfg"));
+  if (cfg.empty()) cfg.push_back("");
+  cfg[0] = name;
+  std::string text;
+  for (const std::string& line : cfg) text += line + "\r\n";
+  Write("morv.cfg", text);
+  Write(name, bytes);
+}
+
 std::string GameDir::PlayerRecord(int number) const {
   std::string all = Read("player.dat");
   size_t start = static_cast<size_t>(number - 1) * kPlayerRecordSize;

@@ -93,6 +93,9 @@ class GameDir {
   // input. False, with its output in `why`, when it does not succeed.
   bool SetUp(const SetupAnswers& answers, std::string* why) const;
 
+  // Names `name` as the drop file in line 1 of morv.cfg and writes it.
+  void UseDropFile(const std::string& name, const std::string& bytes) const;
+
   std::string PlayerRecord(int number) const;
   void WritePlayerRecord(int number, const std::string& record) const;
   // Name of city `number` (1-34) in cities.dat; "" when there is none.

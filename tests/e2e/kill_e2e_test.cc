@@ -175,12 +175,7 @@ class KillTest : public testing::Test {
     ASSERT_FALSE(dir_.path().empty());
     std::string why;
     ASSERT_TRUE(dir_.SetUp(SetupAnswers(), &why)) << why;
-    std::vector<std::string> cfg = CrLfLines(dir_.Read("morv.cfg"));
-    cfg[0] = "DOOR.SYS";
-    std::string text;
-    for (const std::string& line : cfg) text += line + "\r\n";
-    dir_.Write("morv.cfg", text);
-    dir_.Write("DOOR.SYS", DoorSys());
+    dir_.UseDropFile("DOOR.SYS", DoorSys());
     states_.push_back(dir_.Files());
   }
 

@@ -10,6 +10,17 @@
 
 namespace morv::game {
 
+bool SeedFor(door::Door& door, const std::function<bool(door::Door&)>& wanted) {
+  for (uint64_t seed = 1; seed < 400000; ++seed) {
+    door.SeedRandom(seed);
+    if (wanted(door)) {
+      door.SeedRandom(seed);
+      return true;
+    }
+  }
+  return false;
+}
+
 GameTest::GameTest() {
   test::ScopedDir::CopyDataFile(kCitiesFile);
   WriteText(kConfigFile,

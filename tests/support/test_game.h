@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "common/city_record.h"
@@ -19,6 +20,11 @@
 #include "tests/support/test_door.h"
 
 namespace morv::game {
+
+// Seeds the door so that the draws `wanted` makes come out as it wants
+// (it returns true), trying the seeds in turn; the door is left seeded for
+// those draws. Nothing between the draws may move the clock.
+bool SeedFor(door::Door& door, const std::function<bool(door::Door&)>& wanted);
 
 class GameTest : public ::testing::Test {
  protected:
