@@ -175,6 +175,10 @@ int SerialLibrary::SetTelnet(int port, bool on) {
   if (slot == nullptr) return kPortNotOpen;
   slot->telnet = on;
   slot->filter = platform::CallerInputFilter(on);
+  // A telnet client echoes and edits lines itself until the server says it
+  // will echo and will not send go-aheads: the door echoes what it wants
+  // shown, one key at a time.
+  if (on) slot->transmit.Push(std::string_view("\xff\xfb\x01\xff\xfb\x03", 6));
   return 0;
 }
 

@@ -225,7 +225,9 @@ TEST_F(PtyPort, EnterIsOneCarriageReturnAndTelnetCommandsGoAway) {
   EXPECT_EQ("a\rb\rc\xff", text);
   library_.Send(1, "\xff");
   library_.Service(0, true);
-  EXPECT_EQ("\xff\xff", ReadMaster());
+  // The door's offer to echo and to suppress go-aheads, then the escaped
+  // byte.
+  EXPECT_EQ("\xff\xfb\x01\xff\xfb\x03\xff\xff", ReadMaster());
 }
 
 TEST_F(PtyPort, CarrierGoesWithTheOtherSide) {
