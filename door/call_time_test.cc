@@ -49,6 +49,16 @@ TEST(Pause, EndsOnTimeAcrossMidnight) {
   EXPECT_EQ(0, t.clock.Now().hour);
 }
 
+TEST(Pause, KeysTypedAheadDoNotShortenOrSpinIt) {
+  TestDoor t;
+  t.MakeRemote(1);
+  t.line.incoming = "abc";  // typed ahead; the pause leaves them waiting
+  t.door.Pause(2);
+  EXPECT_EQ(2000, t.console.waited_ms());
+  EXPECT_LE(t.console.waits(), 40) << "the pause slept, it did not spin";
+  EXPECT_EQ(3, t.door.RemoteCharsWaiting());
+}
+
 TEST(Pause, LostCarrierEndsTheCall) {
   TestDoor t;
   t.MakeRemote(1);

@@ -42,7 +42,9 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
     // A key the flush took in no longer wakes the wait: it is answered now.
-    if (line_->ReceiveCount() > 0) timeout_ms = 0;
+    // A pause does not answer keys, so it sleeps on (a zero timeout there
+    // would spin until the pause is over).
+    if (keyboard && line_->ReceiveCount() > 0) timeout_ms = 0;
   }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
