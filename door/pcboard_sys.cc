@@ -85,6 +85,17 @@ char SysopFlagChar(const DropCall& call) {
   return ' ';
 }
 
+// The four flags and the sysop-next / exit-to-DOS field that both layouts
+// begin with; the two-character field holds its letter first.
+void ReadFlags(std::string_view bytes, FieldReader& f, DropCall& call) {
+  call.DisplayFlag = f.Flag(0, "display flag");
+  call.PrinterFlag = f.Flag(2, "printer flag");
+  call.LocalSound = f.Flag(4, "page-bell flag");
+  call.CallerAlarm = f.Flag(6, "caller-alarm flag");
+  if (bytes[8] == 'N') call.SysopNextFlag = -1;
+  if (bytes[8] == 'X') call.DosExitFlag = -1;
+}
+
 void PutFlags(const DropCall& call, std::string& image) {
   PutFlag(image, 0, call.DisplayFlag);
   PutFlag(image, 2, call.PrinterFlag);
@@ -98,12 +109,7 @@ std::string ParsePcboardSys(std::string_view bytes, DropCall& call) {
   if (bytes.size() < kPcboardSysSize) return TooShort(bytes);
   FieldReader f(bytes);
   call = DropCall();
-  call.DisplayFlag = f.Flag(0, "display flag");
-  call.PrinterFlag = f.Flag(2, "printer flag");
-  call.LocalSound = f.Flag(4, "page-bell flag");
-  call.CallerAlarm = f.Flag(6, "caller-alarm flag");
-  if (bytes[8] == 'N') call.SysopNextFlag = -1;
-  if (bytes[8] == 'X') call.DosExitFlag = -1;
+  ReadFlags(bytes, f, call);
   call.AnsiEnabled = bytes[11] == 'Y' ? 1 : 0;
   if (bytes[11] == '7') call.DataBits = 7;
 
@@ -135,13 +141,7 @@ std::string ParsePcboardSys12(std::string_view bytes, int port, DropCall& call) 
   if (bytes.size() < kPcboardSysSize) return TooShort(bytes);
   FieldReader f(bytes);
   call = DropCall();
-  call.DisplayFlag = f.Flag(0, "display flag");
-  call.PrinterFlag = f.Flag(2, "printer flag");
-  call.LocalSound = f.Flag(4, "page-bell flag");
-  call.CallerAlarm = f.Flag(6, "caller-alarm flag");
-  // These two-character fields hold their letter first.
-  if (bytes[8] == 'N') call.SysopNextFlag = -1;
-  if (bytes[8] == 'X') call.DosExitFlag = -1;
+  ReadFlags(bytes, f, call);
   call.AnsiEnabled = bytes[56] == 'Y' ? 1 : 0;
 
   bool local = bytes[10] == 'L';
