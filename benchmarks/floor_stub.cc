@@ -6,14 +6,13 @@
 //   floor_stub line SCREEN [FD] writes the bytes of SCREEN to FD (else
 //                               standard output) and reads keys from FD
 //                               (else standard input)
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,15 @@
 namespace {
 
 std::string ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string content;
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return content;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    content.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return content;
 }
 
 // Waits for keys on `in`; each is handed to `echo`. Ends when `in` closes.

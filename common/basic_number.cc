@@ -63,9 +63,19 @@ std::string WithSign(std::string digits, double value) {
 
 }  // namespace
 
-int32_t RoundHalfEven(double value) {
-  return Clamp(std::nearbyint(value));  // the default mode rounds to even
+double NearestEven(double value) {
+  // Adding 2^52 pushes every fraction out of the mantissa, rounded as the
+  // hardware rounds (to even); taking it away again leaves the whole number.
+  // This is nearbyint without the maths library, which the programs would
+  // otherwise load for this one function.
+  constexpr double kNoFraction = 4503599627370496.0;
+  if (!(std::fabs(value) < kNoFraction)) return value;
+  double whole = value < 0 ? (value - kNoFraction) + kNoFraction
+                            : (value + kNoFraction) - kNoFraction;
+  return std::copysign(whole, value);  // -0.3 gives -0, as nearbyint does
 }
+
+int32_t RoundHalfEven(double value) { return Clamp(NearestEven(value)); }
 
 int32_t WholePart(double value) { return Clamp(std::floor(value)); }
 

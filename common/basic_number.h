@@ -14,6 +14,10 @@ namespace morv {
 // (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), clamped to the 32-bit range.
 int32_t RoundHalfEven(double value);
 
+// The same rounding without the clamp: a value too large to have a
+// fraction, an infinity or a NaN comes back unchanged.
+double NearestEven(double value);
+
 // The whole part of a value: the value rounded down.
 int32_t WholePart(double value);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -93,6 +94,23 @@ TEST(RoundHalfEvenTest, HugeValuesAreClampedToTheFieldRange) {
             RoundHalfEven(std::numeric_limits<double>::infinity()));
   EXPECT_EQ(2147483647, RoundHalfEven(2147483647.0));
   EXPECT_EQ(-2147483647, RoundHalfEven(-2147483647.0));
+}
+
+TEST(NearestEvenTest, AgreesWithTheLibraryRoundingAtTheEdges) {
+  const double cases[] = {
+      0.49999999999999994, -0.49999999999999994, 0.5, 1.5, -1.5, 1e15 + 0.5,
+      4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
+      9007199254740993.0, 1e300, -1e300, -0.0, 0.0, -0.3,
+      std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity()};
+  for (double value : cases) {
+    double want = std::nearbyint(value);
+    double got = NearestEven(value);
+    EXPECT_EQ(want, got) << value;
+    EXPECT_EQ(std::signbit(want), std::signbit(got)) << value;
+  }
+  EXPECT_TRUE(std::isnan(NearestEven(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(WholePartTest, RoundsDown) {

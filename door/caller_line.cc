@@ -33,7 +33,8 @@ class PortLine : public RemoteLine {
     looked_ms_ = now;
     library_.Service(now, false);
   }
-  void Flush() override {
+  void Flush() override { library_.Transmit(clock_.MonotonicMs()); }
+  void TakeIn() override {
     looked_ms_ = clock_.MonotonicMs();
     library_.Service(looked_ms_, true);
   }
@@ -164,11 +165,11 @@ void Door::CloseCallerLine() {
   if (port_line_ == nullptr) return;
   if (Remote()) {
     const int64_t end = clock_.MonotonicMs() + kCloseDrainMs;
-    port_line_->Flush();
+    port_line_->TakeIn();
     while (port_line_->QueuedCount() > 0 && port_line_->CarrierPresent() &&
            clock_.MonotonicMs() < end) {
       console_.Sleep(10, {});
-      port_line_->Flush();
+      port_line_->TakeIn();
     }
     serial_.SetCtsHandshake(state.CommPort, false);
   }

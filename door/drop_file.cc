@@ -138,7 +138,7 @@ long long DropLineReader::WholeNumber(size_t line, std::string_view what,
                                       long long low, long long high) {
   double value = Real(line, what);
   if (!ok()) return 0;
-  double rounded = std::nearbyint(value);  // halves to even
+  double rounded = NearestEven(value);
   if (rounded < static_cast<double>(low) || rounded > static_cast<double>(high)) {
     Fail(line, what,
          "\"" + Trim(Whole(line)) + "\" is out of range (" + std::to_string(low) +

@@ -41,9 +41,9 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
   if (line_ != nullptr) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
-    // A key the flush took in no longer wakes the wait: it is answered now.
-    // A pause does not answer keys, so it sleeps on (a zero timeout there
-    // would spin until the pause is over).
+    // A key taken in earlier (during output) no longer wakes the wait: it
+    // is answered now. A pause does not answer keys, so it sleeps on (a
+    // zero timeout there would spin until the pause is over).
     if (keyboard && line_->ReceiveCount() > 0) timeout_ms = 0;
   }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
@@ -53,7 +53,7 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
   else
     console_.Sleep(timeout_ms, line_fds);
   // What woke the wait is taken in at once.
-  if (line_ != nullptr) line_->Flush();
+  if (line_ != nullptr) line_->TakeIn();
 }
 
 int Door::IdleWaitMs(int64_t deadline_ms) {

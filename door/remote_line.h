@@ -23,10 +23,13 @@ class RemoteLine {
   virtual std::string Read(int count) = 0;
   // A descriptor to wait on for input, or -1.
   virtual int WaitDescriptor() const = 0;
-  // Sends what is queued as far as the line takes it now. Service() may
-  // keep output back to gather it into fewer writes; the door flushes
-  // before it waits.
+  // Sends what is queued as far as the line takes it now, without looking
+  // for input. Service() may keep output back to gather it into fewer
+  // writes; the door flushes before it waits.
   virtual void Flush() { Service(); }
+  // Takes in what has arrived and sends what is queued, now: what woke a
+  // wait is answered at once.
+  virtual void TakeIn() { Service(); }
   // While held the line is left alone: nothing is sent or taken in.
   virtual void Hold(bool on) { (void)on; }
 };

@@ -52,6 +52,17 @@ LocalTime LocalTimeFromDayNumber(long day_number, int seconds_of_day) {
 }
 
 std::string LocalTime::TimeText() const {
+  // The status line asks at every key: two digits each by hand, not
+  // through the printf machinery.
+  if (hour >= 0 && minute >= 0 && second >= 0) {
+    std::string text = "00:00:00";
+    for (int field = 0; field < 3; ++field) {
+      int value = (field == 0 ? hour : field == 1 ? minute : second) % 100;
+      text[field * 3] = static_cast<char>('0' + value / 10);
+      text[field * 3 + 1] = static_cast<char>('0' + value % 10);
+    }
+    return text;
+  }
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hour % 100,
                 minute % 100, second % 100);
@@ -68,10 +79,14 @@ std::string LocalTime::DateText() const {
 LocalTime SystemClock::Now() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm parts{};
-  localtime_r(&ts.tv_sec, &parts);
-  LocalTime t = FromCivil(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                          parts.tm_hour, parts.tm_min, parts.tm_sec);
+  if (ts.tv_sec != second_) {
+    tm parts{};
+    localtime_r(&ts.tv_sec, &parts);
+    at_second_ = FromCivil(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                           parts.tm_hour, parts.tm_min, parts.tm_sec);
+    second_ = ts.tv_sec;
+  }
+  LocalTime t = at_second_;
   t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
   return t;
 }

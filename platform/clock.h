@@ -37,6 +37,12 @@ class SystemClock : public Clock {
  public:
   LocalTime Now() override;
   int64_t MonotonicMs() override;
+
+ private:
+  // The door asks for the time several times for each key; the calendar
+  // fields are worked out once per second.
+  int64_t second_ = -1;
+  LocalTime at_second_{};
 };
 
 // The local time of a civil date and time, and of a day number (days since

@@ -2,6 +2,7 @@
 #include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <cstdint>
 
@@ -179,6 +180,33 @@ TEST(LocalTimeTest, TimeAndDateTexts) {
     EXPECT_EQ(c.time, clock.Now().TimeText());
     EXPECT_EQ(c.date, clock.Now().DateText());
   }
+}
+
+TEST(SystemClockTest, FollowsTheSystemTimeAcrossASecond) {
+  // Now() works the calendar out once per second: across the next change
+  // of second every answer must still be the system's own local time.
+  SystemClock clock;
+  auto local_seconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);  // time() may lag by a tick
+    tm parts{};
+    localtime_r(&now.tv_sec, &parts);
+    return parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec;
+  };
+  int start = clock.Now().SecondsOfDay();
+  bool changed = false;
+  const int64_t give_up = clock.MonotonicMs() + 1500;
+  while (!changed && clock.MonotonicMs() < give_up) {
+    int before = local_seconds();
+    int seen = clock.Now().SecondsOfDay();
+    int after = local_seconds();
+    if (before <= after) {  // not across midnight
+      ASSERT_GE(seen, before);
+      ASSERT_LE(seen, after);
+    }
+    changed = seen != start;
+  }
+  EXPECT_TRUE(changed);
 }
 
 TEST(SystemClockTest, FieldsAreInRange) {

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace morv::platform {
 namespace {
@@ -236,12 +234,27 @@ IoResult MergeRecord(std::string_view name, int number,
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view name) {
-  std::ifstream in(ResolveDosPath(name), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  // Room for the file as it stands and one byte more, so that the read
+  // which finds the end is the second; a file that grows meanwhile is read
+  // on to its new end.
+  struct stat st {};
+  size_t room = 4096;
+  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
+    room = static_cast<size_t>(st.st_size) + 1;
+  std::string content(room, '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == content.size()) content.resize(content.size() * 2);
+    ssize_t n = read(fd.get(), content.data() + got, content.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  content.resize(got);
+  return content;
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {

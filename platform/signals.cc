@@ -1,12 +1,15 @@
 // Signal flags.
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
+#include <vector>
 
 namespace morv::platform {
 namespace {
@@ -15,11 +18,30 @@ volatile std::sig_atomic_t termination_requested = 0;
 volatile std::sig_atomic_t hangup_requested = 0;
 // A signal that no wait has answered yet.
 volatile std::sig_atomic_t wake_pending = 0;
+// Each signal also puts a byte into this pipe, which every wait watches:
+// a signal that comes after the flag was looked at but before the wait
+// began still ends that wait at once, without the signals being held
+// around each wait.
+int wake_pipe[2] = {-1, -1};
 
 void OnTermination(int signal_number) {
+  int saved_errno = errno;
   termination_requested = 1;
   wake_pending = 1;
   if (signal_number == SIGHUP) hangup_requested = 1;
+  if (wake_pipe[1] >= 0) {
+    char byte = 1;
+    if (write(wake_pipe[1], &byte, 1) < 0) {
+      // A full pipe already wakes the next wait.
+    }
+  }
+  errno = saved_errno;
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
 }
 
 }  // namespace
@@ -40,22 +62,41 @@ bool TerminationRequested() { return termination_requested != 0; }
 bool HangupRequested() { return hangup_requested != 0; }
 
 int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout_ms) {
-  // The three signals are held while the flag is looked at and let through
-  // only inside ppoll, so none can slip in between the two.
-  sigset_t held, old;
-  sigemptyset(&held);
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&held, signal_number);
-  sigprocmask(SIG_BLOCK, &held, &old);
+  // Made at the first wait, when the descriptors the program was handed
+  // (a BBS's socket) have been looked at: it takes none of their numbers
+  // before that. A signal before it exists is seen in the flag below.
+  if (wake_pipe[0] < 0) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+      wake_pipe[0] = ends[0];
+      wake_pipe[1] = ends[1];
+    }
+  }
   // Each signal ends one wait: the one it interrupts, or the next one when
   // it came between two. Later waits (the closing words of a visit ended
   // by the signal) sleep as usual.
-  int result = 0;
-  if (wake_pending == 0) {
-    timespec timeout = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    result = ppoll(fds, count, timeout_ms < 0 ? nullptr : &timeout, &old);
+  if (wake_pending != 0) {
+    wake_pending = 0;
+    DrainWakePipe();
+    return 0;
   }
-  wake_pending = 0;
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (wake_pipe[0] < 0) return poll(fds, count, timeout_ms);
+  pollfd small[8];
+  std::vector<pollfd> large;
+  pollfd* all = small;
+  if (count + 1 > sizeof small / sizeof small[0]) {
+    large.resize(count + 1);
+    all = large.data();
+  }
+  for (unsigned long i = 0; i < count; ++i) all[i] = fds[i];
+  all[count] = {wake_pipe[0], POLLIN, 0};
+  int result = poll(all, count + 1, timeout_ms);
+  for (unsigned long i = 0; i < count; ++i) fds[i].revents = all[i].revents;
+  if ((result < 0 && errno == EINTR) || (result > 0 && all[count].revents != 0)) {
+    if (result > 0 && all[count].revents != 0) --result;
+    wake_pending = 0;
+    DrainWakePipe();
+  }
   return result;
 }
 

@@ -22,7 +22,8 @@ bool HangupRequested();
 // poll() that a termination signal always ends: one that arrives just
 // before the wait begins ends that wait at once instead of being noticed
 // only when it is over, however long it is. A negative timeout waits for
-// ever.
+// ever. The first wait opens a pipe (close-on-exec) that the handlers
+// write to and every wait watches.
 int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout_ms);
 
 }  // namespace morv::platform

@@ -23,15 +23,19 @@ constexpr PortAddress kDefaultTable[kPortCount] = {
 
 bool Ring::Push(std::string_view text) {
   if (static_cast<int>(text.size()) > room()) return false;
-  for (char c : text) PushChar(c);
+  if (text.empty()) return true;
+  if (!data_) data_.reset(new char[kRingSize]);
+  // In at most two pieces: up to the end of the storage, then from its start.
+  int tail = (head_ + count_) % kRingSize;
+  size_t first = std::min(text.size(), static_cast<size_t>(kRingSize - tail));
+  std::copy_n(text.data(), first, data_.get() + tail);
+  std::copy_n(text.data() + first, text.size() - first, data_.get());
+  count_ += static_cast<int>(text.size());
   return true;
 }
 
 bool Ring::PushChar(char c) {
-  if (count_ == kRingSize) return false;
-  data_[(head_ + count_) % kRingSize] = c;
-  ++count_;
-  return true;
+  return Push(std::string_view(&c, 1));
 }
 
 std::string Ring::Pop(int count) {
@@ -47,8 +51,9 @@ std::string Ring::Peek() const {
   std::string out;
   out.reserve(static_cast<size_t>(count_));
   int first = std::min(count_, kRingSize - head_);
-  out.append(data_.data() + head_, static_cast<size_t>(first));
-  out.append(data_.data(), static_cast<size_t>(count_ - first));
+  if (count_ == 0) return out;
+  out.append(data_.get() + head_, static_cast<size_t>(first));
+  out.append(data_.get(), static_cast<size_t>(count_ - first));
   return out;
 }
 
@@ -254,6 +259,15 @@ void SerialLibrary::Service(int64_t now_ms, bool transmit) {
     if (slot.port != 0 && !slot.held) ServiceSlot(slot, now_ms, transmit);
 }
 
+void SerialLibrary::Transmit(int64_t now_ms) {
+  for (Slot& slot : slots_)
+    if (slot.port != 0 && !slot.held && !slot.lost) {
+      // Only a handshaking line needs its modem lines for a write.
+      if (slot.cts_handshake) slot.modem_status = slot.device->ModemStatus();
+      TransmitSlot(slot, now_ms, true);
+    }
+}
+
 void SerialLibrary::ServiceSlot(Slot& slot, int64_t now_ms, bool transmit) {
   if (slot.lost) return;
   std::string arrived;
@@ -266,7 +280,10 @@ void SerialLibrary::ServiceSlot(Slot& slot, int64_t now_ms, bool transmit) {
   }
   slot.modem_status = slot.device->ModemStatus();
   if (!present) slot.lost = true;
+  TransmitSlot(slot, now_ms, transmit);
+}
 
+void SerialLibrary::TransmitSlot(Slot& slot, int64_t now_ms, bool transmit) {
   bool cts_ok = !slot.cts_handshake || (slot.modem_status & platform::kModemCts);
   if (!slot.lost && slot.transmit.count() > 0 && cts_ok &&
       (transmit || slot.transmit.room() == 0)) {

@@ -49,7 +49,9 @@ class Ring {
   void Drop(int count);
 
  private:
-  std::array<char, kRingSize> data_{};
+  // Taken when the first character comes: a slot no call uses holds no
+  // storage, and a ring is never cleared (only what was pushed is read).
+  std::unique_ptr<char[]> data_;
   int head_ = 0;
   int count_ = 0;
 };
@@ -114,6 +116,9 @@ class SerialLibrary {
   // transmit ring is full (so that a screen leaves in one write). A port whose queue has not moved for
   // `stall_ms` while the peer keeps it waiting loses its carrier.
   void Service(int64_t now_ms, bool transmit);
+  // Sends what is queued as far as each line takes it now, without looking
+  // for input: a write that answers a key does not cost a read first.
+  void Transmit(int64_t now_ms);
 
   const std::string& LastError() const { return last_error_; }
 
@@ -139,6 +144,7 @@ class SerialLibrary {
   Slot* Find(int port);
   const Slot* Find(int port) const;
   void ServiceSlot(Slot& slot, int64_t now_ms, bool transmit);
+  void TransmitSlot(Slot& slot, int64_t now_ms, bool transmit);
 
   std::array<PortAddress, kPortCount> table_;
   std::array<Slot, kSlotCount> slots_;

@@ -16,6 +16,22 @@
 namespace morv::serial {
 namespace {
 
+TEST(RingTest, KeepsOrderAcrossTheEndOfItsStorage) {
+  Ring ring;
+  EXPECT_EQ("", ring.Peek());
+  EXPECT_EQ("", ring.Pop(5));
+  ASSERT_TRUE(ring.Push(std::string(kRingSize - 3, 'a')));
+  ring.Drop(kRingSize - 5);  // two left, three free before the end
+  ASSERT_TRUE(ring.Push("bcdefg"));  // "bcd" to the end, "efg" from the start
+  EXPECT_EQ(8, ring.count());
+  EXPECT_FALSE(ring.Push(std::string(ring.room() + 1, 'x')));  // all or nothing
+  EXPECT_EQ("aabcdefg", ring.Peek());
+  EXPECT_EQ("aabc", ring.Pop(4));
+  EXPECT_TRUE(ring.PushChar('h'));
+  EXPECT_EQ("defgh", ring.Pop(100));
+  EXPECT_EQ(kRingSize, ring.room());
+}
+
 class PtyPort : public testing::Test {
  protected:
   void SetUp() override {
