@@ -109,6 +109,16 @@ double LeadingNumber(std::string_view text) {
     }
   }
   if (!any_digit) return 0;
+  // A whole number of up to 15 digits is exact in a double: no need for
+  // the library's conversion.
+  if (number.find('.') == std::string::npos && number.size() <= 16) {
+    size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
+    if (number.size() - at <= 15) {
+      double whole = 0;
+      for (size_t d = at; d < number.size(); ++d) whole = whole * 10 + (number[d] - '0');
+      return number[0] == '-' ? -whole : whole;
+    }
+  }
   return std::strtod(number.c_str(), nullptr);
 }
 

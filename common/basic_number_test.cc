@@ -133,6 +133,8 @@ TEST(LeadingNumberTest, ReadsTheLeadingDecimalNumber) {
       {"5.", 5},       {"-", 0},   {".", 0},
       {"- 5", 0},      {"+8", 8},  {"007", 7},
       {"1.2.3", 1.2},
+      {"-123456789012345", -123456789012345.0},
+      {"98765432109876543210", 98765432109876543210.0},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(c.want, LeadingNumber(c.text)) << '"' << c.text << '"';

@@ -174,7 +174,9 @@ class Door {
 
  private:
   bool Remote() const { return state.ConnectSpeed != 1; }
-  void ReadConfiguration(const std::string& word);
+  // `word` is the upper-cased name the messages show, `typed` the same
+  // name in the case the command line gave it.
+  void ReadConfiguration(const std::string& word, const std::string& typed);
   void ShowPrompt(const std::string& prompt, int prompt_lines, int colour);
   void SetInputDefaults();
   // Sleeps until a key or a byte from the line may have come, or

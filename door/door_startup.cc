@@ -22,9 +22,9 @@ constexpr const char* kExample2 =
 
 }  // namespace
 
-void Door::ReadConfiguration(const std::string& word) {
+void Door::ReadConfiguration(const std::string& word, const std::string& typed) {
   // Matched against the directory once; the exact name then opens at once.
-  const std::string path = platform::ResolveDosPath(word);
+  const std::string path = platform::ResolveDosPath(typed);
   if (!platform::FileExists(path))
     StartupFailure("Configuration file ( " + word + " ) not found!");
   if (platform::IsDirectory(path))
@@ -69,7 +69,9 @@ void Door::DoorStartup(const std::string& command_tail) {
   if (!options.Error.empty()) StartupFailure("Command line: " + options.Error + ".");
   if (word.empty()) usage("No configuration file given!");
   if (word == "LOCAL") usage("Must still include a configuration file for local mode use!");
-  ReadConfiguration(word);
+  // The name as typed finds a file of that exact name at once; only
+  // another case needs the directory searched.
+  ReadConfiguration(word, TrimLeft(options.Rest).substr(0, word.size()));
   // DROP= names this node's drop file in place of configuration line 1.
   if (!options.Drop.empty()) state.DropFilePath = options.Drop;
 

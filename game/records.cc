@@ -96,7 +96,7 @@ void LoadCityList(Game& game) {
   if (!text) Fail(std::string(kCitiesFile) + ": file not found");
   CityListParse parse = ParseCityList(*text);
   if (!parse.error.empty()) Fail(std::string(kCitiesFile) + ": " + parse.error);
-  game.state.Cities = parse.list;
+  game.state.Cities = std::move(parse.list);
 }
 
 void LoadCurrentCity(Game& game) {
