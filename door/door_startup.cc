@@ -24,13 +24,16 @@ constexpr const char* kExample2 =
 
 void Door::ReadConfiguration(const std::string& word, const std::string& typed) {
   // Matched against the directory once; the exact name then opens at once.
+  // Read first; only a file that cannot be read is looked at more closely.
   const std::string path = platform::ResolveDosPath(typed);
-  if (!platform::FileExists(path))
-    StartupFailure("Configuration file ( " + word + " ) not found!");
-  if (platform::IsDirectory(path))
-    StartupFailure("Configuration file ( " + word + " ) is a directory, not a file!");
   std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
-  if (!lines) StartupFailure("Configuration file ( " + word + " ) cannot be read!");
+  if (!lines) {
+    if (!platform::FileExists(path))
+      StartupFailure("Configuration file ( " + word + " ) not found!");
+    if (platform::IsDirectory(path))
+      StartupFailure("Configuration file ( " + word + " ) is a directory, not a file!");
+    StartupFailure("Configuration file ( " + word + " ) cannot be read!");
+  }
   if (lines->size() < 7)
     StartupFailure("Configuration file ( " + TrimRight(word) + " ) has only " +
                    std::to_string(lines->size()) +
@@ -117,10 +120,12 @@ void Door::ReadDropFile(bool force_local) {
   state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
   const std::string& path = state.DropFilePath;
   const std::string resolved = platform::ResolveDosPath(path);
-  if (!platform::FileExists(resolved) || platform::IsDirectory(resolved))
-    StartupFailure("Could not find ( " + path + " )!");
   std::optional<std::string> bytes = platform::ReadWholeFile(resolved);
-  if (!bytes) StartupFailure("Drop file ( " + path + " ) cannot be read!");
+  if (!bytes) {
+    if (!platform::FileExists(resolved) || platform::IsDirectory(resolved))
+      StartupFailure("Could not find ( " + path + " )!");
+    StartupFailure("Drop file ( " + path + " ) cannot be read!");
+  }
 
   DropCall call;
   std::string error;

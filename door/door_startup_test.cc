@@ -54,7 +54,9 @@ TEST_F(StartupTest, CommandLineMistakes) {
       {"  local", "Must still include a configuration file for local mode use!",
        "Example: DOOR DOORCONF.CFG        (for local or remote use)"},
       {"local morv.cfg", "Configuration file ( LOCAL  ) not found!", ""},
+      {"games local", "Configuration file ( GAMES  ) is a directory, not a file!", ""},
   };
+  fs::create_directory("games");
   for (const auto& c : cases) {
     TestDoor t;
     EXPECT_EQ(1, Start(t, c.tail)) << c.tail;
@@ -190,18 +192,22 @@ TEST_F(StartupTest, MissingOrGarbledDropFilesStopWithOneMessage) {
     std::string message;
   } cases[] = {
       {"", "Could not find ( DOOR.SYS )!\n"},
+      {"/", "Could not find ( DOOR.SYS )!\n"},  // a directory of that name
       {"COM0:\n38400\n", "Drop file ( DOOR.SYS ) has 2 lines; DOOR.SYS has at least 31.\n"},
       {DoorSys("COM0:").replace(DoorSys("COM0:").find("\n10\n") + 1, 2, "xx"),
        "Drop file ( DOOR.SYS ) at line 15 (security level): \"xx\" is not a number.\n"},
   };
   for (const auto& c : cases) {
     fs::remove("DOOR.SYS");
-    if (!c.bytes.empty()) WriteFile("DOOR.SYS", c.bytes);
+    if (c.bytes == "/")
+      fs::create_directory("DOOR.SYS");
+    else if (!c.bytes.empty())
+      WriteFile("DOOR.SYS", c.bytes);
     TestDoor t;
     EXPECT_EQ(1, Start(t, "morv.cfg"));
     EXPECT_EQ(c.message, t.door.Farewell());
     EXPECT_EQ(0x0C, t.Attr(1, 1));
-    if (!c.bytes.empty()) {
+    if (!c.bytes.empty() && c.bytes != "/") {
       EXPECT_EQ(c.bytes, ReadFile("DOOR.SYS"));  // nothing written
     }
   }
