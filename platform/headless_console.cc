@@ -1,8 +1,4 @@
 // The headless console: a page nobody sees and a keyboard never pressed.
-#include <poll.h>
-
-#include <vector>
-
 #include "platform/console.h"
 #include "platform/signals.h"
 
@@ -15,9 +11,7 @@ class HeadlessConsole : public Console {
   VideoPage& Page() override { return page_; }
   std::string PollKey() override { return ""; }
   void Wait(int timeout_ms, std::span<const int> extra_fds) override {
-    std::vector<pollfd> fds;
-    for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
-    PollUnlessTerminated(fds.data(), fds.size(), timeout_ms);
+    WaitForInputUnlessTerminated(extra_fds, timeout_ms);
   }
   void Sleep(int timeout_ms, std::span<const int> extra_fds) override {
     Wait(timeout_ms, extra_fds);

@@ -61,7 +61,12 @@ bool TerminationRequested() { return termination_requested != 0; }
 
 bool HangupRequested() { return hangup_requested != 0; }
 
-int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout_ms) {
+namespace {
+
+// The wait itself: `all` holds the caller's `count` descriptors and one
+// free entry after them for the wake-up pipe. False when a signal that
+// came before the wait has ended it at once.
+bool BeginWait() {
   // Made at the first wait, when the descriptors the program was handed
   // (a BBS's socket) have been looked at: it takes none of their numbers
   // before that. A signal before it exists is seen in the flag below.
@@ -78,26 +83,53 @@ int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout_ms) {
   if (wake_pending != 0) {
     wake_pending = 0;
     DrainWakePipe();
-    return 0;
+    return false;
   }
-  if (wake_pipe[0] < 0) return poll(fds, count, timeout_ms);
-  pollfd small[8];
-  std::vector<pollfd> large;
-  pollfd* all = small;
-  if (count + 1 > sizeof small / sizeof small[0]) {
-    large.resize(count + 1);
-    all = large.data();
-  }
-  for (unsigned long i = 0; i < count; ++i) all[i] = fds[i];
+  return true;
+}
+
+int WaitWithWakePipe(pollfd* all, unsigned long count, int timeout_ms) {
+  if (wake_pipe[0] < 0) return poll(all, count, timeout_ms);
   all[count] = {wake_pipe[0], POLLIN, 0};
   int result = poll(all, count + 1, timeout_ms);
-  for (unsigned long i = 0; i < count; ++i) fds[i].revents = all[i].revents;
-  if ((result < 0 && errno == EINTR) || (result > 0 && all[count].revents != 0)) {
-    if (result > 0 && all[count].revents != 0) --result;
+  bool woken = result > 0 && all[count].revents != 0;
+  if (woken) --result;
+  if (woken || (result < 0 && errno == EINTR)) {
     wake_pending = 0;
     DrainWakePipe();
   }
   return result;
+}
+
+constexpr unsigned long kOnStack = 8;
+
+}  // namespace
+
+int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout_ms) {
+  if (!BeginWait()) return 0;
+  pollfd small[kOnStack];
+  std::vector<pollfd> large;
+  pollfd* all = small;
+  if (count + 1 > kOnStack) {
+    large.resize(count + 1);
+    all = large.data();
+  }
+  for (unsigned long i = 0; i < count; ++i) all[i] = fds[i];
+  int result = WaitWithWakePipe(all, count, timeout_ms);
+  for (unsigned long i = 0; i < count; ++i) fds[i].revents = all[i].revents;
+  return result;
+}
+
+int WaitForInputUnlessTerminated(std::span<const int> fds, int timeout_ms) {
+  if (fds.size() + 1 > kOnStack) {
+    std::vector<pollfd> all;
+    for (int fd : fds) all.push_back({fd, POLLIN, 0});
+    return PollUnlessTerminated(all.data(), all.size(), timeout_ms);
+  }
+  if (!BeginWait()) return 0;
+  pollfd all[kOnStack];
+  for (size_t i = 0; i < fds.size(); ++i) all[i] = {fds[i], POLLIN, 0};
+  return WaitWithWakePipe(all, fds.size(), timeout_ms);
 }
 
 }  // namespace morv::platform

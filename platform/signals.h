@@ -3,6 +3,8 @@
 #ifndef MORV_PLATFORM_SIGNALS_H_
 #define MORV_PLATFORM_SIGNALS_H_
 
+#include <span>
+
 struct pollfd;
 
 namespace morv::platform {
@@ -25,6 +27,10 @@ bool HangupRequested();
 // ever. The first wait opens a pipe (close-on-exec) that the handlers
 // write to and every wait watches.
 int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout_ms);
+
+// The same wait for input on `fds`, when the caller needs no more than
+// that it ended (no events are reported back, nothing is allocated).
+int WaitForInputUnlessTerminated(std::span<const int> fds, int timeout_ms);
 
 }  // namespace morv::platform
 

@@ -84,6 +84,12 @@ TEST(PollUnlessTerminatedTest, ReportsTheCallersDescriptors) {
     if (write(fds[1], "k", 1) != 1) return 4;
     if (PollUnlessTerminated(watch, 1, 1000) != 1) return 5;
     if ((watch[0].revents & POLLIN) == 0) return 6;
+    // The input-only form sees the same byte, and a signal before it.
+    const int read_end[1] = {fds[0]};
+    if (WaitForInputUnlessTerminated(read_end, 1000) != 1) return 7;
+    raise(SIGINT);
+    int64_t start = NowMs();
+    if (WaitForInputUnlessTerminated({}, 5000) != 0 || NowMs() - start > 2000) return 8;
     return 0;
   });
 }

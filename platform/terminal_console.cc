@@ -539,9 +539,7 @@ class SysopConsole : public Console {
 
  private:
   static void PollOnly(int timeout_ms, std::span<const int> extra_fds) {
-    std::vector<pollfd> fds;
-    for (int fd : extra_fds) fds.push_back({fd, POLLIN, 0});
-    PollUnlessTerminated(fds.data(), fds.size(), timeout_ms);
+    WaitForInputUnlessTerminated(extra_fds, timeout_ms);
   }
 
   VideoPage page_;
