@@ -20,6 +20,13 @@ int64_t NowMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// True when a wait of 100 ms sleeps its time: no signal is left over.
+bool NextWaitSleeps() {
+  int64_t start = NowMs();
+  PollUnlessTerminated(nullptr, 0, 100);
+  return NowMs() - start >= 80;
+}
+
 // Runs `body` in a child; it passes by returning 0, else the number of
 // the check that failed.
 template <typename Body>
@@ -40,9 +47,7 @@ TEST(PollUnlessTerminatedTest, ASignalBeforeTheWaitEndsItAtOnceAndOnlyIt) {
     if (PollUnlessTerminated(nullptr, 0, 5000) != 0) return 2;
     if (NowMs() - start > 2000) return 3;
     // The next wait sleeps its time: the signal was answered.
-    start = NowMs();
-    PollUnlessTerminated(nullptr, 0, 100);
-    if (NowMs() - start < 80) return 4;
+    if (!NextWaitSleeps()) return 4;
     return 0;
   });
 }
@@ -67,9 +72,7 @@ TEST(PollUnlessTerminatedTest, AHangupOnAnotherThreadWakesTheWait) {
     if (!HangupRequested()) return 1;
     if (result > 0) return 2;
     if (took > 5000) return 3;
-    start = NowMs();
-    PollUnlessTerminated(nullptr, 0, 100);
-    if (NowMs() - start < 80) return 4;
+    if (!NextWaitSleeps()) return 4;
     return 0;
   });
 }
