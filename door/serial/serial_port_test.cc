@@ -32,6 +32,58 @@ TEST(RingTest, KeepsOrderAcrossTheEndOfItsStorage) {
   EXPECT_EQ(kRingSize, ring.room());
 }
 
+// A device that counts what the library asks of it.
+class CountingDevice : public platform::LineDevice {
+ public:
+  struct Counts {
+    int reads = 0;
+    std::string written;
+    std::string incoming;
+  };
+  explicit CountingDevice(Counts& counts) : counts_(counts) {}
+  std::string Configure(const platform::LineSettings&) override { return ""; }
+  void SetCtsHandshake(bool) override {}
+  bool ReadAvailable(std::string& out) override {
+    ++counts_.reads;
+    out += counts_.incoming;
+    counts_.incoming.clear();
+    return true;
+  }
+  long WriteSome(std::string_view data) override {
+    counts_.written += data;
+    return static_cast<long>(data.size());
+  }
+  uint8_t ModemStatus() override { return platform::kModemCarrier | platform::kModemCts; }
+  int WaitDescriptor() const override { return -1; }
+
+ private:
+  Counts& counts_;
+};
+
+TEST(SerialLibraryTest, TransmitWritesWithoutLookingForInput) {
+  // An echo answers a key just taken in: its write must not cost a read.
+  SerialLibrary library;
+  CountingDevice::Counts counts;
+  ASSERT_EQ(0, library.Open(1, 2400, 0, 1, 8, std::make_unique<CountingDevice>(counts)));
+  counts.incoming = "k";
+  library.Send(1, "7");
+  library.Transmit(0);
+  EXPECT_EQ(0, counts.reads);
+  EXPECT_EQ("7", counts.written);
+  int waiting = -1;
+  library.ReceiveCount(1, waiting);
+  EXPECT_EQ(0, waiting);
+  // The service routine takes the input in and leaves output for a flush.
+  library.Send(1, "8");
+  library.Service(0, false);
+  EXPECT_EQ(1, counts.reads);
+  EXPECT_EQ("7", counts.written);
+  library.ReceiveCount(1, waiting);
+  EXPECT_EQ(1, waiting);
+  library.Transmit(0);
+  EXPECT_EQ("78", counts.written);
+}
+
 class PtyPort : public testing::Test {
  protected:
   void SetUp() override {
