@@ -7,6 +7,7 @@
 //                               standard output) and reads keys from FD
 //                               (else standard input)
 #include <fcntl.h>
+#include <ncursesw/curses.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,8 +16,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <ncursesw/curses.h>
 
 namespace {
 

@@ -32,7 +32,8 @@ void BM_PrintColouredLine(benchmark::State& state) {
       "@X0EYou have @X0C 250@X0E troops and @X0B 40@X0E commandos in @X0AOmaha";
   for (auto _ : state) d.door.PrintText(std::string(line), 0, 1, 14);
   state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(line.size()));
 }
 BENCHMARK(BM_PrintColouredLine);
 
@@ -50,20 +51,24 @@ void BM_WindowWriteAnsiScreen(benchmark::State& state) {
   windows.SetAnsiWriter(1);
   std::string screen;
   for (int row = 1; row <= 23; ++row)
-    screen += "\x1b[1;3" + std::to_string(row % 8) + "m" + std::string(70, '#') + "\r\n";
+    screen += "\x1b[1;3" + std::to_string(row % 8) + "m" +
+              std::string(70, '#') + "\r\n";
   for (auto _ : state) windows.Write(1, screen);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(screen.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(screen.size()));
 }
 BENCHMARK(BM_WindowWriteAnsiScreen);
 
 void BM_ShowFileNonStop(benchmark::State& state) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("morv_bench_" + std::to_string(getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("morv_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::path file = dir / "news.dat";
   {
     std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < 500; ++i) out << "At 12:00:00 PLAYER " << i << " logged into the game...\r\n";
+    for (int i = 0; i < 500; ++i)
+      out << "At 12:00:00 PLAYER " << i << " logged into the game...\r\n";
   }
   LocalDoor d;
   for (auto _ : state) d.door.ShowFile(file.string(), 0, 0, 0);

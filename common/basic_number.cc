@@ -46,7 +46,8 @@ std::string Shortest(double value, int max_digits, bool single) {
     return mantissa + text.substr(e);
   }
   int decimals = digits - 1 - exponent;
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 0 ? decimals : 0, value);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 0 ? decimals : 0,
+                value);
   std::string text = buffer;
   // A value that needs every digit may still end in zeros: 3.300000 -> 3.3.
   if (text.find('.') != std::string::npos) {
@@ -71,7 +72,7 @@ double NearestEven(double value) {
   constexpr double kNoFraction = 4503599627370496.0;
   if (!(std::fabs(value) < kNoFraction)) return value;
   double whole = value < 0 ? (value - kNoFraction) + kNoFraction
-                            : (value + kNoFraction) - kNoFraction;
+                           : (value + kNoFraction) - kNoFraction;
   return std::copysign(whole, value);  // -0.3 gives -0, as nearbyint does
 }
 
@@ -95,7 +96,8 @@ double LeadingNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   std::string number;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
+  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    number += text[i++];
   bool any_digit = false;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
     number += text[i++];
@@ -115,7 +117,8 @@ double LeadingNumber(std::string_view text) {
     size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
     if (number.size() - at <= 15) {
       double whole = 0;
-      for (size_t d = at; d < number.size(); ++d) whole = whole * 10 + (number[d] - '0');
+      for (size_t d = at; d < number.size(); ++d)
+        whole = whole * 10 + (number[d] - '0');
       return number[0] == '-' ? -whole : whole;
     }
   }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -97,20 +97,32 @@ TEST(RoundHalfEvenTest, HugeValuesAreClampedToTheFieldRange) {
 }
 
 TEST(NearestEvenTest, AgreesWithTheLibraryRoundingAtTheEdges) {
-  const double cases[] = {
-      0.49999999999999994, -0.49999999999999994, 0.5, 1.5, -1.5, 1e15 + 0.5,
-      4503599627370495.5, -4503599627370495.5, 4503599627370496.0,
-      9007199254740993.0, 1e300, -1e300, -0.0, 0.0, -0.3,
-      std::numeric_limits<double>::denorm_min(),
-      std::numeric_limits<double>::infinity(),
-      -std::numeric_limits<double>::infinity()};
+  const double cases[] = {0.49999999999999994,
+                          -0.49999999999999994,
+                          0.5,
+                          1.5,
+                          -1.5,
+                          1e15 + 0.5,
+                          4503599627370495.5,
+                          -4503599627370495.5,
+                          4503599627370496.0,
+                          9007199254740993.0,
+                          1e300,
+                          -1e300,
+                          -0.0,
+                          0.0,
+                          -0.3,
+                          std::numeric_limits<double>::denorm_min(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
   for (double value : cases) {
     double want = std::nearbyint(value);
     double got = NearestEven(value);
     EXPECT_EQ(want, got) << value;
     EXPECT_EQ(std::signbit(want), std::signbit(got)) << value;
   }
-  EXPECT_TRUE(std::isnan(NearestEven(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_TRUE(
+      std::isnan(NearestEven(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(WholePartTest, RoundsDown) {
@@ -127,11 +139,21 @@ TEST(LeadingNumberTest, ReadsTheLeadingDecimalNumber) {
     double want;
   };
   const Case cases[] = {
-      {"  42abc", 42}, {"-7", -7}, {"3.75 miles", 3.75},
-      {"abc", 0},      {"", 0},    {".5", 0.5},
-      {"-.5", -0.5},   {"1e3", 1}, {"12 34", 12},
-      {"5.", 5},       {"-", 0},   {".", 0},
-      {"- 5", 0},      {"+8", 8},  {"007", 7},
+      {"  42abc", 42},
+      {"-7", -7},
+      {"3.75 miles", 3.75},
+      {"abc", 0},
+      {"", 0},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"1e3", 1},
+      {"12 34", 12},
+      {"5.", 5},
+      {"-", 0},
+      {".", 0},
+      {"- 5", 0},
+      {"+8", 8},
+      {"007", 7},
       {"1.2.3", 1.2},
       {"-123456789012345", -123456789012345.0},
       {"98765432109876543210", 98765432109876543210.0},

@@ -20,7 +20,8 @@ inline int32_t GetInt32(std::span<const uint8_t> bytes, size_t offset) {
 
 inline void PutInt32(std::span<uint8_t> bytes, size_t offset, int32_t value) {
   uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 inline int16_t GetInt16(std::span<const uint8_t> bytes, size_t offset) {

@@ -30,8 +30,8 @@ CityListParse ParseCityList(std::string_view text) {
   for (int k = 1; k <= 34; ++k) {
     CityListEntry& city = result.list.cities[k - 1];
     if (!take(city.CityName) || !take(number_line)) {
-      result.error = "it holds only " + std::to_string(k - 1) +
-                     " of the 34 city blocks";
+      result.error =
+          "it holds only " + std::to_string(k - 1) + " of the 34 city blocks";
       return result;
     }
     double count = LeadingNumber(number_line);

@@ -36,6 +36,8 @@ CityRecord DecodeCity(std::span<const uint8_t, kCityRecordSize> bytes) {
 
 bool IsValidHolder(int32_t code) { return code >= 0 && code <= kPlayerCount; }
 
-bool IsValidOwner(int32_t code) { return IsValidHolder(code) || code == kNoOne; }
+bool IsValidOwner(int32_t code) {
+  return IsValidHolder(code) || code == kNoOne;
+}
 
 }  // namespace morv

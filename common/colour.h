@@ -15,7 +15,8 @@ inline uint8_t ColourAttribute(int fg, int bg) {
   const bool blink = fg >= 16;
   const int foreground = (blink ? fg - 16 : fg) & 0x0F;
   const int background = bg & 0x0F;
-  return static_cast<uint8_t>(background << 4 | foreground | (blink ? 0x80 : 0));
+  return static_cast<uint8_t>(background << 4 | foreground |
+                              (blink ? 0x80 : 0));
 }
 
 }  // namespace morv

@@ -18,8 +18,8 @@ struct FieldSpan {
 // player.dat: Name, Food, Fuel, Troops, Commandos, Spies, CityNumber,
 // SearchMap, Score, HqCity, HqForces.
 inline constexpr FieldSpan kPlayerFields[] = {
-    {0, 35},  {35, 4},   {39, 4},   {43, 4},   {47, 4}, {51, 4},
-    {55, 4},  {59, 500}, {559, 4},  {563, 4},  {567, 4},
+    {0, 35}, {35, 4},   {39, 4},  {43, 4},  {47, 4},  {51, 4},
+    {55, 4}, {59, 500}, {559, 4}, {563, 4}, {567, 4},
 };
 
 // cityinfo.dat: BaseHolder 1-4, CommPostX, CommPostY, CommPostHolder,

@@ -17,8 +17,9 @@ constexpr size_t kScoreOffset = 25;
 constexpr size_t kDateOffset = 33;
 
 bool Digits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
 }
 
 int Number(std::string_view digits) {
@@ -32,14 +33,16 @@ long DaysFromCivil(int year, int month, int day) {
   year -= month <= 2 ? 1 : 0;
   const long era = (year >= 0 ? year : year - 399) / 400;
   const long year_of_era = year - era * 400;
-  const long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long day_of_year =
+      (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
   const long day_of_era =
       year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * 146097 + day_of_era - 719468;
 }
 
 int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
@@ -53,7 +56,8 @@ bool SameName(std::string_view a, std::string_view b) {
 std::string EncodeScoreRecord(const ScoreRecord& record) {
   std::string bytes = PadRight(record.Name, kScoreNameWidth);
   const uint64_t bits = std::bit_cast<uint64_t>(record.Score);
-  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(bits >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    bytes.push_back(static_cast<char>(bits >> (8 * i)));
   bytes += PadRight(record.Date, kScoreDateWidth);
   return bytes;
 }
@@ -63,7 +67,8 @@ ScoreRecord DecodeScoreRecord(std::string_view bytes) {
   record.Name = std::string(bytes.substr(0, kScoreNameWidth));
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i)
-    bits |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[kScoreOffset + i])) << (8 * i);
+    bits |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[kScoreOffset + i]))
+            << (8 * i);
   record.Score = std::bit_cast<double>(bits);
   record.Date = std::string(bytes.substr(kDateOffset, kScoreDateWidth));
   return record;
@@ -71,7 +76,8 @@ ScoreRecord DecodeScoreRecord(std::string_view bytes) {
 
 std::vector<ScoreRecord> ParseScoreFile(std::string_view bytes) {
   std::vector<ScoreRecord> records;
-  for (size_t at = 0; at + kScoreRecordSize <= bytes.size(); at += kScoreRecordSize)
+  for (size_t at = 0; at + kScoreRecordSize <= bytes.size();
+       at += kScoreRecordSize)
     records.push_back(DecodeScoreRecord(bytes.substr(at, kScoreRecordSize)));
   return records;
 }
@@ -93,8 +99,8 @@ std::optional<long> ScoreDayNumber(std::string_view date) {
   return DaysFromCivil(y, m, d);
 }
 
-std::vector<ScoreRecord> PurgeOldRecords(const std::vector<ScoreRecord>& records,
-                                         long today, int max_age_days) {
+std::vector<ScoreRecord> PurgeOldRecords(
+    const std::vector<ScoreRecord>& records, long today, int max_age_days) {
   std::vector<ScoreRecord> kept;
   for (const ScoreRecord& record : records) {
     std::optional<long> day = ScoreDayNumber(record.Date);
@@ -107,10 +113,11 @@ std::vector<ScoreRecord> PurgeOldRecords(const std::vector<ScoreRecord>& records
 void RecordScore(std::vector<ScoreRecord>& records, std::string_view user_name,
                  double score, std::string_view date) {
   const std::string stored = PadRight(user_name, kScoreNameWidth);
-  auto mine = std::find_if(records.begin(), records.end(), [&](const ScoreRecord& r) {
-    return SameName(r.Name, stored);
-  });
-  if (mine == records.end()) mine = records.insert(records.end(), ScoreRecord{});
+  auto mine = std::find_if(
+      records.begin(), records.end(),
+      [&](const ScoreRecord& r) { return SameName(r.Name, stored); });
+  if (mine == records.end())
+    mine = records.insert(records.end(), ScoreRecord{});
   mine->Name = stored;
   mine->Score = score;
   mine->Date = PadRight(date, kScoreDateWidth);
@@ -118,7 +125,9 @@ void RecordScore(std::vector<ScoreRecord>& records, std::string_view user_name,
 
 std::vector<ScoreRecord> SortedByScore(std::vector<ScoreRecord> records) {
   std::stable_sort(records.begin(), records.end(),
-                   [](const ScoreRecord& a, const ScoreRecord& b) { return a.Score > b.Score; });
+                   [](const ScoreRecord& a, const ScoreRecord& b) {
+                     return a.Score > b.Score;
+                   });
   return records;
 }
 
@@ -135,7 +144,8 @@ std::string ScoreLine(const ScoreRecord& record) {
 
 std::string BulletinText(const std::vector<ScoreRecord>& sorted) {
   std::string text;
-  for (const std::string& heading : ScoreboardHeadings()) text += heading + "\r\n";
+  for (const std::string& heading : ScoreboardHeadings())
+    text += heading + "\r\n";
   for (const ScoreRecord& record : sorted) text += ScoreLine(record) + "\r\n";
   return text;
 }
@@ -147,7 +157,8 @@ ScoreUpdate UpdateTopScores(std::string_view name, std::string_view user_name,
   const long today_number = ScoreDayNumber(today).value_or(0);
   platform::IoResult io = platform::RewriteFileLocked(
       name, [&](const std::string& content) -> std::optional<std::string> {
-        records = PurgeOldRecords(ParseScoreFile(content), today_number, kScoreMaxAgeDays);
+        records = PurgeOldRecords(ParseScoreFile(content), today_number,
+                                  kScoreMaxAgeDays);
         RecordScore(records, user_name, score, today);
         return FormatScoreFile(records);
       });

@@ -47,8 +47,8 @@ std::optional<long> ScoreDayNumber(std::string_view date);
 // The records younger than `max_age_days` days on day `today`, in their
 // order. A record whose date cannot be read, or whose score is no finite
 // number, counts as expired.
-std::vector<ScoreRecord> PurgeOldRecords(const std::vector<ScoreRecord>& records,
-                                         long today, int max_age_days);
+std::vector<ScoreRecord> PurgeOldRecords(
+    const std::vector<ScoreRecord>& records, long today, int max_age_days);
 
 // The caller's record gets `score` and `date`, his name as the BBS gives it
 // now; a caller without a record gets one at the end. A record is the

@@ -16,7 +16,8 @@
 namespace morv {
 namespace {
 
-ScoreRecord Rec(const std::string& name, double score, const std::string& date) {
+ScoreRecord Rec(const std::string& name, double score,
+                const std::string& date) {
   return {name, score, date};
 }
 
@@ -40,11 +41,13 @@ TEST(ScoreFileTest, RecordBytes) {
   EXPECT_EQ("03-01-2024", back.Date);
 
   // A long name is cut to 25 characters.
-  EXPECT_EQ(std::string(25, 'L'), EncodeScoreRecord(Rec(std::string(40, 'L'), 0, "")).substr(0, 25));
+  EXPECT_EQ(std::string(25, 'L'),
+            EncodeScoreRecord(Rec(std::string(40, 'L'), 0, "")).substr(0, 25));
 }
 
 TEST(ScoreFileTest, PartialRecordAtTheEndIsNoRecord) {
-  std::string two = FormatScoreFile({Rec("A", 1, "01-01-2024"), Rec("B", 2, "01-02-2024")});
+  std::string two =
+      FormatScoreFile({Rec("A", 1, "01-01-2024"), Rec("B", 2, "01-02-2024")});
   for (size_t cut = 0; cut <= two.size(); ++cut)
     EXPECT_EQ(cut / 43, ParseScoreFile(two.substr(0, cut)).size()) << cut;
 }
@@ -55,14 +58,15 @@ TEST(ScoreFileTest, DaysAreCountedExactly) {
     const char* later;
     long days;
   } cases[] = {
-      {"02-28-2024", "02-29-2024", 1},  {"02-29-2024", "03-01-2024", 1},
-      {"02-28-2023", "03-01-2023", 1},  {"12-31-2023", "01-01-2024", 1},
-      {"12-31-2024", "01-01-2025", 1},  {"12-31-1999", "01-01-2000", 1},
-      {"02-28-1900", "03-01-1900", 1},  {"01-01-2024", "01-01-2025", 366},
+      {"02-28-2024", "02-29-2024", 1}, {"02-29-2024", "03-01-2024", 1},
+      {"02-28-2023", "03-01-2023", 1}, {"12-31-2023", "01-01-2024", 1},
+      {"12-31-2024", "01-01-2025", 1}, {"12-31-1999", "01-01-2000", 1},
+      {"02-28-1900", "03-01-1900", 1}, {"01-01-2024", "01-01-2025", 366},
       {"01-01-1970", "01-01-1970", 0},
   };
   for (const Case& c : cases) {
-    std::optional<long> a = ScoreDayNumber(c.earlier), b = ScoreDayNumber(c.later);
+    std::optional<long> a = ScoreDayNumber(c.earlier),
+                        b = ScoreDayNumber(c.later);
     ASSERT_TRUE(a && b) << c.earlier << " " << c.later;
     EXPECT_EQ(c.days, *b - *a) << c.earlier << " to " << c.later;
   }
@@ -72,8 +76,9 @@ TEST(ScoreFileTest, DaysAreCountedExactly) {
 TEST(ScoreFileTest, GarbledDatesCannotBeRead) {
   for (const std::string& date :
        {std::string(""), std::string("1-1-2024"), std::string("13-01-2024"),
-        std::string("00-10-2024"), std::string("02-30-2024"), std::string("02-29-2023"),
-        std::string("ab-cd-efgh"), std::string("01/01/2024"), std::string("01-01-20x4"),
+        std::string("00-10-2024"), std::string("02-30-2024"),
+        std::string("02-29-2023"), std::string("ab-cd-efgh"),
+        std::string("01/01/2024"), std::string("01-01-20x4"),
         std::string(10, '\0'), std::string(10, ' ')})
     EXPECT_FALSE(ScoreDayNumber(date)) << date;
 }
@@ -81,9 +86,12 @@ TEST(ScoreFileTest, GarbledDatesCannotBeRead) {
 TEST(ScoreFileTest, PurgeDropsRecordsTenDaysOldOrOlder) {
   const long today = *ScoreDayNumber("03-05-2024");
   std::vector<ScoreRecord> records = {
-      Rec("TODAY", 1, "03-05-2024"),    Rec("NINE", 2, "02-25-2024"),  // over the leap day
-      Rec("TEN", 3, "02-24-2024"),      Rec("OLD", 4, "03-05-2023"),
-      Rec("FUTURE", 5, "03-06-2024"),   Rec("GARBLED", 6, "xx-05-2024"),
+      Rec("TODAY", 1, "03-05-2024"),
+      Rec("NINE", 2, "02-25-2024"),  // over the leap day
+      Rec("TEN", 3, "02-24-2024"),
+      Rec("OLD", 4, "03-05-2023"),
+      Rec("FUTURE", 5, "03-06-2024"),
+      Rec("GARBLED", 6, "xx-05-2024"),
       Rec("NAN", std::nan(""), "03-05-2024"),
       Rec("INF", std::numeric_limits<double>::infinity(), "03-05-2024"),
   };
@@ -97,7 +105,8 @@ TEST(ScoreFileTest, TheCallersRecordIsFoundWhateverTheCase) {
                                       Rec("Captain Zap", 2, "01-01-2024")};
   RecordScore(records, "CAPTAIN ZAP", 77, "03-05-2024");
   ASSERT_EQ(2u, records.size());
-  EXPECT_EQ(PadRight("CAPTAIN ZAP", 25), records[1].Name) << "the name as the BBS gives it now";
+  EXPECT_EQ(PadRight("CAPTAIN ZAP", 25), records[1].Name)
+      << "the name as the BBS gives it now";
   EXPECT_EQ(77, records[1].Score);
   EXPECT_EQ("03-05-2024", records[1].Date);
 
@@ -117,16 +126,17 @@ TEST(ScoreFileTest, LongNameIsFoundAsStored) {
 }
 
 TEST(ScoreFileTest, SortedHighestFirstTiesInFileOrder) {
-  std::vector<ScoreRecord> sorted = SortedByScore({Rec("A", 5, ""), Rec("B", 9, ""),
-                                                   Rec("C", 5, ""), Rec("D", -1, ""),
-                                                   Rec("E", 9, "")});
+  std::vector<ScoreRecord> sorted =
+      SortedByScore({Rec("A", 5, ""), Rec("B", 9, ""), Rec("C", 5, ""),
+                     Rec("D", -1, ""), Rec("E", 9, "")});
   EXPECT_EQ((std::vector<std::string>{"B", "E", "A", "C", "D"}), Names(sorted));
 }
 
 TEST(ScoreFileTest, HeadingsLinesAndBulletin) {
   std::array<std::string, 3> h = ScoreboardHeadings();
   EXPECT_EQ("                                The Morvane", h[0]);
-  EXPECT_EQ(std::string(20, ' ') + "--------------------------------------", h[1]);
+  EXPECT_EQ(std::string(20, ' ') + "--------------------------------------",
+            h[1]);
   EXPECT_EQ("                     Name                           Score", h[2]);
   EXPECT_EQ(std::string(21, ' ') + "ANN" + std::string(22, ' ') + "      155",
             ScoreLine(Rec(PadRight("ANN", 25), 155, "")));
@@ -145,26 +155,33 @@ class ScoreFileUpdateTest : public testing::Test {
 TEST_F(ScoreFileUpdateTest, CreatesPurgesAndRecords) {
   ScoreUpdate first = UpdateTopScores("morv.scr", "ANN", 155, "03-05-2024");
   EXPECT_EQ("", first.error);
-  EXPECT_EQ(EncodeScoreRecord(Rec("ANN", 155, "03-05-2024")), test::ScopedDir::Read("morv.scr"));
+  EXPECT_EQ(EncodeScoreRecord(Rec("ANN", 155, "03-05-2024")),
+            test::ScopedDir::Read("morv.scr"));
 
   std::filesystem::remove("morv.scr");
-  test::ScopedDir::Write(
-      "MORV.SCR", FormatScoreFile({Rec("OLD", 900, "02-24-2024"), Rec("ANN", 155, "03-05-2024"),
-                                   Rec("BOB", 300, "02-25-2024")}));
+  test::ScopedDir::Write("MORV.SCR",
+                         FormatScoreFile({Rec("OLD", 900, "02-24-2024"),
+                                          Rec("ANN", 155, "03-05-2024"),
+                                          Rec("BOB", 300, "02-25-2024")}));
   ScoreUpdate second = UpdateTopScores("morv.scr", "ann", 200, "03-05-2024");
   EXPECT_EQ((std::vector<std::string>{"BOB", "ann"}), Names(second.sorted));
-  EXPECT_EQ(FormatScoreFile({Rec("ann", 200, "03-05-2024"), Rec("BOB", 300, "02-25-2024")}),
+  EXPECT_EQ(FormatScoreFile(
+                {Rec("ann", 200, "03-05-2024"), Rec("BOB", 300, "02-25-2024")}),
             test::ScopedDir::Read("MORV.SCR"))
       << "the file's own name is kept and the purge is written back";
 }
 
-TEST_F(ScoreFileUpdateTest, DamagedFileIsReadAsFarAsItIsSoundAndRewrittenSound) {
-  std::string bytes = FormatScoreFile({Rec("ANN", 1, "03-05-2024"), Rec("BAD", 2, "3/5/2024  "),
-                                       Rec("CAROL", 3, "03-04-2024")});
+TEST_F(ScoreFileUpdateTest,
+       DamagedFileIsReadAsFarAsItIsSoundAndRewrittenSound) {
+  std::string bytes =
+      FormatScoreFile({Rec("ANN", 1, "03-05-2024"), Rec("BAD", 2, "3/5/2024  "),
+                       Rec("CAROL", 3, "03-04-2024")});
   test::ScopedDir::Write("morv.scr", bytes + "half a record");
   ScoreUpdate update = UpdateTopScores("morv.scr", "DAN", 4, "03-05-2024");
-  EXPECT_EQ((std::vector<std::string>{"DAN", "CAROL", "ANN"}), Names(update.sorted));
-  EXPECT_EQ(FormatScoreFile({Rec("ANN", 1, "03-05-2024"), Rec("CAROL", 3, "03-04-2024"),
+  EXPECT_EQ((std::vector<std::string>{"DAN", "CAROL", "ANN"}),
+            Names(update.sorted));
+  EXPECT_EQ(FormatScoreFile({Rec("ANN", 1, "03-05-2024"),
+                             Rec("CAROL", 3, "03-04-2024"),
                              Rec("DAN", 4, "03-05-2024")}),
             test::ScopedDir::Read("morv.scr"));
 }
@@ -173,12 +190,14 @@ TEST_F(ScoreFileUpdateTest, TwoWritersAtOnceLoseAndDuplicateNothing) {
   constexpr int kRounds = 40;
   auto writer = [](const std::string& prefix) {
     for (int i = 0; i < kRounds; ++i)
-      UpdateTopScores("morv.scr", prefix + std::to_string(i % 10), i, "03-05-2024");
+      UpdateTopScores("morv.scr", prefix + std::to_string(i % 10), i,
+                      "03-05-2024");
   };
   std::thread a(writer, "A"), b(writer, "B");
   a.join();
   b.join();
-  std::vector<ScoreRecord> records = ParseScoreFile(test::ScopedDir::Read("morv.scr"));
+  std::vector<ScoreRecord> records =
+      ParseScoreFile(test::ScopedDir::Read("morv.scr"));
   std::vector<std::string> names = Names(records);
   std::sort(names.begin(), names.end());
   std::vector<std::string> want;

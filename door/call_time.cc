@@ -35,7 +35,8 @@ void Door::CreditElapsedTime(int start_seconds_of_day) {
 
 void Door::Pause(int seconds) {
   // Measured on the monotonic clock: a pause across midnight ends on time.
-  const int64_t end = clock_.MonotonicMs() + static_cast<int64_t>(seconds) * 1000;
+  const int64_t end =
+      clock_.MonotonicMs() + static_cast<int64_t>(seconds) * 1000;
   for (;;) {
     CheckTermination();
     if (!CarrierPresent()) CarrierLossExit();
@@ -92,7 +93,9 @@ std::string Door::RewriteDropFile() {
   if (type == "LOCAL" || type == "DOOR32") return "";
   const std::string& path = state.DropFilePath;
   std::optional<std::string> old = platform::ReadWholeFile(path);
-  if (!old) return "Drop file ( " + path + " ) could not be read again to write it back.";
+  if (!old)
+    return "Drop file ( " + path +
+           " ) could not be read again to write it back.";
 
   DropCall call = CallFromState(state);
   call.MinutesLeft = MinutesUntilEnd();
@@ -111,8 +114,9 @@ std::string Door::RewriteDropFile() {
   }
   if (!error.empty())
     return "Drop file ( " + path + " ) not written back: " +
-           (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it " : "") + error +
-           ".";
+           (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it "
+                                                                      : "") +
+           error + ".";
   // The rename keeps a killed door from leaving half a drop file. The BBS
   // reads it as soon as the door has exited, from memory; waiting for the
   // disk (most of the time from a hang-up to the exit) would only keep it

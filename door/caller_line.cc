@@ -43,7 +43,9 @@ class PortLine : public RemoteLine {
     library_.ModemStatus(port_, status);
     return (status & platform::kModemCarrier) != 0;
   }
-  int Send(std::string_view text) override { return library_.Send(port_, text); }
+  int Send(std::string_view text) override {
+    return library_.Send(port_, text);
+  }
   int QueuedCount() override {
     int sent = 0, queued = 0;
     library_.TransmitCounts(port_, sent, queued);
@@ -89,7 +91,8 @@ void Door::OpenCallerLine() {
                            ? platform::ComPortDevice(state.CommPort)
                            : state.LineDevice;
     device = platform::OpenSerialDevice(path, why);
-    if (!device) why = "The caller's serial line cannot be opened: " + why + ".";
+    if (!device)
+      why = "The caller's serial line cannot be opened: " + why + ".";
   } else {
     caller_on_stdio_ = true;
     device = platform::OpenStandardIoLine(why);
@@ -125,14 +128,17 @@ void Door::OpenCallerLine() {
   line_ = port_line_.get();
 }
 
-void Door::OpenCommPort(const std::string& irq_text, const std::string& addr_text,
+void Door::OpenCommPort(const std::string& irq_text,
+                        const std::string& addr_text,
                         std::unique_ptr<platform::LineDevice> device) {
   int port = state.CommPort;
   int irq = 0, address = 0;
   if (!irq_text.empty())
-    irq = static_cast<int>(LeadingNumber(irq_text.size() > 4 ? irq_text.substr(4) : ""));
+    irq = static_cast<int>(
+        LeadingNumber(irq_text.size() > 4 ? irq_text.substr(4) : ""));
   if (addr_text.size() > 7)
-    address = static_cast<int>(std::strtol(addr_text.substr(7).c_str(), nullptr, 16));
+    address =
+        static_cast<int>(std::strtol(addr_text.substr(7).c_str(), nullptr, 16));
   if (irq != 0 && address != 0 && serial_.SetAddress(port, address, irq) != 0)
     StartupFailure("Not able to set new IRQ and Address");
   if (state.LockedSpeed != 0) state.ConnectSpeed = state.LockedSpeed;

@@ -22,16 +22,19 @@ std::string ParseCallinfo(std::string_view bytes, DropCall& call) {
   c.UserName = CleanText(r.Item(1));
   c.FirstName = FirstNameOf(c.UserName, true);
   long long code = r.WholeNumber(2, "speed code", 0, 7);
-  static constexpr int32_t kSpeeds[] = {2400, 300, 1200, 9600, 19200, 1, 38400, 0};
+  static constexpr int32_t kSpeeds[] = {2400,  300, 1200,  9600,
+                                        19200, 1,   38400, 0};
   int32_t speed = kSpeeds[code];
   if (code == 7 && r.Need(31, "CALLINFO.BBS with speed code 7"))
     speed = static_cast<int32_t>(r.WholeNumber(31, "speed", 0, INT32_MAX));
   c.CallerCity = CleanText(r.Whole(3));
   c.SecurityLevel = static_cast<int32_t>(r.WholeNumber(4, "security level"));
-  call.MinutesGranted = static_cast<int>(r.WholeNumber(5, "minutes left", -1440, 1000000));
+  call.MinutesGranted =
+      static_cast<int>(r.WholeNumber(5, "minutes left", -1440, 1000000));
   call.AnsiEnabled = UpperCase(r.Item(6)) == "COLOR" ? 1 : 0;
   c.Password = r.Item(7);
-  call.UserRecordNumber = static_cast<int>(r.WholeNumber(8, "user record number"));
+  call.UserRecordNumber =
+      static_cast<int>(r.WholeNumber(8, "user record number"));
   c.CallinfoLine9 = r.Short(9, "line 9");
   c.LogonTime = r.Item(10);
   c.Conferences = r.Item(12);

@@ -12,12 +12,42 @@ namespace {
 
 // A 36-line CALLINFO.BBS of a remote caller at 2400 on COM1.
 std::vector<std::string> CallinfoLines() {
-  return {"JIM HARRER", "0", "Bakersfield, CA", "1000", "120", "COLOR",
-          "WCATIS#1", "1", "9", "12:44", "12:44 05/08/89", "ABCDEFGHIJKLMNOYZ",
-          "3", "100", "200", "10.5", "555-555-5555", "05/08/89 12:44", "NOVICE",
-          "Ymodem/G", "04/24/89", "190", "23", "808", "4", "2", "8", "REMOTE",
-          "COM1", "06/26/58", "57600", "FALSE", "Normal Connection",
-          "05/08/89 13:44", "1", "0"};
+  return {"JIM HARRER",
+          "0",
+          "Bakersfield, CA",
+          "1000",
+          "120",
+          "COLOR",
+          "WCATIS#1",
+          "1",
+          "9",
+          "12:44",
+          "12:44 05/08/89",
+          "ABCDEFGHIJKLMNOYZ",
+          "3",
+          "100",
+          "200",
+          "10.5",
+          "555-555-5555",
+          "05/08/89 12:44",
+          "NOVICE",
+          "Ymodem/G",
+          "04/24/89",
+          "190",
+          "23",
+          "808",
+          "4",
+          "2",
+          "8",
+          "REMOTE",
+          "COM1",
+          "06/26/58",
+          "57600",
+          "FALSE",
+          "Normal Connection",
+          "05/08/89 13:44",
+          "1",
+          "0"};
 }
 
 std::string Join(const std::vector<std::string>& lines, const std::string& eol,
@@ -71,21 +101,27 @@ TEST(ParseCallinfo, SpeedCodesAndLocalCalls) {
     int32_t speed;
     std::string error;
   } cases[] = {
-      {"0", "REMOTE", 29, 2400, ""},   {"1", "REMOTE", 29, 300, ""},
-      {"2", "REMOTE", 29, 1200, ""},   {"3", "REMOTE", 29, 9600, ""},
-      {"4", "REMOTE", 29, 19200, ""},  {"5", "REMOTE", 29, 1, ""},
-      {"6", "REMOTE", 29, 38400, ""},  {"7", "REMOTE", 36, 57600, ""},
+      {"0", "REMOTE", 29, 2400, ""},
+      {"1", "REMOTE", 29, 300, ""},
+      {"2", "REMOTE", 29, 1200, ""},
+      {"3", "REMOTE", 29, 9600, ""},
+      {"4", "REMOTE", 29, 19200, ""},
+      {"5", "REMOTE", 29, 1, ""},
+      {"6", "REMOTE", 29, 38400, ""},
+      {"7", "REMOTE", 36, 57600, ""},
       {"3", "LOCAL", 29, 1, ""},
       {"7", "REMOTE", 29, 0,
        "has 29 lines; CALLINFO.BBS with speed code 7 has at least 31"},
-      {"8", "REMOTE", 29, 0, "line 2 (speed code): \"8\" is out of range (0 to 7)"},
+      {"8", "REMOTE", 29, 0,
+       "line 2 (speed code): \"8\" is out of range (0 to 7)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines = CallinfoLines();
     lines[1] = c.code;
     lines[27] = c.line28;
     DropCall call;
-    EXPECT_EQ(c.error, ParseCallinfo(Join(lines, "\n", c.count), call)) << c.code;
+    EXPECT_EQ(c.error, ParseCallinfo(Join(lines, "\n", c.count), call))
+        << c.code;
     if (c.error.empty()) {
       EXPECT_EQ(c.speed, call.ConnectSpeed) << c.code;
     }
@@ -96,7 +132,8 @@ TEST(ParseCallinfo, SpeedCodesAndLocalCalls) {
   ASSERT_EQ("", ParseCallinfo(Join(lines, "\n"), call));
   EXPECT_EQ(7, call.DataBits);
   for (size_t count = 0; count < 29; ++count)
-    EXPECT_NE("", ParseCallinfo(Join(CallinfoLines(), "\r\n", count), call)) << count;
+    EXPECT_NE("", ParseCallinfo(Join(CallinfoLines(), "\r\n", count), call))
+        << count;
 }
 
 TEST(FormatCallinfo, RewriteSaysHowTheCallBegan) {
@@ -109,12 +146,34 @@ TEST(FormatCallinfo, RewriteSaysHowTheCallBegan) {
   call.ConnectSpeed = 1;
   std::string out;
   ASSERT_EQ("", FormatCallinfo(call, old, out));
-  std::vector<std::string> want = {
-      "JIM HARRER", " 0 ", "Bakersfield, CA", " 1000 ", " 0 ", "MONO",
-      "WCATIS#1", " 1 ", " 9 ", "12:44", "12:44 05/08/89", "ABCDEFGHIJKLMNOYZ",
-      " 3 ", " 100 ", " 200 ", " 10.5 ", "555-555-5555", "05/08/89 12:44",
-      "NOVICE", "Ymodem/G", "04/24/89", " 190 ", " 23 ", " 808 ", " 4 ", " 2 ",
-      " 8", "REMOTE"};
+  std::vector<std::string> want = {"JIM HARRER",
+                                   " 0 ",
+                                   "Bakersfield, CA",
+                                   " 1000 ",
+                                   " 0 ",
+                                   "MONO",
+                                   "WCATIS#1",
+                                   " 1 ",
+                                   " 9 ",
+                                   "12:44",
+                                   "12:44 05/08/89",
+                                   "ABCDEFGHIJKLMNOYZ",
+                                   " 3 ",
+                                   " 100 ",
+                                   " 200 ",
+                                   " 10.5 ",
+                                   "555-555-5555",
+                                   "05/08/89 12:44",
+                                   "NOVICE",
+                                   "Ymodem/G",
+                                   "04/24/89",
+                                   " 190 ",
+                                   " 23 ",
+                                   " 808 ",
+                                   " 4 ",
+                                   " 2 ",
+                                   " 8",
+                                   "REMOTE"};
   std::vector<std::string> all = CallinfoLines();
   std::vector<std::string> rest(all.begin() + 28, all.end());
   EXPECT_EQ(Join(want, "\r\n") + Join(rest, "\r\n"), out);

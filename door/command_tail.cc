@@ -37,8 +37,8 @@ bool CutWord(std::string& tail, const std::string& word) {
 std::string TypeFromDropFilePath(const std::string& path,
                                  const std::string& default_type) {
   size_t slash = path.find_last_of("/\\:");
-  std::string name = UpperCase(TrimRight(
-      slash == std::string::npos ? path : path.substr(slash + 1)));
+  std::string name = UpperCase(
+      TrimRight(slash == std::string::npos ? path : path.substr(slash + 1)));
   std::string type = default_type;
   if (EndsWith(name, "PCBOARD.SYS")) type = "PCB14";
   if (EndsWith(name, "DOOR.SYS")) type = "DOORSYS";

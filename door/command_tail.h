@@ -30,14 +30,14 @@ std::string TypeFromDropFilePath(const std::string& path,
 // upper-cased and scanned, with their values in their own case:
 // DROP=path, NODE=n, STDIO, SOCKET=n and HANDLE=n, TTY=path, TELNET.
 struct LineOptions {
-  std::string Drop;       // "" when absent
-  int Node = 0;           // 0 when absent
-  std::string LineKind;   // "", "STDIO", "SOCKET" or "TTY"
+  std::string Drop;      // "" when absent
+  int Node = 0;          // 0 when absent
+  std::string LineKind;  // "", "STDIO", "SOCKET" or "TTY"
   int LineHandle = -1;
   std::string LineDevice;
   bool Telnet = false;
-  std::string Rest;       // the tail without them
-  std::string Error;      // what is wrong with a value; "" when all is well
+  std::string Rest;   // the tail without them
+  std::string Error;  // what is wrong with a value; "" when all is well
 };
 LineOptions TakeLineOptions(const std::string& tail);
 

@@ -41,7 +41,8 @@ TEST(TypeFromDropFilePath, ByNameInAnyCase) {
       {"c:\\bbs\\door.sys", "DOORSYS"},
       {"/srv/bbs/node2/Door32.Sys", "DOOR32"},
       {"/srv/bbs/node2/dorinfo2.def", "RBBS"},
-      {"/srv/dorinfo/PCBOARD.SYS", "PCB14"},  // a directory's name does not count
+      {"/srv/dorinfo/PCBOARD.SYS",
+       "PCB14"},  // a directory's name does not count
       {"/bbs/node1/CALLINFO.BBS", "WILDCAT"},
       {"DORINFO1.DEF", "RBBS"},
       {"somewhere/else", "PCB14"},
@@ -58,16 +59,25 @@ TEST(TakeLineOptions, WholeWordsWithTheirValuesCase) {
     bool telnet;
   } cases[] = {
       {"morv.cfg DROP=/srv/localdoors/Node2/DOOR.SYS NODE=2 LOCKED:38400",
-       "/srv/localdoors/Node2/DOOR.SYS", "", "", "morv.cfg LOCKED:38400", "", 2, -1, false},
-      {"drop=/bbs/door32.sys morv.cfg", "/bbs/door32.sys", "", "", "morv.cfg", "", 0, -1, false},
-      {"morv.cfg SOCKET=5 TELNET", "", "SOCKET", "", "morv.cfg", "", 0, 5, true},
+       "/srv/localdoors/Node2/DOOR.SYS", "", "", "morv.cfg LOCKED:38400", "", 2,
+       -1, false},
+      {"drop=/bbs/door32.sys morv.cfg", "/bbs/door32.sys", "", "", "morv.cfg",
+       "", 0, -1, false},
+      {"morv.cfg SOCKET=5 TELNET", "", "SOCKET", "", "morv.cfg", "", 0, 5,
+       true},
       {"morv.cfg handle=9", "", "SOCKET", "", "morv.cfg", "", 0, 9, false},
-      {"morv.cfg stdio LOCAL", "", "STDIO", "", "morv.cfg LOCAL", "", 0, -1, false},
-      {"morv.cfg TTY=/dev/ttyUSB0", "", "TTY", "/dev/ttyUSB0", "morv.cfg", "", 0, -1, false},
-      {"morv.cfg NONLOCAL DROPS", "", "", "", "morv.cfg NONLOCAL DROPS", "", 0, -1, false},
-      {"morv.cfg NODE=two", "", "", "", "morv.cfg", "NODE= needs a number from 1 to 65535, not \"two\"", 0, -1, false},
-      {"morv.cfg SOCKET=", "", "SOCKET", "", "morv.cfg", "SOCKET= needs a number from 0 to 65535, not \"\"", 0, 0, false},
-      {"morv.cfg DROP=", "", "", "", "morv.cfg", "DROP= needs a path after the \"=\"", 0, -1, false},
+      {"morv.cfg stdio LOCAL", "", "STDIO", "", "morv.cfg LOCAL", "", 0, -1,
+       false},
+      {"morv.cfg TTY=/dev/ttyUSB0", "", "TTY", "/dev/ttyUSB0", "morv.cfg", "",
+       0, -1, false},
+      {"morv.cfg NONLOCAL DROPS", "", "", "", "morv.cfg NONLOCAL DROPS", "", 0,
+       -1, false},
+      {"morv.cfg NODE=two", "", "", "", "morv.cfg",
+       "NODE= needs a number from 1 to 65535, not \"two\"", 0, -1, false},
+      {"morv.cfg SOCKET=", "", "SOCKET", "", "morv.cfg",
+       "SOCKET= needs a number from 0 to 65535, not \"\"", 0, 0, false},
+      {"morv.cfg DROP=", "", "", "", "morv.cfg",
+       "DROP= needs a path after the \"=\"", 0, -1, false},
   };
   for (const auto& c : cases) {
     LineOptions o = TakeLineOptions(c.tail);

@@ -52,7 +52,8 @@ class Door {
   void CenterNext(const std::string& text);
   static std::string TrimBoth(const std::string& text);
   void DoorCommand();
-  void ShowFile(std::string& name, int ansi_variant, int paging, int key_at_end);
+  void ShowFile(std::string& name, int ansi_variant, int paging,
+                int key_at_end);
   void ShowFile(std::string&& name, int ansi_variant, int paging,
                 int key_at_end) {
     ShowFile(name, ansi_variant, paging, key_at_end);

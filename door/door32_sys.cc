@@ -15,20 +15,23 @@ std::string ParseDoor32Sys(std::string_view bytes, DropCall& call) {
   long long comm = r.WholeNumber(1, "comm type", 0, 2);
   long long handle = r.WholeNumber(2, "handle", -1, INT32_MAX);
   int32_t speed = static_cast<int32_t>(r.WholeNumber(3, "speed", 0, INT32_MAX));
-  call.UserRecordNumber = static_cast<int>(r.WholeNumber(5, "user record number"));
+  call.UserRecordNumber =
+      static_cast<int>(r.WholeNumber(5, "user record number"));
   std::string real = CleanText(r.Item(6));
   std::string alias = CleanText(r.Item(7));
   c.UserName = alias.empty() ? real : alias;
   c.FirstName = FirstNameOf(c.UserName, false);
   c.SecurityLevel = static_cast<int32_t>(r.WholeNumber(8, "security level"));
-  call.MinutesGranted = static_cast<int>(r.WholeNumber(9, "minutes left", -1440, 1000000));
+  call.MinutesGranted =
+      static_cast<int>(r.WholeNumber(9, "minutes left", -1440, 1000000));
   long long emulation = r.WholeNumber(10, "emulation", 0, 4);
   // RIP and MAX terminals understand ANSI.
   call.AnsiEnabled = emulation == 0 ? 0 : emulation == 2 ? 2 : 1;
   call.NodeNumber = static_cast<int>(r.WholeNumber(11, "node", 0, 65535));
   if (comm == 1 && handle < 1 && r.ok())
-    r.Fail(2, "handle", "a serial call needs its COM port number, not " +
-                            std::to_string(handle));
+    r.Fail(2, "handle",
+           "a serial call needs its COM port number, not " +
+               std::to_string(handle));
   if (comm == 2 && handle < 0 && r.ok())
     r.Fail(2, "handle", "a socket call needs its descriptor, not -1");
   if (!r.ok()) return r.error();

@@ -11,9 +11,11 @@ namespace morv::door {
 namespace {
 
 std::string Door32(const std::string& comm, const std::string& handle,
-                   const std::string& alias = "Wolf", const std::string& eol = "\n") {
-  std::vector<std::string> lines = {comm,  handle, "115200", "Test BBS", "12",
-                                    "Jane Doe", alias, "30", "45", "1", "4"};
+                   const std::string& alias = "Wolf",
+                   const std::string& eol = "\n") {
+  std::vector<std::string> lines = {comm, handle,     "115200", "Test BBS",
+                                    "12", "Jane Doe", alias,    "30",
+                                    "45", "1",        "4"};
   std::string out;
   for (const std::string& line : lines) out += line + eol;
   return out;
@@ -69,8 +71,10 @@ TEST(ParseDoor32Sys, GarbledFilesAreRefused) {
     std::string text, error;
   } cases[] = {
       {Door32("3", "5"), "line 1 (comm type): \"3\" is out of range (0 to 2)"},
-      {Door32("2", "-1"), "line 2 (handle): a socket call needs its descriptor, not -1"},
-      {Door32("1", "0"), "line 2 (handle): a serial call needs its COM port number, not 0"},
+      {Door32("2", "-1"),
+       "line 2 (handle): a socket call needs its descriptor, not -1"},
+      {Door32("1", "0"),
+       "line 2 (handle): a serial call needs its COM port number, not 0"},
       {Door32("two", "5"), "line 1 (comm type): \"two\" is not a number"},
       {"2\n5\n115200\n", "has 3 lines; DOOR32.SYS has at least 11"},
   };

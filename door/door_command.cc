@@ -53,7 +53,8 @@ void Door::DoorCommand() {
   if (is("UPPE", 4)) state.CommandResult = UpperCase(arg);
   if (is("LOWE", 4)) state.CommandResult = LowerCase(arg);
   if (is("DAYO", 4))
-    state.CommandResult = NumberText(static_cast<float>(clock_.Now().weekday + 1));
+    state.CommandResult =
+        NumberText(static_cast<float>(clock_.Now().weekday + 1));
   if (is("MORE", 4)) {
     MorePromptText(*this,
                    "More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ");
@@ -64,8 +65,8 @@ void Door::DoorCommand() {
     EraseInputLine();
   }
   if (is("PRES", 4)) {
-    MorePromptText(*this,
-                   "                         Press [@X0CANY KEY@X0E] to continue:");
+    MorePromptText(
+        *this, "                         Press [@X0CANY KEY@X0E] to continue:");
     EraseInputLine();
   }
   if (is("EXIS", 4))
@@ -75,7 +76,8 @@ void Door::DoorCommand() {
     state.CommandResult = std::string(arg.rbegin(), arg.rend());
   if (is("REVERSEBIT", 10)) {
     std::string flipped = arg;
-    for (char& c : flipped) c = static_cast<char>(~static_cast<unsigned char>(c));
+    for (char& c : flipped)
+      c = static_cast<char>(~static_cast<unsigned char>(c));
     state.CommandResult = flipped;
   }
 }

@@ -11,7 +11,8 @@
 namespace morv::door {
 namespace {
 
-std::string Command(TestDoor& t, const std::string& word, const std::string& arg) {
+std::string Command(TestDoor& t, const std::string& word,
+                    const std::string& arg) {
   t.door.state.CommandWord = word;
   t.door.state.CommandArg = arg;
   t.door.state.CommandResult = "unchanged";
@@ -29,7 +30,8 @@ TEST(DoorCommand, TextVerbs) {
       {"upper", "abc", "ABC"},
       {"LOWER", "ABC", "abc"},
       {"NAME", "jOHN o'BRIEN-SMITH", "John O'Brien-smith"},
-      {"NAME", "  mr. x.", "Mr. x."},  // the blank after the stop takes the capital
+      {"NAME", "  mr. x.",
+       "Mr. x."},  // the blank after the stop takes the capital
       {"NAME", "", "unchanged"},
       {"REVERSECHAR", "abc", "cba"},
       {"REVERSEBIT", "A", "\xbe"},
@@ -95,7 +97,8 @@ class ShowFileTest : public ::testing::Test {
   // How often the More prompt was shown on the caller's side.
   static int Prompts(const std::string& sent) {
     int count = 0;
-    for (size_t at = 0; (at = sent.find("ontinous? ", at)) != std::string::npos; ++at)
+    for (size_t at = 0; (at = sent.find("ontinous? ", at)) != std::string::npos;
+         ++at)
       ++count;
     return count;
   }

@@ -22,7 +22,8 @@ constexpr const char* kExample2 =
 
 }  // namespace
 
-void Door::ReadConfiguration(const std::string& word, const std::string& typed) {
+void Door::ReadConfiguration(const std::string& word,
+                             const std::string& typed) {
   // Matched against the directory once; the exact name then opens at once.
   // Read first; only a file that cannot be read is looked at more closely.
   const std::string path = platform::ResolveDosPath(typed);
@@ -31,7 +32,8 @@ void Door::ReadConfiguration(const std::string& word, const std::string& typed) 
     if (!platform::FileExists(path))
       StartupFailure("Configuration file ( " + word + " ) not found!");
     if (platform::IsDirectory(path))
-      StartupFailure("Configuration file ( " + word + " ) is a directory, not a file!");
+      StartupFailure("Configuration file ( " + word +
+                     " ) is a directory, not a file!");
     StartupFailure("Configuration file ( " + word + " ) cannot be read!");
   }
   if (lines->size() < 7)
@@ -56,7 +58,8 @@ void Door::DoorStartup(const std::string& command_tail) {
   std::string tail = UpperCase(TrimLeft(options.Rest));
 
   size_t blank = tail.find(' ');
-  std::string word = blank == std::string::npos ? tail : tail.substr(0, blank + 1);
+  std::string word =
+      blank == std::string::npos ? tail : tail.substr(0, blank + 1);
   tail.erase(0, word.size());
 
   auto usage = [this](const std::string& first) {
@@ -69,16 +72,19 @@ void Door::DoorStartup(const std::string& command_tail) {
     console_.Present();
     throw ProgramEnd(1);
   };
-  if (!options.Error.empty()) StartupFailure("Command line: " + options.Error + ".");
+  if (!options.Error.empty())
+    StartupFailure("Command line: " + options.Error + ".");
   if (word.empty()) usage("No configuration file given!");
-  if (word == "LOCAL") usage("Must still include a configuration file for local mode use!");
+  if (word == "LOCAL")
+    usage("Must still include a configuration file for local mode use!");
   // The name as typed finds a file of that exact name at once; only
   // another case needs the directory searched.
   ReadConfiguration(word, TrimLeft(options.Rest).substr(0, word.size()));
   // DROP= names this node's drop file in place of configuration line 1.
   if (!options.Drop.empty()) state.DropFilePath = options.Drop;
 
-  std::string drop_type = TypeFromDropFilePath(state.DropFilePath, state.BbsType);
+  std::string drop_type =
+      TypeFromDropFilePath(state.DropFilePath, state.BbsType);
   TailSettings settings = ScanCommandTail(tail, drop_type);
   state.BbsType = settings.BbsType;
   state.IrqToken = settings.IrqToken;
@@ -145,7 +151,9 @@ void Door::ReadDropFile(bool force_local) {
   }
   if (!error.empty())
     StartupFailure("Drop file ( " + path + " ) " +
-                   (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "" : "at ") +
+                   (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0
+                        ? ""
+                        : "at ") +
                    error + ".");
 
   if (force_local) {
@@ -164,7 +172,8 @@ void Door::ReadDropFile(bool force_local) {
   if (state.ConnectSpeed == 1) {
     std::string why;
     if (!console_.ClaimTerminal(why))
-      StartupFailure("Drop file ( " + path + " ) describes a local call: " + why);
+      StartupFailure("Drop file ( " + path +
+                     " ) describes a local call: " + why);
   } else {
     OpenCallerLine();
   }
@@ -216,7 +225,8 @@ void Door::LocalLogin() {
 
   windows_.Clear(1);
   // The name reaches other players through the news and the bulletin.
-  state.UserName = CleanText(UpperCase(ask("Please enter your full complete name", 14)));
+  state.UserName =
+      CleanText(UpperCase(ask("Please enter your full complete name", 14)));
   state.Caller.UserName = state.UserName;
   state.Caller.FirstName = FirstNameOf(state.UserName, false);
   std::string ansi = UpperCase(ask("Do you want ANSI graphics (Y/N)", 10));

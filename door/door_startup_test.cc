@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "door/drop_file.h"
-
 #include "tests/support/test_door.h"
 
 namespace morv::door {
@@ -19,7 +18,8 @@ namespace fs = std::filesystem;
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("morv_startup_" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() /
+           ("morv_startup_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     old_ = fs::current_path();
@@ -54,7 +54,8 @@ TEST_F(StartupTest, CommandLineMistakes) {
       {"  local", "Must still include a configuration file for local mode use!",
        "Example: DOOR DOORCONF.CFG        (for local or remote use)"},
       {"local morv.cfg", "Configuration file ( LOCAL  ) not found!", ""},
-      {"games local", "Configuration file ( GAMES  ) is a directory, not a file!", ""},
+      {"games local",
+       "Configuration file ( GAMES  ) is a directory, not a file!", ""},
   };
   fs::create_directory("games");
   for (const auto& c : cases) {
@@ -75,7 +76,8 @@ TEST_F(StartupTest, ShortConfigurationIsNamed) {
 }
 
 TEST_F(StartupTest, LocalLogInAsksNameAndGraphics) {
-  WriteConfig("PCBOARD.SYS\r\nTest BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbull.txt\r\n");
+  WriteConfig(
+      "PCBOARD.SYS\r\nTest BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbull.txt\r\n");
   TestDoor t;
   t.clock.Set(2026, 12, 22, 23, 30, 0);
   t.console.Type("ann o'hara\ryes\r");
@@ -104,11 +106,39 @@ TEST_F(StartupTest, LocalLogInAsksNameAndGraphics) {
 }
 
 // A DOOR.SYS of a caller on node 2, local (COM0:) or remote (COM1:).
-std::string DoorSys(const std::string& port, const std::string& name = "JANE DOE") {
-  const char* lines[] = {port.c_str(), "38400", "8", "2", "N", "Y", "N", "Y", "N",
-                         name.c_str(), "Springfield, IL", "555", "556", "PW",
-                         "10", "3", "01/01/26", "2700", "45", "GR", "24", "N",
-                         "A", "0", "12/31/99", "7", "Z", "0", "0", "0", "100"};
+std::string DoorSys(const std::string& port,
+                    const std::string& name = "JANE DOE") {
+  const char* lines[] = {port.c_str(),
+                         "38400",
+                         "8",
+                         "2",
+                         "N",
+                         "Y",
+                         "N",
+                         "Y",
+                         "N",
+                         name.c_str(),
+                         "Springfield, IL",
+                         "555",
+                         "556",
+                         "PW",
+                         "10",
+                         "3",
+                         "01/01/26",
+                         "2700",
+                         "45",
+                         "GR",
+                         "24",
+                         "N",
+                         "A",
+                         "0",
+                         "12/31/99",
+                         "7",
+                         "Z",
+                         "0",
+                         "0",
+                         "0",
+                         "100"};
   std::string out;
   for (const char* line : lines) out += std::string(line) + "\n";
   return out;
@@ -123,7 +153,8 @@ std::string ReadFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-constexpr char kConfig[] = "Test BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbull.txt\r\n";
+constexpr char kConfig[] =
+    "Test BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbull.txt\r\n";
 
 TEST_F(StartupTest, LocalDropFileIsReadWithTheCallersName) {
   // Lower-case names on disk, upper-case in the configuration.
@@ -151,7 +182,8 @@ TEST_F(StartupTest, LocalDropFileIsReadWithTheCallersName) {
 
 TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
   WriteConfig(std::string("/nowhere/PCBOARD.SYS\r\n") + kConfig);
-  WriteFile("Door32.sys", "2\n6\n38400\nBBS\n3\nJane Doe\nWolf\n20\n30\n1\n4\n");
+  WriteFile("Door32.sys",
+            "2\n6\n38400\nBBS\n3\nJane Doe\nWolf\n20\n30\n1\n4\n");
   struct {
     std::string tail;
     int exit;  // -1: the call is ready
@@ -178,9 +210,11 @@ TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
     EXPECT_EQ(c.node, s.NodeNumber) << c.tail;
     if (c.exit == 1) {
       // The test has no caller on either line: the door says which.
-      const char* want = c.kind == std::string("SOCKET") ? "descriptor 6 is not open"
-                                                         : "is not on standard input";
-      EXPECT_NE(std::string::npos, t.door.Farewell().find(want)) << t.door.Farewell();
+      const char* want = c.kind == std::string("SOCKET")
+                             ? "descriptor 6 is not open"
+                             : "is not on standard input";
+      EXPECT_NE(std::string::npos, t.door.Farewell().find(want))
+          << t.door.Farewell();
     }
   }
 }
@@ -193,9 +227,11 @@ TEST_F(StartupTest, MissingOrGarbledDropFilesStopWithOneMessage) {
   } cases[] = {
       {"", "Could not find ( DOOR.SYS )!\n"},
       {"/", "Could not find ( DOOR.SYS )!\n"},  // a directory of that name
-      {"COM0:\n38400\n", "Drop file ( DOOR.SYS ) has 2 lines; DOOR.SYS has at least 31.\n"},
+      {"COM0:\n38400\n",
+       "Drop file ( DOOR.SYS ) has 2 lines; DOOR.SYS has at least 31.\n"},
       {DoorSys("COM0:").replace(DoorSys("COM0:").find("\n10\n") + 1, 2, "xx"),
-       "Drop file ( DOOR.SYS ) at line 15 (security level): \"xx\" is not a number.\n"},
+       "Drop file ( DOOR.SYS ) at line 15 (security level): \"xx\" is not a "
+       "number.\n"},
   };
   for (const auto& c : cases) {
     fs::remove("DOOR.SYS");
@@ -265,7 +301,8 @@ TEST_F(LeaveDoorDropTest, FailedRewriteGivesAnErrorExit) {
     fs::permissions("sub", fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(1, Leave(t));
     fs::permissions("sub", fs::perms::owner_all);
-    EXPECT_NE(std::string::npos, t.door.Farewell().find("Drop file not written back"))
+    EXPECT_NE(std::string::npos,
+              t.door.Farewell().find("Drop file not written back"))
         << t.door.Farewell();
     EXPECT_EQ(DoorSys("COM0:"), ReadFile("sub/DOOR.SYS"));
   }
@@ -275,7 +312,8 @@ TEST_F(LeaveDoorDropTest, FailedRewriteGivesAnErrorExit) {
   again.door.state = t.door.state;
   EXPECT_EQ(1, Leave(again));
   EXPECT_NE(std::string::npos,
-            again.door.Farewell().find("Drop file ( sub/DOOR.SYS ) not written back: it has 1 line"))
+            again.door.Farewell().find(
+                "Drop file ( sub/DOOR.SYS ) not written back: it has 1 line"))
       << again.door.Farewell();
   EXPECT_EQ("COM0:\n", ReadFile("sub/DOOR.SYS"));
 }

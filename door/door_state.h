@@ -16,14 +16,14 @@ namespace morv::door {
 struct CallerRecord {
   std::string UserName;
   std::string FirstName;
-  std::string CallerCity = std::string(24, ' ');      // 24
-  std::string Password = std::string(12, ' ');        // 12
-  std::string DataPhone = std::string(13, ' ');       // 13
-  std::string HomePhone = std::string(13, ' ');       // 13
-  std::string LastDateOn = std::string(20, ' ');      // 20
-  std::string LastTimeOn = std::string(5, ' ');       // 5
-  std::string ExpertFlag = std::string(1, ' ');       // 1
-  std::string Protocol = std::string(5, ' ');         // 5
+  std::string CallerCity = std::string(24, ' ');  // 24
+  std::string Password = std::string(12, ' ');    // 12
+  std::string DataPhone = std::string(13, ' ');   // 13
+  std::string HomePhone = std::string(13, ' ');   // 13
+  std::string LastDateOn = std::string(20, ' ');  // 20
+  std::string LastTimeOn = std::string(5, ' ');   // 5
+  std::string ExpertFlag = std::string(1, ' ');   // 1
+  std::string Protocol = std::string(5, ' ');     // 5
   int32_t SecurityLevel = 0;
   int16_t TimesOn = 0;
   int16_t ScreenLength = 0;
@@ -69,21 +69,21 @@ struct DoorState {
   // options or the DOOR32.SYS drop file. LineKind is "" (not chosen: the
   // default for a remote call), "STDIO", "SOCKET" or "TTY".
   std::string LineKind;
-  int LineHandle = -1;      // SOCKET=n / HANDLE=n, or DOOR32.SYS line 2
-  std::string LineDevice;   // TTY=path, or the device of a COM port
-  int TelnetFilter = 0;     // TELNET: filter telnet commands from the caller
-  std::string DropOption;   // DROP=path as given, "" when absent
-  int NodeOption = 0;       // NODE=n, 0 when absent
+  int LineHandle = -1;     // SOCKET=n / HANDLE=n, or DOOR32.SYS line 2
+  std::string LineDevice;  // TTY=path, or the device of a COM port
+  int TelnetFilter = 0;    // TELNET: filter telnet commands from the caller
+  std::string DropOption;  // DROP=path as given, "" when absent
+  int NodeOption = 0;      // NODE=n, 0 when absent
 
   // The call.
   std::string UserName;
   CallerRecord Caller;
   int32_t ConnectSpeed = 1;  // 1 = local
   int MinutesGranted = 0;
-  int CallEndMinute = 0;       // minute from the midnight before the call began
-  long CallStartDay = 0;       // day number of that midnight
+  int CallEndMinute = 0;  // minute from the midnight before the call began
+  long CallStartDay = 0;  // day number of that midnight
   int MinutesLeft = 0;
-  std::string DoorStartTime;   // hh:mm
+  std::string DoorStartTime;  // hh:mm
   int CommPort = 0;
   std::string CommPortName;
   int AnsiEnabled = 0;  // 0 plain, 1 ANSI, 2 AVATAR

@@ -40,21 +40,24 @@ std::string ParseDoorSys(std::string_view bytes, DropCall& call) {
   c.SecurityLevel = static_cast<int32_t>(r.WholeNumber(15, "security level"));
   c.TimesOn = r.Short(16, "times on");
   c.LastDateOn = r.Item(17);
-  call.MinutesGranted = static_cast<int>(r.WholeNumber(19, "minutes left", -1440, 1000000));
+  call.MinutesGranted =
+      static_cast<int>(r.WholeNumber(19, "minutes left", -1440, 1000000));
   call.AnsiEnabled = UpperCase(r.Item(20)) == "GR" ? 1 : 0;
   c.ScreenLength = r.Short(21, "screen length");
   c.ExpertFlag = r.Item(22);
   c.Conferences = r.Item(23);
   c.ConferenceNumber = r.Short(24, "conference number");
   c.ExpirationDate = r.Item(25);
-  call.UserRecordNumber = static_cast<int>(r.WholeNumber(26, "user record number"));
+  call.UserRecordNumber =
+      static_cast<int>(r.WholeNumber(26, "user record number"));
   c.Protocol = r.Item(27);
   c.UploadCount = r.Short(28, "uploads");
   c.DownloadCount = r.Short(29, "downloads");
   c.DownloadKToday = r.Real(30, "kilobytes today");
   c.DownloadKLimit = r.Real(31, "kilobyte limit");
 
-  if (!local && (port.size() < 4 || port.rfind("COM", 0) != 0 || PortDigit(port[3]) < 0))
+  if (!local &&
+      (port.size() < 4 || port.rfind("COM", 0) != 0 || PortDigit(port[3]) < 0))
     r.Fail(1, "port", "\"" + r.Item(1) + "\" is not a port name such as COM1:");
   if (!r.ok()) return r.error();
   if (local) {
@@ -77,7 +80,9 @@ std::string FormatDoorSys(const DropCall& call, std::string_view old,
   const CallerRecord& c = call.Caller;
   auto yn = [](int flag) { return flag == -1 ? "Y" : "N"; };
   int minutes = std::max(call.MinutesLeft, 0);
-  const char* graphics = call.AnsiEnabled == 1 ? "GR" : call.DataBits == 7 ? "7E" : "NG";
+  const char* graphics = call.AnsiEnabled == 1 ? "GR"
+                         : call.DataBits == 7  ? "7E"
+                                               : "NG";
 
   const std::string written[kDoorSysLines] = {
       r.Whole(1),

@@ -13,11 +13,39 @@ namespace {
 // A 52-line DOOR.SYS of a remote caller on node 2.
 std::vector<std::string> DoorSysLines() {
   std::vector<std::string> lines = {
-      "COM1:", "57600", "8", "2", "N", "Y", "N", "Y", "Y", "JOHN SMITH",
-      "Springfield, IL", "217-555-1234", "217-555-9876", "SECRET", "100", "42",
-      "12/25/25", "2700", "45", "GR", "24", "N", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", "3",
-      "12/31/99", "17", "Z", "5", "7", "123.5", "2048"};
-  for (int line = 32; line <= 52; ++line) lines.push_back("extra " + std::to_string(line));
+      "COM1:",
+      "57600",
+      "8",
+      "2",
+      "N",
+      "Y",
+      "N",
+      "Y",
+      "Y",
+      "JOHN SMITH",
+      "Springfield, IL",
+      "217-555-1234",
+      "217-555-9876",
+      "SECRET",
+      "100",
+      "42",
+      "12/25/25",
+      "2700",
+      "45",
+      "GR",
+      "24",
+      "N",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+      "3",
+      "12/31/99",
+      "17",
+      "Z",
+      "5",
+      "7",
+      "123.5",
+      "2048"};
+  for (int line = 32; line <= 52; ++line)
+    lines.push_back("extra " + std::to_string(line));
   return lines;
 }
 
@@ -91,8 +119,10 @@ TEST(ParseDoorSys, GarbledFilesAreNamedAndRefused) {
       {1, "CO", "line 1 (port): \"CO\" is not a port name such as COM1:"},
       {2, "fast", "line 2 (speed): \"fast\" is not a number"},
       {15, "high", "line 15 (security level): \"high\" is not a number"},
-      {16, "99999", "line 16 (times on): \"99999\" is out of range (-32768 to 32767)"},
-      {19, "45 minutes", "line 19 (minutes left): \"45 minutes\" is not a number"},
+      {16, "99999",
+       "line 16 (times on): \"99999\" is out of range (-32768 to 32767)"},
+      {19, "45 minutes",
+       "line 19 (minutes left): \"45 minutes\" is not a number"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines = DoorSysLines();
@@ -123,16 +153,43 @@ TEST(FormatDoorSys, WritesTheCallBackAndKeepsTheRest) {
     call.MinutesLeft = 45;
     std::string out;
     ASSERT_EQ("", FormatDoorSys(call, old, out));
-    std::vector<std::string> want = {
-        "COM1:", " 57600 ", " 8 ", " 2 ", "N", "N", "Y", "Y", "Y", "JOHN SMITH",
-        "Springfield, IL", "217-555-1234", "217-555-9876", "SECRET", " 100 ",
-        " 42 ", "12/25/25", " 2700 ", " 45 ", "NG", " 24 ", "N",
-        DoorSysLines()[22], " 3 ", "12/31/99", " 17 ", "Z", " 5 ", " 7 ",
-        " 123.5 ", " 2048 "};
-    std::string expected = Join(want, eol, 31) + Join(DoorSysLines(), eol, 52).substr(
-                                                       Join(DoorSysLines(), eol, 31).size()) +
+    std::vector<std::string> want = {"COM1:",
+                                     " 57600 ",
+                                     " 8 ",
+                                     " 2 ",
+                                     "N",
+                                     "N",
+                                     "Y",
+                                     "Y",
+                                     "Y",
+                                     "JOHN SMITH",
+                                     "Springfield, IL",
+                                     "217-555-1234",
+                                     "217-555-9876",
+                                     "SECRET",
+                                     " 100 ",
+                                     " 42 ",
+                                     "12/25/25",
+                                     " 2700 ",
+                                     " 45 ",
+                                     "NG",
+                                     " 24 ",
+                                     "N",
+                                     DoorSysLines()[22],
+                                     " 3 ",
+                                     "12/31/99",
+                                     " 17 ",
+                                     "Z",
+                                     " 5 ",
+                                     " 7 ",
+                                     " 123.5 ",
+                                     " 2048 "};
+    std::string expected = Join(want, eol, 31) +
+                           Join(DoorSysLines(), eol, 52)
+                               .substr(Join(DoorSysLines(), eol, 31).size()) +
                            "\x1a";
-    EXPECT_EQ(expected, out) << "line end " << (eol[0] == '\r' ? "CR LF" : "LF");
+    EXPECT_EQ(expected, out)
+        << "line end " << (eol[0] == '\r' ? "CR LF" : "LF");
   }
 }
 
@@ -143,7 +200,8 @@ TEST(FormatDoorSys, TimeUpAndLongCallsAreClamped) {
   struct {
     int minutes;
     std::string seconds_line, minutes_line;
-  } cases[] = {{-3, " 0 ", " 0 "}, {0, " 0 ", " 0 "}, {600, " 32767 ", " 600 "}};
+  } cases[] = {
+      {-3, " 0 ", " 0 "}, {0, " 0 ", " 0 "}, {600, " 32767 ", " 600 "}};
   for (const auto& c : cases) {
     call.MinutesLeft = c.minutes;
     std::string out;

@@ -28,7 +28,9 @@ std::string ParseDorinfo(std::string_view bytes, DropCall& call) {
   size_t blank = speed_line.find(' ');
   int32_t speed = 0;
   if (blank == std::string::npos) {
-    r.Fail(5, "speed", "\"" + speed_line + "\" is not a speed line such as 2400 BAUD,N,8,1");
+    r.Fail(
+        5, "speed",
+        "\"" + speed_line + "\" is not a speed line such as 2400 BAUD,N,8,1");
   } else {
     double value = 0;
     if (!ParseNumberText(speed_line.substr(0, blank), value) || blank == 0)
@@ -39,20 +41,25 @@ std::string ParseDorinfo(std::string_view bytes, DropCall& call) {
     if (speed == 0) local = true;
     char bits = blank + 8 < speed_line.size() ? speed_line[blank + 8] : '\0';
     if (bits != '7' && bits != '8' && r.ok())
-      r.Fail(5, "speed", "\"" + speed_line + "\" gives no data bits (7 or 8) after BAUD,N,");
+      r.Fail(
+          5, "speed",
+          "\"" + speed_line + "\" gives no data bits (7 or 8) after BAUD,N,");
     call.DataBits = bits == '7' ? 7 : 8;
   }
   r.WholeNumber(6, "line 6");  // kept for the rewrite, which writes it again
   c.FirstName = CleanText(r.Whole(7));
   std::string last = CleanText(r.Whole(8));
-  c.UserName = Trim(last).empty() ? TrimRight(c.FirstName) : c.FirstName + " " + last;
+  c.UserName =
+      Trim(last).empty() ? TrimRight(c.FirstName) : c.FirstName + " " + last;
   c.CallerCity = CleanText(r.Whole(9));
   long long graphics = r.WholeNumber(10, "graphics", 0, 255);
   call.AnsiEnabled = graphics > 2 ? 1 : static_cast<int>(graphics);
   c.SecurityLevel = static_cast<int32_t>(r.WholeNumber(11, "security level"));
-  call.MinutesGranted = static_cast<int>(r.WholeNumber(12, "minutes left", -1440, 1000000));
+  call.MinutesGranted =
+      static_cast<int>(r.WholeNumber(12, "minutes left", -1440, 1000000));
 
-  if (!local && (port.size() < 4 || port.rfind("COM", 0) != 0 || PortDigit(port[3]) < 0))
+  if (!local &&
+      (port.size() < 4 || port.rfind("COM", 0) != 0 || PortDigit(port[3]) < 0))
     r.Fail(4, "port", "\"" + r.Whole(4) + "\" is not a port name such as COM1");
   if (!r.ok()) return r.error();
   call.ConnectSpeed = local ? 1 : speed;

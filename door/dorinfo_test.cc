@@ -11,8 +11,19 @@ namespace morv::door {
 namespace {
 
 std::vector<std::string> DorinfoLines() {
-  return {"Test BBS", "SAM", "SYSOP", "COM2", "38400 BAUD,N,8,1", "0",
-          "JOHN", "SMITH", "Springfield, IL", "2", "50", "60", "-1"};
+  return {"Test BBS",
+          "SAM",
+          "SYSOP",
+          "COM2",
+          "38400 BAUD,N,8,1",
+          "0",
+          "JOHN",
+          "SMITH",
+          "Springfield, IL",
+          "2",
+          "50",
+          "60",
+          "-1"};
 }
 
 std::string Join(const std::vector<std::string>& lines, const std::string& eol,
@@ -25,7 +36,8 @@ std::string Join(const std::vector<std::string>& lines, const std::string& eol,
 TEST(ParseDorinfo, Fields) {
   for (size_t count : {12u, 13u}) {
     DropCall call;
-    ASSERT_EQ("", ParseDorinfo(Join(DorinfoLines(), "\n", count), call)) << count;
+    ASSERT_EQ("", ParseDorinfo(Join(DorinfoLines(), "\n", count), call))
+        << count;
     EXPECT_EQ(2, call.CommPort);
     EXPECT_EQ(38400, call.ConnectSpeed);
     EXPECT_EQ(8, call.DataBits);
@@ -54,7 +66,8 @@ TEST(ParseDorinfo, SpeedLinesAndPorts) {
       {"COM1", "2400", 0, 0, 0,
        "line 5 (speed): \"2400\" is not a speed line such as 2400 BAUD,N,8,1"},
       {"COM1", "2400 BAUD", 0, 0, 0,
-       "line 5 (speed): \"2400 BAUD\" gives no data bits (7 or 8) after BAUD,N,"},
+       "line 5 (speed): \"2400 BAUD\" gives no data bits (7 or 8) after "
+       "BAUD,N,"},
       {"COM1", "FAST BAUD,N,8,1", 0, 0, 0,
        "line 5 (speed): \"FAST BAUD,N,8,1\" does not begin with a speed"},
       // Found by fuzzing: a speed past any whole number was cast blindly.
@@ -80,7 +93,8 @@ TEST(ParseDorinfo, SpeedLinesAndPorts) {
   }
   for (size_t count = 0; count < 12; ++count) {
     DropCall call;
-    EXPECT_EQ("has " + std::to_string(count) + (count == 1 ? " line" : " lines") +
+    EXPECT_EQ("has " + std::to_string(count) +
+                  (count == 1 ? " line" : " lines") +
                   "; DORINFOx.DEF has at least 12",
               ParseDorinfo(Join(DorinfoLines(), "\r\n", count), call));
   }
@@ -95,9 +109,19 @@ TEST(FormatDorinfo, RewritesTheDoorsLinesAndKeepsTheRest) {
     call.MinutesLeft = 12;
     std::string out;
     ASSERT_EQ("", FormatDorinfo(call, old, out));
-    std::vector<std::string> want = {"Test BBS", "SAM", "SYSOP", "COM2",
-                                     "38400 BAUD,N,8,1", " 0 ", "JOHN", "SMITH",
-                                     "Springfield, IL", " 0 ", " 50 ", " 12 ", "-1"};
+    std::vector<std::string> want = {"Test BBS",
+                                     "SAM",
+                                     "SYSOP",
+                                     "COM2",
+                                     "38400 BAUD,N,8,1",
+                                     " 0 ",
+                                     "JOHN",
+                                     "SMITH",
+                                     "Springfield, IL",
+                                     " 0 ",
+                                     " 50 ",
+                                     " 12 ",
+                                     "-1"};
     EXPECT_EQ(Join(want, eol), out);
   }
 }

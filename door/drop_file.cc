@@ -67,7 +67,8 @@ DropLines SplitDropLines(std::string_view bytes) {
     out.lines.emplace_back(bytes.substr(start, i - start));
     size_t next = i;
     if (i < stop) {
-      next = (bytes[i] == '\r' && i + 1 < stop && bytes[i + 1] == '\n') ? i + 2 : i + 1;
+      next = (bytes[i] == '\r' && i + 1 < stop && bytes[i + 1] == '\n') ? i + 2
+                                                                        : i + 1;
       if (!eol_seen) {
         out.eol = std::string(bytes.substr(i, next - i));
         eol_seen = true;
@@ -86,7 +87,8 @@ std::string RewriteDropLines(const std::string* written, size_t count,
   // A lone CR followed by an LF would read as one CR LF and join two
   // lines; such a line ends in CR LF instead.
   auto append = [&out](std::string_view piece) {
-    if (!piece.empty() && piece[0] == '\n' && !out.empty() && out.back() == '\r')
+    if (!piece.empty() && piece[0] == '\n' && !out.empty() &&
+        out.back() == '\r')
       out += '\n';
     out += piece;
   };
@@ -130,8 +132,8 @@ std::string DropLineReader::Item(size_t line) {
 void DropLineReader::Fail(size_t line, std::string_view what,
                           std::string_view problem) {
   if (!ok()) return;
-  error_ = "line " + std::to_string(line) + " (" + std::string(what) + "): " +
-           std::string(problem);
+  error_ = "line " + std::to_string(line) + " (" + std::string(what) +
+           "): " + std::string(problem);
 }
 
 long long DropLineReader::WholeNumber(size_t line, std::string_view what,
@@ -139,10 +141,11 @@ long long DropLineReader::WholeNumber(size_t line, std::string_view what,
   double value = Real(line, what);
   if (!ok()) return 0;
   double rounded = NearestEven(value);
-  if (rounded < static_cast<double>(low) || rounded > static_cast<double>(high)) {
+  if (rounded < static_cast<double>(low) ||
+      rounded > static_cast<double>(high)) {
     Fail(line, what,
-         "\"" + Trim(Whole(line)) + "\" is out of range (" + std::to_string(low) +
-             " to " + std::to_string(high) + ")");
+         "\"" + Trim(Whole(line)) + "\" is out of range (" +
+             std::to_string(low) + " to " + std::to_string(high) + ")");
     return 0;
   }
   return static_cast<long long>(rounded);
@@ -174,7 +177,8 @@ bool ParseNumberText(std::string_view text, double& value) {
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
   }
   if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+  if (i < t.size() &&
+      (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
     t[i] = 'E';
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;

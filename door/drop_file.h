@@ -17,15 +17,15 @@ namespace morv::door {
 // The caller as a drop file describes him, and at exit the figures that a
 // rewrite hands back. Every Parse... fills one; every Format... takes one.
 struct DropCall {
-  CallerRecord Caller;           // UserName, FirstName and the account fields
-  int32_t ConnectSpeed = 0;      // 1 = local
+  CallerRecord Caller;       // UserName, FirstName and the account fields
+  int32_t ConnectSpeed = 0;  // 1 = local
   int MinutesGranted = 0;
   int CommPort = 0;
-  std::string CommPortName;      // "COMn:", PCBOARD.SYS layouts only
-  int AnsiEnabled = 0;           // 0 plain, 1 ANSI, 2 AVATAR
+  std::string CommPortName;  // "COMn:", PCBOARD.SYS layouts only
+  int AnsiEnabled = 0;       // 0 plain, 1 ANSI, 2 AVATAR
   int DataBits = 8;
   int NodeNumber = 0;
-  int DisplayFlag = 0;           // BBS flags: -1 on, 0 off
+  int DisplayFlag = 0;  // BBS flags: -1 on, 0 off
   int PrinterFlag = 0;
   int LocalSound = 0;
   int CallerAlarm = 0;
@@ -38,9 +38,9 @@ struct DropCall {
   std::string LineDevice;
 
   // For the rewrite at exit.
-  int MinutesLeft = 0;           // minutes until the call's end; may be < 0
+  int MinutesLeft = 0;  // minutes until the call's end; may be < 0
   int CreditedMinutes = 0;
-  bool StartedLocal = false;     // how the call began (not after a hang-up)
+  bool StartedLocal = false;  // how the call began (not after a hang-up)
 };
 
 // The call's fields of the door state as a DropCall (for a rewrite; the

@@ -25,19 +25,41 @@ TEST(SplitDropLines, LineEndsCtrlZAndRewrites) {
     std::string after_two;    // BytesAfterLine(.., 2)
     std::string rewrite_two;  // lines 1 and 2 rewritten as "A" and "B"
   } cases[] = {
-      {"crlf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}, "\r\n", "c\r\n", "A\r\nB\r\nc\r\n"},
+      {"crlf",
+       "a\r\nb\r\nc\r\n",
+       {"a", "b", "c"},
+       "\r\n",
+       "c\r\n",
+       "A\r\nB\r\nc\r\n"},
       {"lf", "a\nb\nc\n", {"a", "b", "c"}, "\n", "c\n", "A\nB\nc\n"},
       {"lone cr", "a\rb\rc\r", {"a", "b", "c"}, "\r", "c\r", "A\rB\rc\r"},
       {"no last end", "a\r\nb", {"a", "b"}, "\r\n", "", "A\r\nB\r\n"},
-      {"ctrl-z", "a\r\nb\r\n\x1a", {"a", "b"}, "\r\n", "\x1a", "A\r\nB\r\n\x1a"},
-      {"ctrl-z ends the text", "a\nb\n\x1agarbage\n", {"a", "b"}, "\n", "\x1agarbage\n",
+      {"ctrl-z",
+       "a\r\nb\r\n\x1a",
+       {"a", "b"},
+       "\r\n",
+       "\x1a",
+       "A\r\nB\r\n\x1a"},
+      {"ctrl-z ends the text",
+       "a\nb\n\x1agarbage\n",
+       {"a", "b"},
+       "\n",
+       "\x1agarbage\n",
        "A\nB\n\x1agarbage\n"},
-      {"empty lines count", "a\r\n\r\nc\r\n", {"a", "", "c"}, "\r\n", "c\r\n",
+      {"empty lines count",
+       "a\r\n\r\nc\r\n",
+       {"a", "", "c"},
+       "\r\n",
+       "c\r\n",
        "A\r\nB\r\nc\r\n"},
       {"no line end at all", "abc", {"abc"}, "\r\n", "", "A\r\nB\r\n"},
       // Found by fuzzing: written in the first line end (CR), line 2 ran
       // into the LF of the empty line 3, and line 3 was lost.
-      {"mixed line ends", "a\rb\n\nc\r\n", {"a", "b", "", "c"}, "\r", "\nc\r\n",
+      {"mixed line ends",
+       "a\rb\n\nc\r\n",
+       {"a", "b", "", "c"},
+       "\r",
+       "\nc\r\n",
        "A\rB\n\nc\r\n"},
   };
   const std::string written[2] = {"A", "B"};
@@ -46,7 +68,8 @@ TEST(SplitDropLines, LineEndsCtrlZAndRewrites) {
     EXPECT_EQ(c.lines, lines.lines) << c.name;
     EXPECT_EQ(c.eol, lines.eol) << c.name;
     EXPECT_EQ(c.after_two, BytesAfterLine(c.bytes, lines, 2)) << c.name;
-    EXPECT_EQ(c.rewrite_two, RewriteDropLines(written, 2, lines, c.bytes)) << c.name;
+    EXPECT_EQ(c.rewrite_two, RewriteDropLines(written, 2, lines, c.bytes))
+        << c.name;
   }
   // Found by fuzzing: a lone CR, then a line the rewrite leaves empty with
   // its LF, read as one CR LF, and the file lost a line.
@@ -54,11 +77,13 @@ TEST(SplitDropLines, LineEndsCtrlZAndRewrites) {
   std::string bytes = "a\rb\nc\n";
   std::string out = RewriteDropLines(emptied, 2, SplitDropLines(bytes), bytes);
   EXPECT_EQ("A\r\n\nc\n", out);
-  EXPECT_EQ((std::vector<std::string>{"A", "", "c"}), SplitDropLines(out).lines);
+  EXPECT_EQ((std::vector<std::string>{"A", "", "c"}),
+            SplitDropLines(out).lines);
 }
 
 TEST(DropLineReader, NumbersAndTheirErrors) {
-  DropLines lines = SplitDropLines(" 2400 \r\n\r\nabc\r\n1.5E+3\r\n70000\r\n2.5\r\n\"Smith, John\"\r\n");
+  DropLines lines = SplitDropLines(
+      " 2400 \r\n\r\nabc\r\n1.5E+3\r\n70000\r\n2.5\r\n\"Smith, John\"\r\n");
   DropLineReader r(lines);
   EXPECT_EQ(2400, r.WholeNumber(1, "speed"));
   EXPECT_EQ(0, r.WholeNumber(2, "blank"));
@@ -67,9 +92,11 @@ TEST(DropLineReader, NumbersAndTheirErrors) {
   EXPECT_EQ("Smith, John", r.Item(7));
   EXPECT_TRUE(r.ok());
   r.Short(5, "uploads");
-  EXPECT_EQ("line 5 (uploads): \"70000\" is out of range (-32768 to 32767)", r.error());
+  EXPECT_EQ("line 5 (uploads): \"70000\" is out of range (-32768 to 32767)",
+            r.error());
   r.WholeNumber(3, "security level");  // the first fault is the one kept
-  EXPECT_EQ("line 5 (uploads): \"70000\" is out of range (-32768 to 32767)", r.error());
+  EXPECT_EQ("line 5 (uploads): \"70000\" is out of range (-32768 to 32767)",
+            r.error());
 
   DropLineReader r2(lines);
   r2.WholeNumber(3, "security level");
@@ -85,10 +112,12 @@ TEST(ParseNumberText, Forms) {
     bool ok;
     double value;
   } cases[] = {
-      {"0", true, 0},      {" -1 ", true, -1},   {"+45", true, 45},
-      {"57600", true, 57600}, {"115200", true, 115200}, {"3.25", true, 3.25},
-      {"1D2", true, 100},  {"", true, 0},       {"12a", false, 0},
-      {"--1", false, 0},   {".", false, 0},     {"1E", false, 0},
+      {"0", true, 0},           {" -1 ", true, -1},
+      {"+45", true, 45},        {"57600", true, 57600},
+      {"115200", true, 115200}, {"3.25", true, 3.25},
+      {"1D2", true, 100},       {"", true, 0},
+      {"12a", false, 0},        {"--1", false, 0},
+      {".", false, 0},          {"1E", false, 0},
       {"2400 BAUD", false, 0},
   };
   for (const auto& c : cases) {

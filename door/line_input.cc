@@ -61,7 +61,8 @@ int Door::IdleWaitMs(int64_t deadline_ms) {
   // status line, the minutes left and their warnings) and the keyboard
   // limit; a key, a byte from the line or a signal ends the wait earlier.
   platform::LocalTime now = clock_.Now();
-  int64_t wait = (60 - now.second) * 1000 - now.hundredths * 10 + kPastTheMinuteMs;
+  int64_t wait =
+      (60 - now.second) * 1000 - now.hundredths * 10 + kPastTheMinuteMs;
   wait = std::min(wait, deadline_ms - clock_.MonotonicMs());
   if (Remote()) wait = std::min(wait, kCarrierCheckMs);
   return static_cast<int>(std::max<int64_t>(wait, 1));
@@ -133,8 +134,8 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
       BlankLines(3);
       PrintText("Sysop started chat at " + HourMinute(clock_), 0, 1, 15);
       BlankLines(1);
-      std::string greeting = "Hello, " + state.UserName + ". This is " +
-                             state.SysopName + ". ";
+      std::string greeting =
+          "Hello, " + state.UserName + ". This is " + state.SysopName + ". ";
       PrintText(std::string(greeting), 0, 0, 10);
       saved_reply = state.Reply;
       state.Reply = greeting;
@@ -265,8 +266,8 @@ void Door::ChatWordWrap() {
 void Door::InputField(const std::string& prompt, int max_length,
                       int ruler_colour, int prompt_colour) {
   state.CentreColumn = static_cast<int>(prompt.size());
-  PrintText("(" + std::string(max_length > 0 ? max_length : 0, '-') + ")", 0,
-            1, ruler_colour);
+  PrintText("(" + std::string(max_length > 0 ? max_length : 0, '-') + ")", 0, 1,
+            ruler_colour);
   InputLine(prompt, 0, max_length, prompt_colour);
 }
 

@@ -67,7 +67,10 @@ TEST(InputLine, IgnoresKeysOutsideTheAllowedSetAndNulFromTheCaller) {
   TestDoor t;
   t.MakeRemote(0);
   t.door.state.AllowedKeys = "0123456789\r";
-  t.line.incoming = std::string("1a\0" "2\r", 5);
+  t.line.incoming = std::string(
+      "1a\0"
+      "2\r",
+      5);
   t.door.InputLine("", 0, 0, 14);
   EXPECT_EQ("12", t.door.state.Reply);
 }
@@ -82,7 +85,8 @@ TEST(InputLine, KeyboardLimitCountsOnlyAcceptedKeys) {
     FAIL() << "no time-out";
   } catch (const ProgramEnd&) {
   }
-  EXPECT_NE(std::string::npos, t.Row(1).find("Sorry, but your keyboard time has expired!"));
+  EXPECT_NE(std::string::npos,
+            t.Row(1).find("Sorry, but your keyboard time has expired!"));
   EXPECT_GE(t.console.waited_ms(), 300000);
   EXPECT_LT(t.console.waited_ms(), 301000);
 }
@@ -95,8 +99,8 @@ TEST(InputLine, IdlePromptWakesOncePerMinute) {
     bool remote;
     int max_waits;
   } cases[] = {
-      {"local", false, 7},   // 300 s: five minutes and the limit itself
-      {"remote", true, 301}, // the carrier is looked at once a second
+      {"local", false, 7},    // 300 s: five minutes and the limit itself
+      {"remote", true, 301},  // the carrier is looked at once a second
   };
   for (const auto& c : cases) {
     TestDoor t;
@@ -211,7 +215,8 @@ TEST(Chat, IsShownAtPromptsThatHideTheKey) {
   EXPECT_EQ(1, t.door.state.EchoOff) << "restored after the chat";
   EXPECT_EQ("*", t.door.state.EchoMask);
   EXPECT_EQ("k", t.door.state.Reply);
-  EXPECT_EQ(std::string::npos, t.line.sent.rfind("k\r\n")) << "the key is not shown";
+  EXPECT_EQ(std::string::npos, t.line.sent.rfind("k\r\n"))
+      << "the key is not shown";
 }
 
 TEST(Chat, WordWrapMovesTheLastWordToANewLine) {

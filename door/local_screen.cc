@@ -17,7 +17,8 @@ void Door::LocalLocate(int row, int column) {
 }
 
 void Door::LocalColour(int foreground, int background) {
-  windows_.SetAttribute(state.ActiveWindow, ColourAttribute(foreground, background));
+  windows_.SetAttribute(state.ActiveWindow,
+                        ColourAttribute(foreground, background));
 }
 
 void Door::LocalPrint(std::string& text, int line_end) {
@@ -95,18 +96,16 @@ void Door::BackspaceToColumn(int column) {
 
 std::string Door::StatusLineKey() {
   // Everything the two rows show, with the minute of the clock.
-  std::string key = DecimalText(state.ConnectSpeed) + "\n" +
-                    DecimalText(state.NodeNumber) + "\n" +
-                    DecimalText(state.NetworkMode) + "\n" + state.UserName +
-                    "\n" + DecimalText(state.PrinterFlag) + "\n" +
-                    DecimalText(state.LocalSound) + "\n" +
-                    DecimalText(state.CallerAlarm) + "\n" +
-                    DecimalText(state.AnsiEnabled) + "\n" +
-                    DecimalText(state.MinutesLeft) + "\n" + state.ProgramName +
-                    "\n" + state.ProgramVersion + "\n" + state.DoorStartTime +
-                    "\n" + DecimalText(state.DosExitFlag) + "\n" +
-                    DecimalText(state.SysopNextFlag) + "\n" +
-                    clock_.Now().TimeText().substr(0, 5);
+  std::string key =
+      DecimalText(state.ConnectSpeed) + "\n" + DecimalText(state.NodeNumber) +
+      "\n" + DecimalText(state.NetworkMode) + "\n" + state.UserName + "\n" +
+      DecimalText(state.PrinterFlag) + "\n" + DecimalText(state.LocalSound) +
+      "\n" + DecimalText(state.CallerAlarm) + "\n" +
+      DecimalText(state.AnsiEnabled) + "\n" + DecimalText(state.MinutesLeft) +
+      "\n" + state.ProgramName + "\n" + state.ProgramVersion + "\n" +
+      state.DoorStartTime + "\n" + DecimalText(state.DosExitFlag) + "\n" +
+      DecimalText(state.SysopNextFlag) + "\n" +
+      clock_.Now().TimeText().substr(0, 5);
   return key;
 }
 

@@ -72,9 +72,10 @@ TEST(StatusLine, LaysOutBothRows) {
   TestDoor t;
   t.door.DrawStatusLine();
   // Row 24: node, speed and name, flags, graphics, minutes left.
-  EXPECT_EQ("1  (Local) JOHN DOE                    (BA)  (NGR)           "
-            "Timeleft :  500",
-            t.Row(24));
+  EXPECT_EQ(
+      "1  (Local) JOHN DOE                    (BA)  (NGR)           "
+      "Timeleft :  500",
+      t.Row(24));
   EXPECT_EQ(0x4E, t.Attr(24, 1));   // node: yellow on red
   EXPECT_EQ(0x70, t.Attr(24, 3));   // black on light grey
   EXPECT_EQ(0x70, t.Attr(24, 80));  // the bar reaches the last column
@@ -83,7 +84,7 @@ TEST(StatusLine, LaysOutBothRows) {
   EXPECT_EQ(" Portway 4.0B", row25.substr(0, 13));
   EXPECT_EQ(31u, row25.find("Morvane 6.0"));  // 18 blanks: (48 - 11) / 2
   EXPECT_EQ("12:00 12:00", row25.substr(67));
-  EXPECT_EQ(0x71, t.Attr(25, 2));   // blue on light grey
+  EXPECT_EQ(0x71, t.Attr(25, 2));  // blue on light grey
   EXPECT_EQ(0x70, t.Attr(25, 32));
   EXPECT_EQ(0x70, t.Attr(25, 80));
 }
@@ -134,10 +135,12 @@ TEST(StatusLine, RedrawnOnlyWhenItChanges) {
     std::function<void()> change;
     std::string want_in_24, want_in_25;
   } cases[] = {
-      {"minutes left", [&] { t.door.state.MinutesLeft = 42; }, "Timeleft :  42", ""},
+      {"minutes left", [&] { t.door.state.MinutesLeft = 42; }, "Timeleft :  42",
+       ""},
       {"the clock's minute", [&] { t.clock.Advance(60000); }, "", "12:01"},
       {"a sysop flag", [&] { t.door.state.DosExitFlag = -1; }, "", "X12:01"},
-      {"rows written over", [&] { page.Put(24, 2, 'Z', 7); }, "", "Portway 4.0B"},
+      {"rows written over", [&] { page.Put(24, 2, 'Z', 7); }, "",
+       "Portway 4.0B"},
   };
   for (const auto& c : cases) {
     c.change();

@@ -59,7 +59,8 @@ class FieldReader {
   }
   void Fail(size_t offset, const char* what, const std::string& problem) {
     if (ok())
-      error_ = "offset " + std::to_string(offset) + " (" + what + "): " + problem;
+      error_ =
+          "offset " + std::to_string(offset) + " (" + what + "): " + problem;
   }
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
@@ -137,7 +138,8 @@ std::string ParsePcboardSys(std::string_view bytes, DropCall& call) {
   return "";
 }
 
-std::string ParsePcboardSys12(std::string_view bytes, int port, DropCall& call) {
+std::string ParsePcboardSys12(std::string_view bytes, int port,
+                              DropCall& call) {
   if (bytes.size() < kPcboardSysSize) return TooShort(bytes);
   FieldReader f(bytes);
   call = DropCall();
@@ -150,8 +152,7 @@ std::string ParsePcboardSys12(std::string_view bytes, int port, DropCall& call) 
   call.Caller.FirstName = FirstNameOf(call.Caller.UserName, false);
   call.UserRecordNumber = GetInt16(Bytes(bytes), 70);
   float seconds = std::bit_cast<float>(GetInt32(Bytes(bytes), 76));
-  if (!std::isfinite(seconds))
-    f.Fail(76, "seconds left", "not a number");
+  if (!std::isfinite(seconds)) f.Fail(76, "seconds left", "not a number");
   if (!f.ok()) return f.error();
   double minutes = std::trunc(static_cast<double>(seconds) / 60);
   call.MinutesGranted = static_cast<int>(std::clamp(minutes, 0.0, 1e6));
@@ -168,8 +169,9 @@ std::string FormatPcboardSys(const DropCall& call, std::string_view old,
   PutFlags(call, image);
   image[8] = SysopFlagChar(call);
   int credited = GetInt16(Bytes(old), 78) + call.CreditedMinutes;
-  PutInt16(Bytes(image), 78,
-           static_cast<int16_t>(std::clamp(credited, INT16_MIN + 0, INT16_MAX + 0)));
+  PutInt16(
+      Bytes(image), 78,
+      static_cast<int16_t>(std::clamp(credited, INT16_MIN + 0, INT16_MAX + 0)));
   image.replace(121, 4, PadRight(call.Caller.PcbCarriedValue, 4));
   image.replace(40, 12, PadRight(call.Caller.Password, 12));
   out = std::move(image);

@@ -25,22 +25,24 @@ int Get16(const std::string& image, size_t offset) {
 }
 void PutReal(std::string& image, size_t offset, float value) {
   uint32_t bits = std::bit_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) image[offset + i] = static_cast<char>(bits >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    image[offset + i] = static_cast<char>(bits >> (8 * i));
 }
 float GetReal(const std::string& image, size_t offset) {
   uint32_t bits = 0;
   for (int i = 0; i < 4; ++i)
-    bits |= static_cast<uint32_t>(static_cast<uint8_t>(image[offset + i])) << (8 * i);
+    bits |= static_cast<uint32_t>(static_cast<uint8_t>(image[offset + i]))
+            << (8 * i);
   return std::bit_cast<float>(bits);
 }
 
 // A "PCB14" file of `size` bytes: a remote caller on COM2 at 2400.
 std::string Pcb14(size_t size = 128) {
   std::string image(size, '\xEE');  // bytes the door does not own
-  Put(image, 0, "-10 -10 ");          // display on, printer off, bell on, alarm off
+  Put(image, 0, "-10 -10 ");  // display on, printer off, bell on, alarm off
   Put(image, 8, "N");
   Put(image, 11, "Y");
-  Put(image, 13, "0    ");            // port speed 0: the connect speed counts
+  Put(image, 13, "0    ");  // port speed 0: the connect speed counts
   Put(image, 18, "2400 ");
   Put16(image, 23, 321);
   Put(image, 40, "PASSWORD    ");
@@ -109,7 +111,8 @@ TEST(ParsePcboardSys, ShortOrGarbledFilesAreRefused) {
   std::string image = Pcb14();
   for (size_t cut = 0; cut < 128; ++cut) {
     DropCall call;
-    EXPECT_EQ("is " + std::to_string(cut) + " bytes long; PCBOARD.SYS has at least 128",
+    EXPECT_EQ("is " + std::to_string(cut) +
+                  " bytes long; PCBOARD.SYS has at least 128",
               ParsePcboardSys(image.substr(0, cut), call));
     EXPECT_NE("", ParsePcboardSys12(image.substr(0, cut), 1, call));
   }
@@ -191,7 +194,8 @@ TEST(ParsePcboardSys12, FieldsAndPortByType) {
 
   std::string huge = Pcb12();
   Put(huge, 10, "9E99");  // found by fuzzing
-  EXPECT_EQ("offset 10 (speed): \"9E99\" is out of range", ParsePcboardSys12(huge, 1, call));
+  EXPECT_EQ("offset 10 (speed): \"9E99\" is out of range",
+            ParsePcboardSys12(huge, 1, call));
 
   std::string local = Pcb12();
   Put(local, 10, "LOCL");

@@ -99,8 +99,8 @@ void Door::SysopShell(int64_t& deadline_ms) {
 
   BlankLines(2);
   PrintText("Thank you for waiting!", 0, 1, 11);
-  deadline_ms = clock_.MonotonicMs() +
-                static_cast<int64_t>(state.KeyboardTimeout) * 1000;
+  deadline_ms =
+      clock_.MonotonicMs() + static_cast<int64_t>(state.KeyboardTimeout) * 1000;
 }
 
 std::string Door::ScreenFileName() const {

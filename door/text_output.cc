@@ -119,8 +119,9 @@ std::string Door::ExpandMacro(const std::string& token) {
   }
   if (token == "@FIRSTU@") return c.FirstName;
   if (token == "@HOMEPHONE@") return PadRight(c.HomePhone, 13);
-  if (token == "@KBLEFT@") return number(static_cast<double>(
-                               static_cast<long long>(c.BytesLeft / 1024)));
+  if (token == "@KBLEFT@")
+    return number(
+        static_cast<double>(static_cast<long long>(c.BytesLeft / 1024)));
   if (token == "@LASTDATEON@") return PadRight(c.LastDateOn, 20);
   if (token == "@LASTTIMEON@") return PadRight(c.LastTimeOn, 5);
   if (token == "@MINLEFT@" || token == "@TIMELEFT@")
@@ -198,11 +199,13 @@ bool Door::QueueRemote(const std::string& text) {
       // A full ring is sent first; only a line that takes no more now is
       // waited for.
       line_->Flush();
-      if (line_->QueuedCount() + static_cast<int>(piece) <= serial::kRingSize) break;
+      if (line_->QueuedCount() + static_cast<int>(piece) <= serial::kRingSize)
+        break;
       WaitBriefly(20, false);
       if (!CarrierPresent()) return false;
     }
-    if (line_->Send(std::string_view(text).substr(at, piece)) != 0) return false;
+    if (line_->Send(std::string_view(text).substr(at, piece)) != 0)
+      return false;
     at += piece;
   }
   return true;

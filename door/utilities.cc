@@ -62,7 +62,8 @@ void Door::ShowTextLines(const std::vector<std::string>& lines, int centre,
 
 std::string Door::CutText(const std::string& text, int from, int to) {
   std::string result;
-  if (from > 1) result = text.substr(0, std::min<size_t>(from - 1, text.size()));
+  if (from > 1)
+    result = text.substr(0, std::min<size_t>(from - 1, text.size()));
   if (to < static_cast<int>(text.size()) && to >= 0) result += text.substr(to);
   return result;
 }

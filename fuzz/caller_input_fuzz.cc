@@ -18,12 +18,14 @@
 
 namespace {
 
-void CheckFilterPieces(bool telnet, std::string_view bytes, std::string_view cuts) {
+void CheckFilterPieces(bool telnet, std::string_view bytes,
+                       std::string_view cuts) {
   morv::platform::CallerInputFilter whole(telnet);
   std::string want;
   whole.Feed(bytes, want);
   if (want.size() > bytes.size()) std::abort();
-  if (!telnet && bytes.find('\r') == std::string_view::npos && want != bytes) std::abort();
+  if (!telnet && bytes.find('\r') == std::string_view::npos && want != bytes)
+    std::abort();
 
   morv::platform::CallerInputFilter pieces(telnet);
   std::string got;
@@ -43,7 +45,8 @@ void PlayRemoteCall(bool telnet, std::string_view bytes) {
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
   // The caller's bytes wait in the socket, then the caller hangs up; the
   // door may still write its echo.
-  if (write(fds[0], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  if (write(fds[0], bytes.data(), bytes.size()) !=
+      static_cast<ssize_t>(bytes.size())) {
     close(fds[0]);
     close(fds[1]);
     return;

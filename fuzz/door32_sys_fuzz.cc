@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (call.LineKind == "SOCKET" && call.LineHandle < 0) std::abort();
   if (call.LineKind == "TTY" && (call.CommPort < 1 || call.LineDevice.empty()))
     std::abort();
-  if (call.LineKind != "STDIO" && call.LineKind != "SOCKET" && call.LineKind != "TTY")
+  if (call.LineKind != "STDIO" && call.LineKind != "SOCKET" &&
+      call.LineKind != "TTY")
     std::abort();
   return 0;
 }

@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   morv::fuzz::CheckTextLayout(bytes, morv::door::ParseDorinfo,
-                              morv::door::FormatDorinfo, morv::door::kDorinfoLines);
+                              morv::door::FormatDorinfo,
+                              morv::door::kDorinfoLines);
   return 0;
 }

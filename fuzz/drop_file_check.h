@@ -34,11 +34,13 @@ void CheckTextLayout(std::string_view bytes, Parse parse, Format format,
   if (!format(LeavingCall(call), bytes, out).empty()) std::abort();
   door::DropCall again;
   if (!parse(out, again).empty()) std::abort();
-  if (again.ConnectSpeed != call.ConnectSpeed || again.CommPort != call.CommPort)
+  if (again.ConnectSpeed != call.ConnectSpeed ||
+      again.CommPort != call.CommPort)
     std::abort();
   door::DropLines lines = door::SplitDropLines(bytes);
   std::string_view kept = door::BytesAfterLine(bytes, lines, owned_lines);
-  if (out.size() < kept.size() || out.compare(out.size() - kept.size(), kept.size(), kept) != 0)
+  if (out.size() < kept.size() ||
+      out.compare(out.size() - kept.size(), kept.size(), kept) != 0)
     std::abort();
 }
 

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (decoder.waiting()) std::abort();
   while (decoder.HasKey()) {
     std::string key = decoder.NextKey();
-    if (key.empty() || key.size() > 2 || (key.size() == 2 && key[0] != '\0')) std::abort();
+    if (key.empty() || key.size() > 2 || (key.size() == 2 && key[0] != '\0'))
+      std::abort();
   }
   return 0;
 }

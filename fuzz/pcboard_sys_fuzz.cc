@@ -23,7 +23,8 @@ void CheckKept(std::string_view old, const std::string& out, Ranges owned) {
   if (out.size() != old.size()) std::abort();
   for (size_t i = 0; i < old.size(); ++i) {
     bool mine = false;
-    for (const auto& [first, last] : owned) mine = mine || (i >= first && i < last);
+    for (const auto& [first, last] : owned)
+      mine = mine || (i >= first && i < last);
     if (!mine && out[i] != old[i]) std::abort();
   }
 }
@@ -35,18 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DropCall call;
   if (morv::door::ParsePcboardSys(bytes, call).empty()) {
     std::string out;
-    if (!morv::door::FormatPcboardSys(morv::fuzz::LeavingCall(call), bytes, out).empty())
+    if (!morv::door::FormatPcboardSys(morv::fuzz::LeavingCall(call), bytes, out)
+             .empty())
       std::abort();
     CheckKept(bytes, out, {{0, 9}, {40, 52}, {78, 80}, {121, 125}});
     DropCall again;
     if (!morv::door::ParsePcboardSys(out, again).empty()) std::abort();
-    if (again.ConnectSpeed != call.ConnectSpeed || again.Caller.UserName != call.Caller.UserName)
+    if (again.ConnectSpeed != call.ConnectSpeed ||
+        again.Caller.UserName != call.Caller.UserName)
       std::abort();
   }
   for (int port : {1, 2}) {
     if (!morv::door::ParsePcboardSys12(bytes, port, call).empty()) continue;
     std::string out;
-    if (!morv::door::FormatPcboardSys12(morv::fuzz::LeavingCall(call), bytes, out).empty())
+    if (!morv::door::FormatPcboardSys12(morv::fuzz::LeavingCall(call), bytes,
+                                        out)
+             .empty())
       std::abort();
     CheckKept(bytes, out, {{0, 10}, {76, 80}});
     DropCall again;

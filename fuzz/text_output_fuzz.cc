@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+  for (size_t at = text.find('@'); at != std::string::npos;
+       at = text.find('@', at + 1)) {
     morv::door::TextCode code = morv::door::ScanCode(text, at);
     if (code.length == 0) std::abort();  // the walk would never end
   }

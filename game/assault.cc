@@ -50,7 +50,9 @@ void AssaultBase(Game& game) {
   if (s.TroopsSent < 1 || s.CommandosSent < 1) return;
   if (s.TroopsSent > s.Player.Troops || s.CommandosSent > s.Player.Commandos) {
     ClearMessageArea(game);
-    SayInline(game, "You have a Assault force larger than your available forces!", 15);
+    SayInline(game,
+              "You have a Assault force larger than your available forces!",
+              15);
     game.door.MoveCursor(18, 2);
     SayInline(game, "Fix by entering fewer forces...", 15);
     WaitForKey(game);
@@ -62,7 +64,8 @@ void AssaultBase(Game& game) {
   game.door.MoveCursor(18, 2);
   Say(game, "3. South-West Corner        4. South-East Corner", 13);
   game.door.MoveCursor(19, 2);
-  game.door.InputLine("Which base do you attack", 0, game.door.state.OneKeyInput, 12);
+  game.door.InputLine("Which base do you attack", 0,
+                      game.door.state.OneKeyInput, 12);
   double answer = LeadingNumber(game.door.state.Reply);
   int base = 0;
   for (int b = 1; b <= 4; ++b)
@@ -85,7 +88,8 @@ void AssaultBase(Game& game) {
     if (s.BattleResult == 0) {
       s.TroopsSent = 0;
       s.CommandosSent = 0;
-      s.City.BaseTroops[base - 1] = AddToField(s.City.BaseTroops[base - 1], -s.AttackStrength);
+      s.City.BaseTroops[base - 1] =
+          AddToField(s.City.BaseTroops[base - 1], -s.AttackStrength);
     } else {
       s.FormerHolder = s.City.BaseHolder[base - 1];
       s.City.BaseHolder[base - 1] = s.PlayerNumber;
@@ -128,13 +132,15 @@ void ClearBaseForFormerHolder(Game& game) {
   if (x < 1 || x > 10 || y < 1 || y > 10) return;
   int32_t city = s.Player.CityNumber;
   PlayerBytes bytes{};
-  platform::IoResult result =
-      platform::UpdateRecord(kPlayerFile, holder, bytes, [&](std::span<uint8_t> record) {
-        PlayerRecord other = DecodePlayer(
-            std::span<const uint8_t, kPlayerRecordSize>(record.data(), kPlayerRecordSize));
+  platform::IoResult result = platform::UpdateRecord(
+      kPlayerFile, holder, bytes, [&](std::span<uint8_t> record) {
+        PlayerRecord other =
+            DecodePlayer(std::span<const uint8_t, kPlayerRecordSize>(
+                record.data(), kPlayerRecordSize));
         // His map is of the city he is in, and may be the placeholder of a
         // player who owned his city when he left.
-        if (other.CityNumber != city || other.SearchMap.empty() || other.SearchMap[0] != '@')
+        if (other.CityNumber != city || other.SearchMap.empty() ||
+            other.SearchMap[0] != '@')
           return false;
         size_t at = static_cast<size_t>(((y - 1) * 10 + (x - 1)) * kCellWidth);
         if (other.SearchMap.size() < at + kCellWidth) return false;

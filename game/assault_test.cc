@@ -92,7 +92,8 @@ TEST_F(AssaultTest, LostBaseKeepsWhatTheAttackersStrengthLeft) {
   EXPECT_EQ(0, city.BaseHolder[0]);
   EXPECT_EQ(10, city.BaseTroops[0]);
   EXPECT_EQ(0, city.Owner);
-  EXPECT_EQ(" Your forces were no match for the victorious enemies!", t_.Row(19));
+  EXPECT_EQ(" Your forces were no match for the victorious enemies!",
+            t_.Row(19));
 }
 
 TEST_F(AssaultTest, BaseQuestionAndTheAnswersThatFightNoBattle) {
@@ -144,7 +145,8 @@ TEST_F(AssaultTest, AssaultForceLargerThanTheArmy) {
   s().CommandosSent = 20;
   t_.console.Type("k");
   AssaultBase(game_);
-  EXPECT_EQ(" You have a Assault force larger than your available forces!", t_.Row(17));
+  EXPECT_EQ(" You have a Assault force larger than your available forces!",
+            t_.Row(17));
   EXPECT_EQ(0x0F, t_.Attr(17, 2));
   EXPECT_EQ(" Fix by entering fewer forces...", t_.Row(18));
   EXPECT_EQ(50, s().Player.Food);

@@ -27,8 +27,9 @@ int64_t TypedAmount(const std::string& reply) {
 
 int32_t AddToField(int32_t value, int64_t amount) {
   int64_t sum = static_cast<int64_t>(value) + amount;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                          std::numeric_limits<int32_t>::max()));
 }
 
 void SetPlatoon(Game& game) {
@@ -42,10 +43,11 @@ void SetPlatoon(Game& game) {
   AskYesNo(game, "Do you wish to modify your setting?");
   if (game.door.state.Reply != "Y") return;
   ClearMessageArea(game);
-  s.PlatoonTroops = TypedAmount(AskLine(game, "Enter the new default troop strength: ", 0, 11));
+  s.PlatoonTroops = TypedAmount(
+      AskLine(game, "Enter the new default troop strength: ", 0, 11));
   game.door.MoveCursor(18, 2);
-  s.PlatoonCommandos =
-      TypedAmount(AskLine(game, "Enter the new Commando default strength: ", 0, 11));
+  s.PlatoonCommandos = TypedAmount(
+      AskLine(game, "Enter the new Commando default strength: ", 0, 11));
   s.PlatoonSet = 1;
   WaitForKey(game);
 }
@@ -60,7 +62,8 @@ void AskForces(Game& game) {
     }
     ClearMessageArea(game);
     s.TroopsSent = TypedAmount(AskLine(
-        game, "How many troops will you send (" + Num(s.Player.Troops) + "):", 0, 12));
+        game, "How many troops will you send (" + Num(s.Player.Troops) + "):",
+        0, 12));
     if (s.TroopsSent < 0 || s.TroopsSent > s.Player.Troops) {
       s.TroopsSent = 0;
       return;
@@ -69,7 +72,9 @@ void AskForces(Game& game) {
     Say(game, Num(s.TroopsSent) + " troops sent.", 12);
     game.door.MoveCursor(19, 2);
     s.CommandosSent = TypedAmount(AskLine(
-        game, "How many commandos will you send (" + Num(s.Player.Commandos) + "):", 0, 12));
+        game,
+        "How many commandos will you send (" + Num(s.Player.Commandos) + "):",
+        0, 12));
     if (s.TroopsSent / 10 > s.CommandosSent) {
       ClearMessageArea(game);
       Say(game, "Send more Commandos!", 6);
@@ -129,16 +134,19 @@ void SettleHuntBattle(Game& game) {
   int64_t divisor = game.door.RandomNumber(1, 5);
   if (s.TroopsSent / 10 < s.CommandosSent) ++divisor;
   int64_t per_divisor = enemies / divisor;
-  int64_t troops_lost = WholeOfProductRatio(per_divisor, s.TroopsSent, strength);
+  int64_t troops_lost =
+      WholeOfProductRatio(per_divisor, s.TroopsSent, strength);
   s.TroopsSent -= troops_lost;
-  int64_t promoted = game.door.RandomNumber(1, static_cast<double>(s.TroopsSent)) / 2;
+  int64_t promoted =
+      game.door.RandomNumber(1, static_cast<double>(s.TroopsSent)) / 2;
   if (static_cast<int64_t>(s.Player.Troops) * 2 > s.Player.Commandos) {
     s.Player.Commandos = AddToField(s.Player.Commandos, promoted);
     s.TroopsSent -= promoted;
   } else {
     promoted = 0;
   }
-  int64_t commandos_lost = WholeOfProductRatio(per_divisor, s.CommandosSent, strength);
+  int64_t commandos_lost =
+      WholeOfProductRatio(per_divisor, s.CommandosSent, strength);
   s.CommandosSent -= commandos_lost;
   ClearMessageArea(game);
   Say(game, Num(troops_lost) + " troops died in the battle.", 15);
@@ -146,12 +154,15 @@ void SettleHuntBattle(Game& game) {
   Say(game, Num(commandos_lost) + " commandos died in the battle.", 15);
   game.door.MoveCursor(19, 2);
   if (promoted != 0)
-    Say(game, Num(promoted) + " of the surviving troops get promoted to commando.", 5);
+    Say(game,
+        Num(promoted) + " of the surviving troops get promoted to commando.",
+        5);
 }
 
 bool ForcesExceedArmy(Game& game) {
   GameState& s = game.state;
-  if (s.TroopsSent <= s.Player.Troops && s.CommandosSent <= s.Player.Commandos) return false;
+  if (s.TroopsSent <= s.Player.Troops && s.CommandosSent <= s.Player.Commandos)
+    return false;
   ClearMessageArea(game);
   SayInline(game, "You have a Platoon larger than your available forces!", 15);
   game.door.MoveCursor(18, 2);

@@ -73,7 +73,8 @@ TEST_F(BattleTest, WonHuntBattleSettlementTable) {
       {"no enemies: no losses, a promotion", 20, 2, 0, 3, 19, 80, 80, 0, 0, 9},
       {"commando bonus", 20, 5, 45, 1, 10, 80, 80, 9, 2, 5},
       {"no bonus at one commando per ten", 20, 2, 30, 2, 1, 80, 80, 10, 1, 0},
-      {"promotion refused: commandos at home", 20, 5, 45, 1, 10, 10, 20, 9, 2, 0},
+      {"promotion refused: commandos at home", 20, 5, 45, 1, 10, 10, 20, 9, 2,
+       0},
       {"tie with divisor 1: all die", 20, 2, 30, 1, 0, 80, 80, 20, 2, 0},
   };
   for (const Case& c : cases) {
@@ -86,21 +87,26 @@ TEST_F(BattleTest, WonHuntBattleSettlementTable) {
     s().Player.Commandos = c.home_commandos;
     int64_t left = c.troops - c.troops_lost;
     ASSERT_TRUE(SeedFor(t_.door, [&](door::Door& d) {
-      return d.RandomNumber(1, 5) == c.d && d.RandomNumber(1, double(left)) == c.p;
+      return d.RandomNumber(1, 5) == c.d &&
+             d.RandomNumber(1, double(left)) == c.p;
     })) << c.name;
     SettleHuntBattle(game_);
     EXPECT_EQ(c.troops - c.troops_lost - c.promoted, s().TroopsSent) << c.name;
     EXPECT_EQ(c.commandos - c.commandos_lost, s().CommandosSent) << c.name;
     EXPECT_EQ(c.home_commandos + c.promoted, s().Player.Commandos) << c.name;
     EXPECT_EQ(NumberText(float(c.troops_lost)) + " troops died in the battle.",
-              t_.Row(17).substr(1)) << c.name;
+              t_.Row(17).substr(1))
+        << c.name;
     EXPECT_EQ(0x0F, t_.Attr(17, 3));
-    EXPECT_EQ(NumberText(float(c.commandos_lost)) + " commandos died in the battle.",
-              t_.Row(18).substr(1)) << c.name;
+    EXPECT_EQ(
+        NumberText(float(c.commandos_lost)) + " commandos died in the battle.",
+        t_.Row(18).substr(1))
+        << c.name;
     if (c.promoted != 0) {
       EXPECT_EQ(NumberText(float(c.promoted)) +
                     " of the surviving troops get promoted to commando.",
-                t_.Row(19).substr(1)) << c.name;
+                t_.Row(19).substr(1))
+          << c.name;
       EXPECT_EQ(0x05, t_.Attr(19, 3));
     } else {
       EXPECT_EQ("", t_.Row(19)) << c.name;
@@ -118,7 +124,8 @@ TEST_F(BattleTest, TieWithDivisorOneKillsEveryForceForEverySize) {
       s().AttackStrength = troops + 5 * commandos;
       s().DefenderTroops = s().AttackStrength;
       s().BattleResult = 1;
-      ASSERT_TRUE(SeedFor(t_.door, [](door::Door& d) { return d.RandomNumber(1, 5) == 1; }));
+      ASSERT_TRUE(SeedFor(
+          t_.door, [](door::Door& d) { return d.RandomNumber(1, 5) == 1; }));
       SettleHuntBattle(game_);
       ASSERT_EQ(0, s().TroopsSent) << troops << " " << commandos;
       ASSERT_EQ(0, s().CommandosSent) << troops << " " << commandos;
@@ -204,7 +211,8 @@ TEST_F(BattleTest, PlatoonServesHuntsAndSearchesButNotAssaults) {
 TEST_F(BattleTest, NoPlatoonAtFirst) {
   t_.console.Type("n");
   SetPlatoon(game_);
-  EXPECT_EQ(" You currently do NOT have a Platoon strength designated.", t_.Row(17));
+  EXPECT_EQ(" You currently do NOT have a Platoon strength designated.",
+            t_.Row(17));
   EXPECT_EQ(0, s().PlatoonSet);
 }
 

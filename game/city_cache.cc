@@ -27,26 +27,33 @@ std::string Num(int32_t value) { return NumberText(static_cast<float>(value)); }
 // screen without a key wait.
 bool CacheMenuChoices(Game& game) {
   GameState& s = game.state;
-  std::string what = AskLine(
-      game, "Do you wish to <1> transfer supplies or <2> transfer forces in this cache? ", 1, 4);
+  std::string what = AskLine(game,
+                             "Do you wish to <1> transfer supplies or <2> "
+                             "transfer forces in this cache? ",
+                             1, 4);
   double choice = LeadingNumber(what);
   if (choice < 1 || choice > 2) return false;
   if (choice >= 2) return GarrisonMenu(game);
 
   double direction = LeadingNumber(AskLine(
-      game, "Do you wish to <1> transfer to or <2> transfer from this cache? ", 1, 10));
+      game, "Do you wish to <1> transfer to or <2> transfer from this cache? ",
+      1, 10));
   if (direction != 1 && direction != 2) return false;
   std::string kind = AskLine(game, "<1> for Food or <2> for Fuel: ", 1, 9);
   if (kind.empty()) return false;
   if (direction == 1) {
     if (kind == "1" && s.City.CacheFood > s.CacheFoodLimit) {
-      Say(game, "There is already " + Num(s.CacheFoodLimit) + " points of food stored in this cache.",
+      Say(game,
+          "There is already " + Num(s.CacheFoodLimit) +
+              " points of food stored in this cache.",
           10);
       WaitForKey(game);
       return false;
     }
     if (kind == "2" && s.City.CacheFuel > s.CacheFuelLimit) {
-      Say(game, "There is already " + Num(s.CacheFuelLimit) + " points of fuel stored in this cache.",
+      Say(game,
+          "There is already " + Num(s.CacheFuelLimit) +
+              " points of fuel stored in this cache.",
           10);
       WaitForKey(game);
       return false;
@@ -61,7 +68,8 @@ bool CacheMenuChoices(Game& game) {
       return true;
     }
   }
-  return CacheTransfer(game, static_cast<int>(direction), static_cast<int>(LeadingNumber(kind)));
+  return CacheTransfer(game, static_cast<int>(direction),
+                       static_cast<int>(LeadingNumber(kind)));
 }
 
 // The result of a change of the current city, told to the player; true
@@ -89,8 +97,8 @@ CityChange ChangeOwnedCity(Game& game, int number,
   CityBytes bytes{};
   CityRecord fresh;
   CityChange outcome = CityChange::kDone;
-  platform::IoResult result =
-      platform::UpdateRecord(kCityInfoFile, number, bytes, [&](std::span<uint8_t> record) {
+  platform::IoResult result = platform::UpdateRecord(
+      kCityInfoFile, number, bytes, [&](std::span<uint8_t> record) {
         CityRecord city = DecodeCity(std::span<const uint8_t, kCityRecordSize>(
             record.data(), kCityRecordSize));
         fresh = city;
@@ -142,7 +150,8 @@ bool CacheTransfer(Game& game, int direction, int kind) {
   };
 
   if (direction == 1) {
-    std::string reply = AskLine(game, "How much do you move into the cache? ", 0, 5);
+    std::string reply =
+        AskLine(game, "How much do you move into the cache? ", 0, 5);
     if (reply.empty()) return false;
     const int64_t a = TypedAmount(reply);
     if (a < 1) return false;
@@ -150,23 +159,26 @@ bool CacheTransfer(Game& game, int direction, int kind) {
       Say(game, kNotThatMuch, 9);
       return true;
     }
-    CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      stock(city) = AddToField(stock(city), a);
-      return true;
-    });
+    CityChange change =
+        ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
+          stock(city) = AddToField(stock(city), a);
+          return true;
+        });
     if (change == CityChange::kDone) carried = AddToField(carried, -a);
     return Tell(game, change);
   }
   if (direction == 2) {
-    std::string reply = AskLine(game, "How much do you move out of the cache? ", 0, 5);
+    std::string reply =
+        AskLine(game, "How much do you move out of the cache? ", 0, 5);
     if (reply.empty()) return false;
     const int64_t a = TypedAmount(reply);
     if (a < 1) return false;
-    CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      if (a > stock(city)) return false;
-      stock(city) = AddToField(stock(city), -a);
-      return true;
-    });
+    CityChange change =
+        ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
+          if (a > stock(city)) return false;
+          stock(city) = AddToField(stock(city), -a);
+          return true;
+        });
     if (change == CityChange::kDone) carried = AddToField(carried, a);
     return Tell(game, change);
   }
@@ -179,36 +191,44 @@ bool GarrisonMenu(Game& game) {
   Say(game, "2. North-East Corner", 14);
   Say(game, "3. South-West Corner", 14);
   Say(game, "4. South-East Corner", 14);
-  double base = LeadingNumber(AskLine(game, "Which one of the above bases? ", 1, 13));
+  double base =
+      LeadingNumber(AskLine(game, "Which one of the above bases? ", 1, 13));
   if (base < 1 || base > 4) return false;
   const int b = static_cast<int>(base);
-  double action = LeadingNumber(
-      AskLine(game, "Do you wish to <1> Store forces or <2> Remove forces? ", 1, 15));
+  double action = LeadingNumber(AskLine(
+      game, "Do you wish to <1> Store forces or <2> Remove forces? ", 1, 15));
 
   if (action == 1) {
     // Every base keeps the rule: the army never leaves itself without
     // troops.
     Say(game, "Remember, you must keep at least 10 troops with you!", 15);
-    Say(game, "You have" + Num(s.Player.Troops) + " available for transfering.", 15);
-    const int64_t a = TypedAmount(AskLine(game, "How many to place in this base? ", 0, 14));
+    Say(game, "You have" + Num(s.Player.Troops) + " available for transfering.",
+        15);
+    const int64_t a =
+        TypedAmount(AskLine(game, "How many to place in this base? ", 0, 14));
     if (a < 1 || a > s.Player.Troops - kTroopsKept) return false;
-    CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      city.BaseTroops[b - 1] = AddToField(city.BaseTroops[b - 1], a);
-      return true;
-    });
-    if (change == CityChange::kDone) s.Player.Troops = AddToField(s.Player.Troops, -a);
+    CityChange change =
+        ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
+          city.BaseTroops[b - 1] = AddToField(city.BaseTroops[b - 1], a);
+          return true;
+        });
+    if (change == CityChange::kDone)
+      s.Player.Troops = AddToField(s.Player.Troops, -a);
     return Tell(game, change);
   }
   if (action == 2) {
     Say(game, "There are " + Num(s.City.BaseTroops[b - 1]) + "troops here.", 5);
-    const int64_t a = TypedAmount(AskLine(game, "How many do you wish to remove? ", 0, 14));
+    const int64_t a =
+        TypedAmount(AskLine(game, "How many do you wish to remove? ", 0, 14));
     if (a < 1 || a > s.City.BaseTroops[b - 1]) return false;
-    CityChange change = ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      if (a > city.BaseTroops[b - 1]) return false;
-      city.BaseTroops[b - 1] = AddToField(city.BaseTroops[b - 1], -a);
-      return true;
-    });
-    if (change == CityChange::kDone) s.Player.Troops = AddToField(s.Player.Troops, a);
+    CityChange change =
+        ChangeOwnedCity(game, s.Player.CityNumber, [&](CityRecord& city) {
+          if (a > city.BaseTroops[b - 1]) return false;
+          city.BaseTroops[b - 1] = AddToField(city.BaseTroops[b - 1], -a);
+          return true;
+        });
+    if (change == CityChange::kDone)
+      s.Player.Troops = AddToField(s.Player.Troops, a);
     // Fewer troops than were shown: the base was changed meanwhile.
     if (change == CityChange::kRefused) return false;
     return Tell(game, change);

@@ -67,9 +67,11 @@ TEST_F(CacheTest, SuppliesMoveBothWays) {
       {"negative into", "1\r1\r1\r-40\r", 50, 25, 0, 0, 50, 25, 0, 0, ""},
       {"negative out", "1\r2\r1\r-40\r", 50, 25, 5, 0, 50, 25, 5, 0, ""},
       {"zero", "1\r1\r2\r0\r", 50, 25, 0, 0, 50, 25, 0, 0, ""},
-      {"a cache at the limit takes more", "1\r1\r1\r50\r", 50, 25, 50, 0, 0, 25, 100, 0, ""},
+      {"a cache at the limit takes more", "1\r1\r1\r50\r", 50, 25, 50, 0, 0, 25,
+       100, 0, ""},
       {"food out", "1\r2\r1\r20\r", 50, 25, 30, 0, 70, 25, 10, 0, ""},
-      {"fuel out, all of it", "1\r2\r2\r900\r", 50, 25, 0, 900, 50, 925, 0, 0, ""},
+      {"fuel out, all of it", "1\r2\r2\r900\r", 50, 25, 0, 900, 50, 925, 0, 0,
+       ""},
       {"more than stored", "1\r2\r1\r31\r", 50, 25, 30, 0, 50, 25, 30, 0,
        "Sorry but you don't have that much!"},
       {"no fuel stored", "1\r2\r2\r", 50, 25, 0, 0, 50, 25, 0, 0,
@@ -93,7 +95,8 @@ TEST_F(CacheTest, SuppliesMoveBothWays) {
     EXPECT_EQ(c.want_fuel, game_.state.Player.Fuel) << c.name;
     EXPECT_EQ(c.want_cache_food, GetCity(2).CacheFood) << c.name;
     EXPECT_EQ(c.want_cache_fuel, GetCity(2).CacheFuel) << c.name;
-    EXPECT_EQ(c.want_food, GetPlayer(1).Food) << c.name << ": the player is saved too";
+    EXPECT_EQ(c.want_food, GetPlayer(1).Food)
+        << c.name << ": the player is saved too";
     EXPECT_EQ(GetCity(2), game_.state.City) << c.name;
     if (*c.message) {
       EXPECT_TRUE(Shows(c.message)) << c.name;
@@ -106,13 +109,15 @@ TEST_F(CacheTest, FullCacheRefusesShowingTheLimit) {
   t_.console.Type("1\r1\r1\r");
   t_.console.TypeAfterWait("k");
   CacheMenu(game_);
-  EXPECT_TRUE(Shows("There is already  50 points of food stored in this cache."));
+  EXPECT_TRUE(
+      Shows("There is already  50 points of food stored in this cache."));
   EXPECT_EQ(0u, t_.console.pending_keys());
   t_.door.ClearScreen();
   t_.console.Type("1\r1\r2\r");
   t_.console.TypeAfterWait("k");
   CacheMenu(game_);
-  EXPECT_TRUE(Shows("There is already  1000 points of fuel stored in this cache."));
+  EXPECT_TRUE(
+      Shows("There is already  1000 points of fuel stored in this cache."));
   EXPECT_EQ(50, game_.state.Player.Food);
   EXPECT_EQ(51, GetCity(2).CacheFood);
 }
@@ -181,8 +186,10 @@ TEST_F(CacheTest, GarrisonsKeepTenTroopsWithThePlayer) {
 TEST_F(CacheTest, GarrisonTexts) {
   t_.console.Type("2\r3\r2\r0\r");
   CacheMenu(game_);
-  EXPECT_EQ("Do you wish to <1> transfer supplies or <2> transfer forces in this cache? 2",
-            t_.Row(1));
+  EXPECT_EQ(
+      "Do you wish to <1> transfer supplies or <2> transfer forces in this "
+      "cache? 2",
+      t_.Row(1));
   EXPECT_EQ(0x04, t_.Attr(1, 1));
   EXPECT_EQ("1. North-West Corner", t_.Row(2));
   EXPECT_EQ("4. South-East Corner", t_.Row(5));

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kFileSize = kPlayerCount * kDailyFoodRecordSize;
 
-[[noreturn]] void Fail(const std::string& message) { throw door::RunError(1, message); }
+[[noreturn]] void Fail(const std::string& message) {
+  throw door::RunError(1, message);
+}
 
 DailyFoodRecord Decode(std::span<const uint8_t> bytes) {
   DailyFoodRecord record;
@@ -38,7 +40,8 @@ void Encode(const DailyFoodRecord& record, std::span<uint8_t> bytes) {
 // A missing or short file is made whole in place, keeping the records it
 // holds, so nodes doing it at once never undo each other's dates.
 void EnsureFile() {
-  platform::IoResult result = platform::EnsureFileSize(kDailyFoodFile, kFileSize);
+  platform::IoResult result =
+      platform::EnsureFileSize(kDailyFoodFile, kFileSize);
   if (!result.ok()) Fail(result.message);
 }
 
@@ -47,8 +50,10 @@ void EnsureFile() {
 void DailyFood(Game& game) {
   GameState& s = game.state;
   const std::vector<std::string>& lines = game.door.state.ConfigurationLines;
-  const int32_t per_day = lines.size() >= 6 ? RoundHalfEven(LeadingNumber(lines[5])) : 0;
-  const int32_t today = static_cast<int32_t>(game.door.clock().Now().day_number);
+  const int32_t per_day =
+      lines.size() >= 6 ? RoundHalfEven(LeadingNumber(lines[5])) : 0;
+  const int32_t today =
+      static_cast<int32_t>(game.door.clock().Now().day_number);
 
   EnsureFile();
   bool due = false;
@@ -73,8 +78,9 @@ void DailyFood(Game& game) {
   if (!due || per_day < 1) return;
   s.Player.Food = RoundHalfEven(static_cast<double>(s.Player.Food) + per_day);
   SavePlayer(game);
-  Say(game, "Your supply train brings " + NumberText(static_cast<float>(per_day)) +
-                " points of food.",
+  Say(game,
+      "Your supply train brings " + NumberText(static_cast<float>(per_day)) +
+          " points of food.",
       10);
 }
 

@@ -17,8 +17,8 @@ namespace {
 class DailyFoodTest : public GameTest {
  protected:
   void SetUp() override {
-    t_.door.state.ConfigurationLines = {"PCBOARD.SYS", "Test BBS", "SAM", "SYSOP",
-                                        "50",          "10",       "bulletin.txt"};
+    t_.door.state.ConfigurationLines = {
+        "PCBOARD.SYS", "Test BBS", "SAM", "SYSOP", "50", "10", "bulletin.txt"};
     Name(1, "ZED");
     Name(2, "YAN");
     Name(3, "ANN");

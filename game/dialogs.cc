@@ -44,7 +44,8 @@ void AskYesNo(Game& game, const std::string& question) {
 
 std::string AskKey(Game& game, const std::string& prompt, int colour) {
   door::DoorState& d = game.door.state;
-  int upper = d.UpperCaseInput, echo = d.EchoOff, newline = d.SuppressInputNewline;
+  int upper = d.UpperCaseInput, echo = d.EchoOff,
+      newline = d.SuppressInputNewline;
   d.UpperCaseInput = 1;
   d.EchoOff = 1;
   d.SuppressInputNewline = 1;

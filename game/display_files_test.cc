@@ -27,9 +27,9 @@ struct DisplayFile {
 };
 
 constexpr DisplayFile kDisplayFiles[] = {
-    {"morv", false},    {"MORVG", true},  {"west", false},    {"WESTG", true},
-    {"east", false},    {"EASTG", true},  {"comtake", false}, {"COMTAKEG", true},
-    {"dead", false},    {"DEADG", true},  {"loser.txt", false},
+    {"morv", false}, {"MORVG", true}, {"west", false},      {"WESTG", true},
+    {"east", false}, {"EASTG", true}, {"comtake", false},   {"COMTAKEG", true},
+    {"dead", false}, {"DEADG", true}, {"loser.txt", false},
 };
 
 std::string DataFile(const std::string& name) {
@@ -41,7 +41,9 @@ std::string DataFile(const std::string& name) {
 
 // What a display shows: everything before a Ctrl-Z (an ANSI art file's
 // SAUCE record follows one).
-std::string Shown(const std::string& bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+std::string Shown(const std::string& bytes) {
+  return bytes.substr(0, bytes.find('\x1a'));
+}
 
 // Lines split at CR LF, LF or CR; a last line end adds no line.
 std::vector<std::string> Lines(const std::string& text) {
@@ -75,20 +77,32 @@ int Reach(const std::string& line, std::string* error) {
         return widest;
       }
       ++end;
-      while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) ||
-                                   line[end] == ';'))
+      while (end < line.size() &&
+             (std::isdigit(static_cast<unsigned char>(line[end])) ||
+              line[end] == ';'))
         ++end;
       if (end >= line.size()) {
         *error = "an unfinished ANSI sequence";
         return widest;
       }
-      const int n = std::max(1, std::atoi(line.substr(i + 2, end - i - 2).c_str()));
+      const int n =
+          std::max(1, std::atoi(line.substr(i + 2, end - i - 2).c_str()));
       switch (line[end]) {
-        case 'C': column += n; break;
-        case 'D': column = std::max(0, column - n); break;
-        case 'm': case 'J': case 'K': break;
-        case 'H': column = 0; break;
-        default: *error = std::string("the ANSI sequence ") + line[end];
+        case 'C':
+          column += n;
+          break;
+        case 'D':
+          column = std::max(0, column - n);
+          break;
+        case 'm':
+        case 'J':
+        case 'K':
+          break;
+        case 'H':
+          column = 0;
+          break;
+        default:
+          *error = std::string("the ANSI sequence ") + line[end];
       }
       i = end;
     } else if (c == '@') {
@@ -115,22 +129,30 @@ TEST(DisplayFilesTest, FitThePageAndClearItFirst) {
     const std::string shown = Shown(DataFile(file.name));
     std::vector<std::string> lines = Lines(shown);
     ASSERT_FALSE(lines.empty()) << file.name;
-    EXPECT_LE(lines.size(), 22u) << file.name << ": a 23rd line end scrolls the page";
+    EXPECT_LE(lines.size(), 22u)
+        << file.name << ": a 23rd line end scrolls the page";
     for (size_t n = 0; n < lines.size(); ++n) {
       std::string error;
       EXPECT_LE(Reach(lines[n], &error), 79) << file.name << " line " << n + 1;
       EXPECT_EQ("", error) << file.name << " line " << n + 1;
     }
     if (file.ansi) {
-      const size_t first_visible = shown.find_first_not_of("\x1b[0123456789;mJH");
+      const size_t first_visible =
+          shown.find_first_not_of("\x1b[0123456789;mJH");
       const std::string lead = shown.substr(0, first_visible);
-      EXPECT_NE(std::string::npos, lead.find("\x1b[2J")) << file.name << " clears the screen";
-      EXPECT_NE(std::string::npos, lead.find("\x1b[H")) << file.name << " homes the cursor";
+      EXPECT_NE(std::string::npos, lead.find("\x1b[2J"))
+          << file.name << " clears the screen";
+      EXPECT_NE(std::string::npos, lead.find("\x1b[H"))
+          << file.name << " homes the cursor";
     } else {
-      EXPECT_EQ('\f', shown[0]) << file.name << " clears the screen with a form feed";
-      EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != '\x1b';
-      })) << file.name << " is plain 7-bit text";
+      EXPECT_EQ('\f', shown[0])
+          << file.name << " clears the screen with a form feed";
+      EXPECT_TRUE(std::all_of(shown.begin(), shown.end(),
+                              [](char c) {
+                                return static_cast<unsigned char>(c) < 0x80 &&
+                                       c != '\x1b';
+                              }))
+          << file.name << " is plain 7-bit text";
     }
   }
 }
@@ -163,7 +185,8 @@ class ShownFileTest : public testing::Test {
 };
 
 TEST_F(ShownFileTest, AnyLineEndCountsAndCtrlZEndsTheDisplay) {
-  test::ScopedDir::Write("art", "one\r\ntwo\nthree\rfour\x1aSAUCE00 record\r\nafter");
+  test::ScopedDir::Write("art",
+                         "one\r\ntwo\nthree\rfour\x1aSAUCE00 record\r\nafter");
   t_.door.ShowFile(std::string("art"), 0, 0, 0);
   EXPECT_EQ("one", t_.Row(1));
   EXPECT_EQ("two", t_.Row(2));
@@ -191,12 +214,15 @@ TEST_F(ShownFileTest, FrameLeavesFreeWhatTheGameWrites) {
             << name << " covers " << a.what << " on row " << row << ": \""
             << Span(row, a.left, a.right) << "\"";
     for (int row = 10; row <= 14; ++row)
-      EXPECT_FALSE(Blank(row, 15, 32)) << name << ": no label for the figure on row " << row;
-    EXPECT_NE(std::string::npos, Span(13, 2, 19).find(':')) << name << ": no owner's label";
+      EXPECT_FALSE(Blank(row, 15, 32))
+          << name << ": no label for the figure on row " << row;
+    EXPECT_NE(std::string::npos, Span(13, 2, 19).find(':'))
+        << name << ": no owner's label";
     std::string legend;
     for (int row = 2; row <= 11; ++row) legend += Span(row, 15, 39);
     for (char symbol : std::string("X?.CB"))
-      EXPECT_NE(std::string::npos, legend.find(symbol)) << name << ": legend lacks " << symbol;
+      EXPECT_NE(std::string::npos, legend.find(symbol))
+          << name << ": legend lacks " << symbol;
     EXPECT_LE(t_.door.CursorRow(), 23) << name;
   }
 }
@@ -213,9 +239,10 @@ TEST_F(ShownFileTest, MapsNameEveryCityAsSpelledInCitiesDat) {
     }
     std::set<std::string> missing;
     for (const CityListEntry& city : parse.list.cities)
-      if (page_text.find(city.CityName) == std::string::npos) missing.insert(city.CityName);
-    EXPECT_TRUE(missing.empty()) << variant[0] << "/" << variant[1] << " lack "
-                                 << *missing.begin();
+      if (page_text.find(city.CityName) == std::string::npos)
+        missing.insert(city.CityName);
+    EXPECT_TRUE(missing.empty())
+        << variant[0] << "/" << variant[1] << " lack " << *missing.begin();
   }
 }
 

@@ -69,11 +69,13 @@ void HqArrival(Game& game) {
   door::DoorState& d = door.state;
   GameState& s = game.state;
   ClearMessageArea(game);
-  Say(game, "You have safely arrived in the HQ-City of " +
-                s.Cities.CityName(s.Player.CityNumber) + ".",
+  Say(game,
+      "You have safely arrived in the HQ-City of " +
+          s.Cities.CityName(s.Player.CityNumber) + ".",
       13);
   Say(game,
-      "Your scouts report there are " + NumberText(static_cast<float>(s.Player.HqForces)) +
+      "Your scouts report there are " +
+          NumberText(static_cast<float>(s.Player.HqForces)) +
           " Invader forces here.",
       14);
   int upper = d.UpperCaseInput;
@@ -82,8 +84,8 @@ void HqArrival(Game& game) {
   d.UpperCaseInput = upper;
   if (d.Reply != "Y") return;
 
-  const int64_t strength =
-      static_cast<int64_t>(s.Player.Troops) + 5 * static_cast<int64_t>(s.Player.Commandos);
+  const int64_t strength = static_cast<int64_t>(s.Player.Troops) +
+                           5 * static_cast<int64_t>(s.Player.Commandos);
   const bool won = strength >= s.Player.HqForces;
   // The outcome is in the files before anything is shown or waited for.
   if (won) {
@@ -94,7 +96,8 @@ void HqArrival(Game& game) {
   }
   door.ClearScreen();
   if (won) Victory(game);
-  ShowGameFile(game, "loser.txt", AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  ShowGameFile(game, "loser.txt", AnsiVariant::kNo, Paging::kOn,
+               KeyAtEnd::kYes);
   PressAnyKey(game);
 }
 
@@ -112,8 +115,8 @@ bool RecordVictory(Game& game) {
   const PlayerBytes over_bytes = EncodePlayer(over);
   bool already_won = false;
   PlayerBytes bytes{};
-  platform::IoResult result =
-      platform::UpdateRecord(kPlayerFile, 1, bytes, [&](std::span<uint8_t> record) {
+  platform::IoResult result = platform::UpdateRecord(
+      kPlayerFile, 1, bytes, [&](std::span<uint8_t> record) {
         std::string name(record.begin(), record.begin() + kPlayerNameWidth);
         already_won = Trim(name) == kGameOverMarker;
         if (already_won) return false;
@@ -124,10 +127,11 @@ bool RecordVictory(Game& game) {
   if (already_won) return false;
 
   const std::string name = PadRight(winner, kPlayerNameWidth);
-  result = platform::UpdateRecord(kPlayerFile, 2, bytes, [&](std::span<uint8_t> record) {
-    std::copy(name.begin(), name.end(), record.begin());
-    return true;
-  });
+  result = platform::UpdateRecord(
+      kPlayerFile, 2, bytes, [&](std::span<uint8_t> record) {
+        std::copy(name.begin(), name.end(), record.begin());
+        return true;
+      });
   if (!result.ok()) Fail(result);
   // The winner's own record stays as last saved: nothing of this visit is
   // left to write there.
@@ -140,11 +144,14 @@ void GameWonAnnouncement(Game& game) {
   door::Door& door = game.door;
   Say(game, "Well, it would seem " + name + " has beaten the Invaders!", 12);
   door.BlankLines(2);
-  Say(game, "Congrats to " + name + "'s incredible intellect, charisma, and LUCK!", 12);
+  Say(game,
+      "Congrats to " + name + "'s incredible intellect, charisma, and LUCK!",
+      12);
   door.BlankLines(2);
   Say(game, "Please contact this BBS's SysOp to restart the game...", 12);
   door.BlankLines(2);
-  Say(game, "Thanks for playing, hope you have better fortune in the next round of-",
+  Say(game,
+      "Thanks for playing, hope you have better fortune in the next round of-",
       12);
   door.BlankLines(4);
   Say(game, "                             THE MORVANE", 11);
@@ -158,21 +165,25 @@ void PlayerKilled(Game& game) {
   GameState& s = game.state;
   if (game.door.state.AnsiEnabled != 0)
     ShowGameFile(game, "dead", AnsiVariant::kYes, Paging::kOff, KeyAtEnd::kYes);
-  game.door.PlayMusic("<<<E E L10E L4E N20 L10N19 L4N19 L10N17 L4N17 L10N16 L4N17>>>",
-                      s.MusicOn);
+  game.door.PlayMusic(
+      "<<<E E L10E L4E N20 L10N19 L4N19 L10N17 L4N17 L10N16 L4N17>>>",
+      s.MusicOn);
   game.door.ClearScreen();
   AppendNews(RunDoorCommand(game, "rtrim", s.Player.Name) +
              " has blown it and been killed!");
   static constexpr const char* kLines[] = {
       "Sorry, but you seem to have lost all your forces...",
       "",
-      "This means you have no one to protect you as the Invaders sneak into camp "
+      "This means you have no one to protect you as the Invaders sneak into "
+      "camp "
       "and   grab you!",
       "",
       "",
-      "Perhaps if you call tomorrow the Invaders will have let you go, but only "
+      "Perhaps if you call tomorrow the Invaders will have let you go, but "
+      "only "
       "after",
-      "forcing you to start all over....HAVE A NICE DAY AND THANKS FOR PLAYING!",
+      "forcing you to start all over....HAVE A NICE DAY AND THANKS FOR "
+      "PLAYING!",
   };
   for (const char* line : kLines) Say(game, line, 1);
   PressAnyKey(game);

@@ -70,7 +70,8 @@ TEST_F(EndgameTest, MessengerDrawsTheCityThenTheForcesAndSavesThem) {
                 " and then disappears in to the night's mist.",
             t_.Row(9));
   EXPECT_EQ(0x03, t_.Attr(9, 1));
-  EXPECT_EQ("The time has come to destroy the Invader's Stronghold!", t_.Row(15));
+  EXPECT_EQ("The time has come to destroy the Invader's Stronghold!",
+            t_.Row(15));
   EXPECT_GE(t_.console.waited_ms(), 2000);
 }
 
@@ -100,15 +101,23 @@ TEST_F(EndgameTest, RefusedAttackIsAskedAgainEveryPass) {
   Army(100, 100, 1500);
   game_.state.ControlledCities = 20;
   t_.MakeRemote(0);
-  t_.console.Type("N\r" "z" "n\r" "z" "\r" "qy");
+  t_.console.Type(
+      "N\r"
+      "z"
+      "n\r"
+      "z"
+      "\r"
+      "qy");
   t_.console.TypeAfterWait("k");  // the scoreboard
   Passes();
   int asked = 0;
-  for (size_t at = 0; (at = t_.line.sent.find("Should we attack?", at)) != std::string::npos;
+  for (size_t at = 0;
+       (at = t_.line.sent.find("Should we attack?", at)) != std::string::npos;
        ++at)
     ++asked;
   EXPECT_EQ(3, asked) << "asked at each of three passes";
-  EXPECT_TRUE(Shows("Your scouts report there are  1500 Invader forces here.\r\n"));
+  EXPECT_TRUE(
+      Shows("Your scouts report there are  1500 Invader forces here.\r\n"));
   EXPECT_EQ(100, GetPlayer(5).Troops);
 }
 
@@ -118,9 +127,11 @@ TEST_F(EndgameTest, ClearsTheMessageAreaFirst) {
   t_.door.MoveCursor(3, 40);
   t_.console.Type("N\r");
   HqArrival(game_);
-  EXPECT_EQ(" You have safely arrived in the HQ-City of Los Angeles.", t_.Row(17));
+  EXPECT_EQ(" You have safely arrived in the HQ-City of Los Angeles.",
+            t_.Row(17));
   EXPECT_EQ(0x0D, t_.Attr(17, 2));
-  EXPECT_EQ("Your scouts report there are  1500 Invader forces here.", t_.Row(18));
+  EXPECT_EQ("Your scouts report there are  1500 Invader forces here.",
+            t_.Row(18));
   EXPECT_EQ(0x0E, t_.Attr(18, 1));
   EXPECT_EQ("", t_.Row(3));
 }
@@ -150,7 +161,8 @@ TEST_F(EndgameTest, TieWinsTheGameForEverybody) {
   size_t won = sent.find("You have WON -");
   size_t title = sent.find("                             THE MORVANE!");
   EXPECT_NE(std::string::npos, quiet);
-  EXPECT_NE(std::string::npos, sent.find("of your forces manage to dive for cover.  Guess what?"));
+  EXPECT_NE(std::string::npos,
+            sent.find("of your forces manage to dive for cover.  Guess what?"));
   EXPECT_LT(quiet, won);
   EXPECT_LT(won, title);
   EXPECT_NE(std::string::npos, title);
@@ -165,11 +177,13 @@ TEST_F(EndgameTest, TieWinsTheGameForEverybody) {
   later.console.TypeAfterWait("k");
   EXPECT_THROW(LoginPlayer(next), door::ProgramEnd);
   std::string told = later.line.sent;
-  for (const char* line : {"Well, it would seem ANN has beaten the Invaders!\r\n\r\n\r\n",
-                           "Congrats to ANN's incredible intellect, charisma, and LUCK!",
-                           "Please contact this BBS's SysOp to restart the game...",
-                           "Thanks for playing, hope you have better fortune in the next round of-",
-                           "                             THE MORVANE\r\n"})
+  for (const char* line :
+       {"Well, it would seem ANN has beaten the Invaders!\r\n\r\n\r\n",
+        "Congrats to ANN's incredible intellect, charisma, and LUCK!",
+        "Please contact this BBS's SysOp to restart the game...",
+        "Thanks for playing, hope you have better fortune in the next round "
+        "of-",
+        "                             THE MORVANE\r\n"})
     EXPECT_NE(std::string::npos, told.find(line)) << line;
   EXPECT_EQ(players, ReadText(kPlayerFile));
 }
@@ -221,17 +235,21 @@ TEST_F(EndgameTest, NoCommandosIsDeathToo) {
   t_.MakeRemote(0);
   t_.console.TypeAfterWait("kk");
   Passes();
-  EXPECT_TRUE(Shows("Sorry, but you seem to have lost all your forces...\r\n\r\n"
-                    "This means you have no one to protect you as the Invaders sneak into "
-                    "camp and   grab you!\r\n\r\n\r\n"
-                    "Perhaps if you call tomorrow the Invaders will have let you go, but only "
-                    "after\r\n"
-                    "forcing you to start all over....HAVE A NICE DAY AND THANKS FOR PLAYING!"));
+  EXPECT_TRUE(Shows(
+      "Sorry, but you seem to have lost all your forces...\r\n\r\n"
+      "This means you have no one to protect you as the Invaders sneak into "
+      "camp and   grab you!\r\n\r\n\r\n"
+      "Perhaps if you call tomorrow the Invaders will have let you go, but "
+      "only "
+      "after\r\n"
+      "forcing you to start all over....HAVE A NICE DAY AND THANKS FOR "
+      "PLAYING!"));
   PlayerRecord dead = GetPlayer(5);
   EXPECT_EQ(-1, dead.Troops);
   EXPECT_EQ(0, dead.Score);
   EXPECT_EQ(PadRight("x", 500), dead.SearchMap);
-  EXPECT_NE(std::string::npos, ReadText(kNewsFile).find("ANN has blown it and been killed!\r\n"));
+  EXPECT_NE(std::string::npos,
+            ReadText(kNewsFile).find("ANN has blown it and been killed!\r\n"));
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ void ShowCommPostPosition(Game& game) {
   const GameState& s = game.state;
   for (int32_t holder : s.City.BaseHolder) {
     if (holder != s.PlayerNumber) continue;
-    Say(game, "The Comm Post is at" + Num(s.City.CommPostX) + " " + Num(s.City.CommPostY),
+    Say(game,
+        "The Comm Post is at" + Num(s.City.CommPostX) + " " +
+            Num(s.City.CommPostY),
         12);
     return;
   }
@@ -39,14 +41,19 @@ void ShowForcesInfo(Game& game) {
   Say(game, "This city is controlled by: " + s.OwnerName, 14);
   if (s.City.Owner == s.PlayerNumber) {
     for (int b = 1; b <= 4; ++b)
-      Say(game, Num(s.City.BaseTroops[b - 1]) + " forces in base " + std::to_string(b) + ".",
+      Say(game,
+          Num(s.City.BaseTroops[b - 1]) + " forces in base " +
+              std::to_string(b) + ".",
           14);
     Say(game, "Food in cache:" + Num(s.City.CacheFood), 14);
     Say(game, "Fuel in cache:" + Num(s.City.CacheFuel), 14);
   }
   // A target outside the city list (a hand-edited record) is not shown.
-  if (s.ControlledCities > 19 && s.Player.HqCity >= 1 && s.Player.HqCity <= kCityCount)
-    Say(game, "Your target HQ-City is " + s.Cities.CityName(s.Player.HqCity) + ".", 14);
+  if (s.ControlledCities > 19 && s.Player.HqCity >= 1 &&
+      s.Player.HqCity <= kCityCount)
+    Say(game,
+        "Your target HQ-City is " + s.Cities.CityName(s.Player.HqCity) + ".",
+        14);
   PressAnyKey(game);
   RedrawScreen(game);
 }

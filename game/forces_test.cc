@@ -39,12 +39,14 @@ TEST_F(ForcesTest, InformationInACityHeldInPart) {
                         "Total Commandos: 100",
                         "Total Spies: 2",
                         "This city is controlled by: Invaders"};
-  for (int row = 1; row <= 9; ++row) EXPECT_EQ(want[row - 1], t_.Row(row)) << row;
+  for (int row = 1; row <= 9; ++row)
+    EXPECT_EQ(want[row - 1], t_.Row(row)) << row;
   EXPECT_EQ(0x0B, t_.Attr(1, 1));
   EXPECT_EQ(0x0C, t_.Attr(3, 1));
   EXPECT_EQ(0x0F, t_.Attr(4, 1));
   EXPECT_EQ(0x0E, t_.Attr(9, 1));
-  EXPECT_EQ(std::string::npos, t_.Row(10).find("forces in base")) << "not his city";
+  EXPECT_EQ(std::string::npos, t_.Row(10).find("forces in base"))
+      << "not his city";
   EXPECT_EQ(0u, t_.console.pending_keys()) << "the key wait";
 }
 
@@ -69,9 +71,12 @@ TEST_F(ForcesTest, OwnedCityShowsGarrisonsCacheAndTarget) {
   t_.console.TypeAfterWait("k");
   ShowForcesInfo(game_);
   EXPECT_EQ("This city is controlled by: ANN", t_.Row(9));
-  const char* want[] = {" 10 forces in base 1.", " 0 forces in base 2.",
-                        " 300 forces in base 3.", " 45 forces in base 4.",
-                        "Food in cache: 50", "Fuel in cache: 1000",
+  const char* want[] = {" 10 forces in base 1.",
+                        " 0 forces in base 2.",
+                        " 300 forces in base 3.",
+                        " 45 forces in base 4.",
+                        "Food in cache: 50",
+                        "Fuel in cache: 1000",
                         "Your target HQ-City is Los Angeles."};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(want[i], t_.Row(10 + i)) << i;
   EXPECT_EQ(0x0E, t_.Attr(16, 1));

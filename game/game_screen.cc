@@ -34,7 +34,8 @@ std::string CurrentCityName(const GameState& s) {
   return n >= 1 && n <= 34 ? s.Cities.CityName(n) : "";
 }
 
-void PrintAt(Game& game, int row, int column, const std::string& text, int colour) {
+void PrintAt(Game& game, int row, int column, const std::string& text,
+             int colour) {
   game.door.MoveCursor(int(row), int(column));
   SayInline(game, text, colour);
 }
@@ -83,7 +84,8 @@ void DrawStatusPanel(Game& game) {
   const int32_t figures[] = {s.Player.Fuel, s.Player.Food, s.Player.Troops,
                              s.Player.Commandos, s.Player.Spies};
   for (int i = 0; i < 5; ++i)
-    PrintAt(game, 10 + i, kFigureColumn, NumberText(static_cast<float>(figures[i])), 14);
+    PrintAt(game, 10 + i, kFigureColumn,
+            NumberText(static_cast<float>(figures[i])), 14);
 }
 
 void ShowHelp(Game& game) {
@@ -109,8 +111,9 @@ void ShowScoreboard(Game& game) {
   door::Door& door = game.door;
   GameState& s = game.state;
   door.ClearScreen();
-  ScoreUpdate update = UpdateTopScores(kScoreFile, door.state.UserName, s.ComputedScore,
-                                       door.clock().Now().DateText());
+  ScoreUpdate update =
+      UpdateTopScores(kScoreFile, door.state.UserName, s.ComputedScore,
+                      door.clock().Now().DateText());
   // The bulletin is made whole in memory and put in place at once, so the
   // BBS never shows it half written.
   platform::IoResult bulletin =
@@ -120,12 +123,16 @@ void ShowScoreboard(Game& game) {
   Say(game, headings[0], 12);
   Say(game, headings[1], 14);
   Say(game, headings[2], 13);
-  for (const ScoreRecord& record : update.sorted) Say(game, ScoreLine(record), 11);
-  if (!update.error.empty()) Say(game, "The score file was not updated: " + update.error, 12);
+  for (const ScoreRecord& record : update.sorted)
+    Say(game, ScoreLine(record), 11);
+  if (!update.error.empty())
+    Say(game, "The score file was not updated: " + update.error, 12);
   if (!bulletin.ok())
-    Say(game, "The scoreboard bulletin was not written: " +
-                  (s.ScoreboardPath.empty() ? std::string("no file is named in ") + kConfigFile
-                                            : bulletin.message),
+    Say(game,
+        "The scoreboard bulletin was not written: " +
+            (s.ScoreboardPath.empty()
+                 ? std::string("no file is named in ") + kConfigFile
+                 : bulletin.message),
         12);
   door.BlankLines(5);
   PressAnyKey(game);

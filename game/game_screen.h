@@ -1,4 +1,5 @@
-// The full-screen game display, the help screen, the US maps and the scoreboard.
+// The full-screen game display, the help screen, the US maps and the
+// scoreboard.
 #ifndef MORV_GAME_GAME_SCREEN_H_
 #define MORV_GAME_GAME_SCREEN_H_
 

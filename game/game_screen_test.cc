@@ -49,7 +49,8 @@ TEST_F(GameScreenTest, PanelPlacesAndColours) {
   EXPECT_EQ(0x0E, t_.Attr(1, 4));
   const char* figures[] = {" 25", " 50", " 100", " 7", "-2"};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(PadRight(figures[i], 7), TextAt(10 + i, 33, 7)) << "row " << 10 + i;
+    EXPECT_EQ(PadRight(figures[i], 7), TextAt(10 + i, 33, 7))
+        << "row " << 10 + i;
     EXPECT_EQ(0x0E, t_.Attr(10 + i, 34));
   }
   EXPECT_EQ("Invaders", TextAt(14, 3, 8));
@@ -136,11 +137,13 @@ TEST_F(GameScreenTest, UsMapsByNumberAnyOtherKeyReturns) {
     std::string screen;
     for (int row = 1; row <= 23; ++row) screen += t_.Row(row) + "\n";
     if (*c.shows) {
-      EXPECT_NE(std::string::npos, screen.find(c.shows)) << c.key << "\n" << screen;
+      EXPECT_NE(std::string::npos, screen.find(c.shows)) << c.key << "\n"
+                                                         << screen;
     } else {
       EXPECT_EQ("1. Western Map", t_.Row(1)) << c.key;
       EXPECT_EQ(0x0D, t_.Attr(2, 1));
-      EXPECT_EQ("Which do you wish to see" + std::string(c.key), t_.Row(3)) << c.key;
+      EXPECT_EQ("Which do you wish to see" + std::string(c.key), t_.Row(3))
+          << c.key;
       EXPECT_EQ(0x0C, t_.Attr(3, 1));
     }
   }
@@ -148,10 +151,11 @@ TEST_F(GameScreenTest, UsMapsByNumberAnyOtherKeyReturns) {
 
 TEST_F(GameScreenTest, ScoreboardScreenFilesAndOrder) {
   t_.clock.Set(2024, 3, 1, 12, 0, 0);
-  test::ScopedDir::Write(
-      kScoreFile,
-      FormatScoreFile({{"OLD", 900, "02-20-2024"}, {"BOB", 300, "02-21-2024"},
-                       {"ann", 10, "02-29-2024"}, {"CAROL", 155, "03-01-2024"}}));
+  test::ScopedDir::Write(kScoreFile,
+                         FormatScoreFile({{"OLD", 900, "02-20-2024"},
+                                          {"BOB", 300, "02-21-2024"},
+                                          {"ann", 10, "02-29-2024"},
+                                          {"CAROL", 155, "03-01-2024"}}));
   game_.state.ScoreboardPath = "bulletin.txt";
   game_.state.ComputedScore = 155;
   game_.state.Leaving = 1;
@@ -172,15 +176,18 @@ TEST_F(GameScreenTest, ScoreboardScreenFilesAndOrder) {
   EXPECT_EQ(carol, t_.Row(6));
   EXPECT_EQ(0x0B, t_.Attr(4, 22));
   EXPECT_EQ("", t_.Row(7));
-  EXPECT_NE(std::string::npos, t_.Row(12).find("Press [ANY KEY] to continue:")) << t_.Row(12);
+  EXPECT_NE(std::string::npos, t_.Row(12).find("Press [ANY KEY] to continue:"))
+      << t_.Row(12);
 
-  EXPECT_EQ(h[0] + "\r\n" + h[1] + "\r\n" + h[2] + "\r\n" + bob + "\r\n" + ann + "\r\n" +
-                carol + "\r\n",
+  EXPECT_EQ(h[0] + "\r\n" + h[1] + "\r\n" + h[2] + "\r\n" + bob + "\r\n" + ann +
+                "\r\n" + carol + "\r\n",
             ReadText("bulletin.txt"));
-  EXPECT_EQ(FormatScoreFile({{"BOB", 300, "02-21-2024"}, {"ANN", 155, "03-01-2024"},
+  EXPECT_EQ(FormatScoreFile({{"BOB", 300, "02-21-2024"},
+                             {"ANN", 155, "03-01-2024"},
                              {"CAROL", 155, "03-01-2024"}}),
             ReadText(kScoreFile))
-      << "the record ten days old is gone; the caller's is found whatever the case";
+      << "the record ten days old is gone; the caller's is found whatever the "
+         "case";
 }
 
 TEST_F(GameScreenTest, ScoreboardRedrawsUnlessTheVisitEnds) {
@@ -194,7 +201,8 @@ TEST_F(GameScreenTest, ScoreboardRedrawsUnlessTheVisitEnds) {
   t_.console.TypeAfterWait(" ");
   ShowScoreboard(game_);
   for (int row = 1; row <= 23; ++row) EXPECT_EQ("", t_.Row(row)) << row;
-  EXPECT_EQ(1u, ParseScoreFile(ReadText(kScoreFile)).size()) << "one record per player";
+  EXPECT_EQ(1u, ParseScoreFile(ReadText(kScoreFile)).size())
+      << "one record per player";
 }
 
 TEST_F(GameScreenTest, UnwritableBulletinIsReportedAndTheScoresStillKept) {
@@ -204,7 +212,9 @@ TEST_F(GameScreenTest, UnwritableBulletinIsReportedAndTheScoresStillKept) {
   game_.state.Leaving = 1;
   RunUntilKeyWait([&] { ShowScoreboard(game_); });
   EXPECT_EQ(ScoreLine({PadRight("ANN", 25), 42, ""}), t_.Row(4));
-  EXPECT_NE(std::string::npos, t_.Row(5).find("The scoreboard bulletin was not written: bulletins"))
+  EXPECT_NE(
+      std::string::npos,
+      t_.Row(5).find("The scoreboard bulletin was not written: bulletins"))
       << t_.Row(5);
   EXPECT_EQ(0x0C, t_.Attr(5, 1));
   ASSERT_EQ(1u, ParseScoreFile(ReadText(kScoreFile)).size());

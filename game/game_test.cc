@@ -117,7 +117,9 @@ TEST_F(GameTest, OwnerNamesOfTheCurrentCity) {
   struct {
     int owner;
     std::string want;
-  } cases[] = {{0, "Invaders"}, {100, "No one!"}, {7, PadRight("SEVEN", 35)},
+  } cases[] = {{0, "Invaders"},
+               {100, "No one!"},
+               {7, PadRight("SEVEN", 35)},
                {1, PadRight("ME", 35)}};
   for (const auto& c : cases) {
     CityRecord city;
@@ -197,8 +199,11 @@ TEST_F(GameTest, ShortOrMissingFilesAreNamed) {
   struct {
     const char* file;
     int keep_bytes;  // -1 removes the file
-  } cases[] = {{kPlayerFile, 571 * 49}, {kPlayerFile, -1},
-               {kCityInfoFile, 56 * 33}, {kCitiesFile, -1}, {kCitiesFile, 40}};
+  } cases[] = {{kPlayerFile, 571 * 49},
+               {kPlayerFile, -1},
+               {kCityInfoFile, 56 * 33},
+               {kCitiesFile, -1},
+               {kCitiesFile, 40}};
   const std::string files[] = {kPlayerFile, kCityInfoFile, kCitiesFile};
   std::map<std::string, std::string> originals;
   for (const std::string& f : files) originals[f] = ReadText(f);
@@ -212,7 +217,8 @@ TEST_F(GameTest, ShortOrMissingFilesAreNamed) {
       CheckGameFiles(game_);
       ADD_FAILURE() << c.file << " accepted";
     } catch (const door::RunError& e) {
-      EXPECT_NE(std::string::npos, std::string(e.what()).find(c.file)) << e.what();
+      EXPECT_NE(std::string::npos, std::string(e.what()).find(c.file))
+          << e.what();
     }
   }
 }
@@ -222,8 +228,11 @@ TEST_F(GameTest, AskYesNoTakesEnterAsYes) {
     const char* key;
     const char* reply;
     const char* shown;
-  } cases[] = {{"\r", "Y", " Yes"}, {"y", "Y", " Yes"}, {"n", "N", " No"},
-               {"N", "N", " No"},   {"z", "Z", " No"}};
+  } cases[] = {{"\r", "Y", " Yes"},
+               {"y", "Y", " Yes"},
+               {"n", "N", " No"},
+               {"N", "N", " No"},
+               {"z", "Z", " No"}};
   for (const auto& c : cases) {
     door::TestDoor t;
     Game game(t.door);
@@ -265,8 +274,9 @@ TEST_F(GameTest, CommandLoopDefaultsAndQuit) {
   CommandPass(game_);
   bool prompt_with_z = false;
   for (int row = 1; row <= 23; ++row)
-    prompt_with_z = prompt_with_z ||
-                    t_.Row(row) == "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <Z>";
+    prompt_with_z =
+        prompt_with_z ||
+        t_.Row(row) == "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <Z>";
   EXPECT_TRUE(prompt_with_z);
   t_.console.Type("mqnqy ");
   t_.door.state.ClosingLine1 = "Now sending ya back to:";
@@ -344,7 +354,7 @@ TEST_F(GameTest, StarToggleAndM) {
 }
 
 TEST_F(GameTest, WholeVisitFromStartUpToQuit) {
-  t_.console.Type("ann lee\rn\r");   // the console log-in
+  t_.console.Type("ann lee\rn\r");  // the console log-in
   t_.console.TypeAfterWait("k");    // the title's key
   t_.console.TypeAfterWait("n");    // did you hear the music?
   t_.console.TypeAfterWait("k");    // the news' key
@@ -362,7 +372,8 @@ TEST_F(GameTest, WholeVisitFromStartUpToQuit) {
   EXPECT_EQ(FreshSearchMap(), saved.SearchMap);
   std::string news = ReadText(kNewsFile);
   EXPECT_NE(std::string::npos, news.find("At 12:00:"));
-  EXPECT_NE(std::string::npos, news.find(" ANN LEE logged into the game...\r\n"));
+  EXPECT_NE(std::string::npos,
+            news.find(" ANN LEE logged into the game...\r\n"));
 }
 
 TEST_F(GameTest, EmptyNameLeavesAtOnce) {

@@ -54,16 +54,22 @@ void TroopReport(Game& game) {
   int64_t button = game.door.RandomNumber(1, 4);
   Say(game, "The patrol returns with an Alien Troop Report.", 14);
   game.door.MoveCursor(18, 2);
-  Say(game, "You know if you choose the correct button to press, you'll have access", 14);
+  Say(game,
+      "You know if you choose the correct button to press, you'll have access",
+      14);
   game.door.MoveCursor(19, 2);
-  Say(game, "the military information it contains.  Otherwise it will self-destruct.", 14);
+  Say(game,
+      "the military information it contains.  Otherwise it will self-destruct.",
+      14);
   game.door.MoveCursor(20, 2);
   game.door.InputLine("Which button do you press (1, 2, or 3)?", 0,
                       game.door.state.OneKeyInput, 12);
   double answer = LeadingNumber(game.door.state.Reply);
   if (answer != static_cast<double>(button)) {
     ClearMessageArea(game);
-    Say(game, "The brieface begins to smoke and just as you dive for cover it explodes!",
+    Say(game,
+        "The brieface begins to smoke and just as you dive for cover it "
+        "explodes!",
         11);
     return;
   }
@@ -81,7 +87,9 @@ void BarracksRaid(Game& game) {
   int32_t dead = s.Player.Commandos / 20;
   if (dead < 0) dead = 0;
   s.Player.Commandos -= dead;
-  Say(game, "As soon as the patrol leaves the Invaders attack your commando's barracks!",
+  Say(game,
+      "As soon as the patrol leaves the Invaders attack your commando's "
+      "barracks!",
       15);
   game.door.MoveCursor(18, 2);
   Say(game, Num(dead) + " commandos die in the assault.", 2);
@@ -126,12 +134,14 @@ void RunEvent(Game& game, int64_t e) {
       int64_t drugs = game.door.RandomNumber(1, 3);
       FindPlace(game);
       s.TroopsSent += drugs;
-      Say(game, "Alien Wonder Drugs are found in a dumpster out back!", kEventColour);
+      Say(game, "Alien Wonder Drugs are found in a dumpster out back!",
+          kEventColour);
       return;
     }
     case 7: {
       FindPlace(game);
-      Say(game, "Some of the troops like this place so much they don't come back!",
+      Say(game,
+          "Some of the troops like this place so much they don't come back!",
           kEventColour);
       int64_t k = game.door.RandomNumber(2, 5);
       s.TroopsSent /= k;
@@ -207,7 +217,9 @@ void FindFuel(Game& game) {
     Say(game, "A message from your troops:", 12);
     game.door.MoveCursor(19, 2);
     Say(game,
-        "Sorry, we had to abandom some of that fuel, send us out to find more troops!", 9);
+        "Sorry, we had to abandom some of that fuel, send us out to find more "
+        "troops!",
+        9);
   }
 }
 
@@ -218,7 +230,8 @@ void Hunt(Game& game) {
   if (ForcesExceedArmy(game)) return;
   SendForcesOut(game);
   int64_t e = game.door.RandomNumber(1, 26);
-  if (e == 16 && (s.EncounterMode == 3 || s.City.Owner == s.PlayerNumber)) e = 1;
+  if (e == 16 && (s.EncounterMode == 3 || s.City.Owner == s.PlayerNumber))
+    e = 1;
   s.BattleResult = 0;
   ClearMessageArea(game);
   RunEvent(game, e);

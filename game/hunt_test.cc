@@ -19,12 +19,14 @@ namespace {
 using Draws = std::function<bool(door::Door&)>;
 
 // The first draw is event `e`; `more` checks the draws after it.
-Draws Event(int e, const Draws& more = [](door::Door&) { return true; }) {
+Draws Event(
+    int e, const Draws& more = [](door::Door&) { return true; }) {
   return [=](door::Door& d) { return d.RandomNumber(1, 26) == e && more(d); };
 }
 
 const std::regex kPlace(
-    "Your forces find a (Teenie-Bopper Records, Inc\\.|Fancy & Fat Clothing Boutique|"
+    "Your forces find a (Teenie-Bopper Records, Inc\\.|Fancy & Fat Clothing "
+    "Boutique|"
     "Che' Choke-N-Puke \\[Fine Dining\\]|Harley Davidson Motorcycle Dealership|"
     "U-Stab-Em, We-Slab-Em Mortuary|Dewey, Cheatum, & Howe Law Offices)\\.");
 
@@ -67,37 +69,58 @@ TEST_F(HuntTest, EventsWithoutABattle) {
     std::function<bool(int64_t n, const PlayerRecord&)> effect;
   } cases[] = {
       {2, true, " (\\d+) civilians join your forces\\.",
-       [](int64_t n, const PlayerRecord& p) { return n >= 10 && n < 60 && p.Troops == 100 + n; }},
+       [](int64_t n, const PlayerRecord& p) {
+         return n >= 10 && n < 60 && p.Troops == 100 + n;
+       }},
       {4, true, "You recruit (\\d+) Commandos!",
-       [](int64_t n, const PlayerRecord& p) { return n >= 10 && n < 20 && p.Commandos == 100 + n; }},
+       [](int64_t n, const PlayerRecord& p) {
+         return n >= 10 && n < 20 && p.Commandos == 100 + n;
+       }},
       {5, true, "You discover some Weapons hidden inside!()",
-       [](int64_t, const PlayerRecord& p) { return p.Troops >= 105 && p.Troops <= 125 && p.Troops % 5 == 0; }},
+       [](int64_t, const PlayerRecord& p) {
+         return p.Troops >= 105 && p.Troops <= 125 && p.Troops % 5 == 0;
+       }},
       {6, true, "Alien Wonder Drugs are found in a dumpster out back!()",
-       [](int64_t, const PlayerRecord& p) { return p.Troops == 101 || p.Troops == 102; }},
-      {7, true, "Some of the troops like this place so much they don't come back!()",
-       [](int64_t, const PlayerRecord& p) { return p.Troops == 95 || p.Troops == 93 || p.Troops == 92; }},
+       [](int64_t, const PlayerRecord& p) {
+         return p.Troops == 101 || p.Troops == 102;
+       }},
+      {7, true,
+       "Some of the troops like this place so much they don't come back!()",
+       [](int64_t, const PlayerRecord& p) {
+         return p.Troops == 95 || p.Troops == 93 || p.Troops == 92;
+       }},
       {13, true, "You run into (\\d+) Civilians!",
-       [](int64_t n, const PlayerRecord& p) { return n >= 10 && n < 60 && p.Troops == 100 + n; }},
+       [](int64_t n, const PlayerRecord& p) {
+         return n >= 10 && n < 60 && p.Troops == 100 + n;
+       }},
       {9, false, "Your forces find  ?(\\d+) points of fuel!",
-       [](int64_t n, const PlayerRecord& p) { return n >= 5 && n <= 45 && n % 5 == 0 && p.Fuel == 25 + n; }},
-      {15, false, "As soon as the patrol leaves the Invaders attack your commando's barracks!()",
-       [](int64_t, const PlayerRecord& p) { return p.Commandos == 90 - 4 + 10 && p.Troops == 100; }},
+       [](int64_t n, const PlayerRecord& p) {
+         return n >= 5 && n <= 45 && n % 5 == 0 && p.Fuel == 25 + n;
+       }},
+      {15, false,
+       "As soon as the patrol leaves the Invaders attack your commando's "
+       "barracks!()",
+       [](int64_t, const PlayerRecord& p) {
+         return p.Commandos == 90 - 4 + 10 && p.Troops == 100;
+       }},
   };
   for (const Case& c : cases) {
     PlayerRecord start = s().Player;
     Patrol(Event(c.e));
     int row = c.place ? 2 : 1;
     if (c.place) {
-      EXPECT_TRUE(std::regex_match(t_.Row(1), kPlace)) << c.e << ": " << t_.Row(1);
+      EXPECT_TRUE(std::regex_match(t_.Row(1), kPlace))
+          << c.e << ": " << t_.Row(1);
       EXPECT_EQ(0x04, t_.Attr(1, 1));
     }
     std::string text = t_.Row(row);
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(text, m, std::regex(c.message))) << c.e << ": " << text;
+    ASSERT_TRUE(std::regex_match(text, m, std::regex(c.message)))
+        << c.e << ": " << text;
     int64_t n = m[1].length() ? std::stoll(m[1]) : 0;
-    EXPECT_TRUE(c.effect(n, s().Player)) << c.e << ": " << text << " troops "
-                                         << s().Player.Troops << " commandos "
-                                         << s().Player.Commandos;
+    EXPECT_TRUE(c.effect(n, s().Player))
+        << c.e << ": " << text << " troops " << s().Player.Troops
+        << " commandos " << s().Player.Commandos;
     EXPECT_EQ(start.Food - 1, s().Player.Food) << c.e;
     EXPECT_EQ(2, s().BattleResult) << c.e;
     EXPECT_EQ(0, s().ForcesOut);
@@ -130,9 +153,12 @@ TEST_F(HuntTest, BattleEventsAndTheCrowdBeforeThePlace) {
     // The crowd is drawn first (its largest), then the place (the last).
     int64_t biggest = 20 * c.factor - 1;
     Patrol(Event(c.e, [&](door::Door& d) {
-      return d.RandomNumber(10, 20.0 * c.factor) == biggest && d.RandomNumber(1, 7) == 6;
+      return d.RandomNumber(10, 20.0 * c.factor) == biggest &&
+             d.RandomNumber(1, 7) == 6;
     }));
-    EXPECT_EQ("Your forces find a Dewey, Cheatum, & Howe Law Offices.", t_.Row(1)) << c.e;
+    EXPECT_EQ("Your forces find a Dewey, Cheatum, & Howe Law Offices.",
+              t_.Row(1))
+        << c.e;
     EXPECT_EQ(biggest, NumberIn(2, c.message)) << c.e << ": " << t_.Row(2);
     EXPECT_EQ(biggest, s().DefenderTroops);
     int won = biggest <= 60 ? 1 : 0;  // strength 10 + 5 x 10
@@ -145,7 +171,8 @@ TEST_F(HuntTest, BattleEventsAndTheCrowdBeforeThePlace) {
       EXPECT_EQ(90, s().Player.Troops);
       EXPECT_EQ(90, s().Player.Commandos);
     }
-    EXPECT_EQ(start.Food - 1, s().Player.Food) << "a patrol costs one food, also a massacre";
+    EXPECT_EQ(start.Food - 1, s().Player.Food)
+        << "a patrol costs one food, also a massacre";
     s().Player = start;
   }
 }
@@ -156,15 +183,17 @@ TEST_F(HuntTest, FullScreenPositionsOfAPatrol) {
   s().TroopsSent = 10;
   s().CommandosSent = 10;
   ASSERT_TRUE(SeedFor(t_.door, Event(1, [](door::Door& d) {
-    return d.RandomNumber(10, 80) == 79 && d.RandomNumber(1, 7) == 1;
-  })));
+                        return d.RandomNumber(10, 80) == 79 &&
+                               d.RandomNumber(1, 7) == 1;
+                      })));
   // No key at the battle's wait: the call ends there.
   EXPECT_THROW(Hunt(game_), door::RunError);
   EXPECT_EQ(" Your forces find a Teenie-Bopper Records, Inc..", t_.Row(17));
   EXPECT_EQ(0x04, t_.Attr(17, 2));
   EXPECT_EQ(" It's guarded by 79 Invasion Forces!", t_.Row(18));
   EXPECT_EQ(0x0A, t_.Attr(18, 2));
-  EXPECT_EQ(" Your forces were no match for the victorious enemies!", t_.Row(19));
+  EXPECT_EQ(" Your forces were no match for the victorious enemies!",
+            t_.Row(19));
   EXPECT_EQ(0x05, t_.Attr(19, 2));
   EXPECT_EQ("              Hit any <KEY> to continue...", t_.Row(20));
   EXPECT_EQ(0x0D, t_.Attr(20, 15));
@@ -179,7 +208,8 @@ TEST_F(HuntTest, FoodEvent) {
   EXPECT_EQ(50, s().Player.Food) << "one found, one spent";
 
   // With 100 out the find goes up to 9; over 5 is a supermarket.
-  Patrol(Event(12, [](door::Door& d) { return d.RandomNumber(1, 100) >= 90; }), 50, 50);
+  Patrol(Event(12, [](door::Door& d) { return d.RandomNumber(1, 100) >= 90; }),
+         50, 50);
   EXPECT_EQ("Your forces find a SUPERMARKET.", t_.Row(1));
   EXPECT_EQ("They bring back  9 points of FOOD!", t_.Row(2));
   EXPECT_EQ(50 + 9 - 1, s().Player.Food);
@@ -187,7 +217,8 @@ TEST_F(HuntTest, FoodEvent) {
 
 TEST_F(HuntTest, RoadCrowdsAreATenthAndTheReportNeverComes) {
   // The largest crowd of 100 out, a tenth of it.
-  Patrol(Event(1, [](door::Door& d) { return d.RandomNumber(50, 400) == 399; }), 50, 50, 3);
+  Patrol(Event(1, [](door::Door& d) { return d.RandomNumber(50, 400) == 399; }),
+         50, 50, 3);
   EXPECT_EQ(39, NumberIn(2, "It's guarded by (\\d+) Invasion Forces!"));
   // A crowd below ten is none, and the battle is won.
   Patrol(Event(17), 1, 1, 3);
@@ -195,10 +226,12 @@ TEST_F(HuntTest, RoadCrowdsAreATenthAndTheReportNeverComes) {
   EXPECT_EQ(1, s().BattleResult);
   // Event 16 on the road and in a city of one's own is event 1.
   Patrol(Event(16), 10, 10, 3);
-  EXPECT_NE(-1, NumberIn(2, "It's guarded by (\\d+) Invasion Forces!")) << t_.Row(2);
+  EXPECT_NE(-1, NumberIn(2, "It's guarded by (\\d+) Invasion Forces!"))
+      << t_.Row(2);
   s().City.Owner = s().PlayerNumber;
   Patrol(Event(16), 10, 10, 1);
-  EXPECT_NE(-1, NumberIn(2, "It's guarded by (\\d+) Invasion Forces!")) << t_.Row(2);
+  EXPECT_NE(-1, NumberIn(2, "It's guarded by (\\d+) Invasion Forces!"))
+      << t_.Row(2);
 }
 
 TEST_F(HuntTest, EventFourRecruitsNoneWhenCommandosOutnumberTroopsAtHome) {
@@ -216,20 +249,26 @@ TEST_F(HuntTest, TroopReport) {
   Patrol(report, 10, 10, 1, "2k");
   EXPECT_EQ("The patrol returns with an Alien Troop Report.", t_.Row(1));
   EXPECT_EQ(0x0E, t_.Attr(1, 1));
-  EXPECT_EQ("You know if you choose the correct button to press, you'll have access",
-            t_.Row(2));
-  EXPECT_EQ("the military information it contains.  Otherwise it will self-destruct.",
-            t_.Row(3));
+  EXPECT_EQ(
+      "You know if you choose the correct button to press, you'll have access",
+      t_.Row(2));
+  EXPECT_EQ(
+      "the military information it contains.  Otherwise it will self-destruct.",
+      t_.Row(3));
   EXPECT_EQ(0x0C, t_.Attr(4, 1));
-  EXPECT_EQ("The document states there's at least 300 Invaders in one of the bases!",
-            t_.Row(5));
+  EXPECT_EQ(
+      "The document states there's at least 300 Invaders in one of the bases!",
+      t_.Row(5));
   EXPECT_EQ(0x0E, t_.Attr(5, 1));
   EXPECT_EQ(49, s().Player.Food);
 
   for (std::string wrong : {"3k", "xk", "\rk"}) {
     Patrol(report, 10, 10, 1, wrong);
-    EXPECT_EQ("The brieface begins to smoke and just as you dive for cover it explodes!",
-              t_.Row(5)) << wrong;
+    EXPECT_EQ(
+        "The brieface begins to smoke and just as you dive for cover it "
+        "explodes!",
+        t_.Row(5))
+        << wrong;
     EXPECT_EQ(0x0B, t_.Attr(5, 1));
   }
 }
@@ -251,8 +290,10 @@ TEST_F(HuntTest, FuelFindsAndTheCap) {
   EXPECT_EQ(0, s().Player.Fuel);
   EXPECT_EQ(" A message from your troops:", t_.Row(18));
   EXPECT_EQ(0x0C, t_.Attr(18, 2));
-  EXPECT_EQ(" Sorry, we had to abandom some of that fuel, send us out to find more troops!",
-            t_.Row(19));
+  EXPECT_EQ(
+      " Sorry, we had to abandom some of that fuel, send us out to find more "
+      "troops!",
+      t_.Row(19));
   EXPECT_EQ(0x09, t_.Attr(19, 2));
 
   // On the road the troops out count.
@@ -275,9 +316,11 @@ TEST_F(HuntTest, RefusedPatrolsSpendNothing) {
   s().CommandosSent = 1;
   t_.console.Type("k");
   Hunt(game_);
-  EXPECT_EQ(" You have a Platoon larger than your available forces!", t_.Row(17));
+  EXPECT_EQ(" You have a Platoon larger than your available forces!",
+            t_.Row(17));
   EXPECT_EQ(0x0F, t_.Attr(17, 2));
-  EXPECT_EQ(" Fix it with the 'P' command or enter fewer forces...", t_.Row(18));
+  EXPECT_EQ(" Fix it with the 'P' command or enter fewer forces...",
+            t_.Row(18));
   EXPECT_EQ(start.Food, s().Player.Food);
   EXPECT_EQ(start.Troops, s().Player.Troops);
 
@@ -300,8 +343,10 @@ TEST_F(HuntTest, CallEndingDuringAPatrolBringsTheForcesHome) {
     Hunt(game_);
     FAIL() << "the call should have ended at the question";
   } catch (const door::RunError& error) {
-    EXPECT_EQ(" the military information it contains.  Otherwise it will self-destruct.",
-              t_.Row(19));
+    EXPECT_EQ(
+        " the military information it contains.  Otherwise it will "
+        "self-destruct.",
+        t_.Row(19));
     EXPECT_EQ(70, s().Player.Troops) << "out when the call ends";
     EXPECT_THROW(OnRunError(game_, error), door::ProgramEnd);
   }

@@ -20,8 +20,10 @@ void LoginPlayer(Game& game) {
       UpperCase(Trim(PadRight(game.door.state.UserName, kPlayerNameWidth)));
   // These two would read as a free slot or as the mark of a won game.
   if (stored_name == "X" || stored_name == "OVER") {
-    Say(game, "Sorry, \"" + Trim(game.door.state.UserName) +
-                  "\" cannot be a player's name here; please call under another name.",
+    Say(game,
+        "Sorry, \"" + Trim(game.door.state.UserName) +
+            "\" cannot be a player's name here; please call under another "
+            "name.",
         11);
     game.door.LeaveDoor();
   }
@@ -38,10 +40,10 @@ void LoginPlayer(Game& game) {
       // nodes logging new players in at once never share one slot.
       bool claimed = false;
       PlayerBytes bytes{};
-      platform::IoResult result =
-          platform::UpdateRecord(kPlayerFile, n, bytes, [&](std::span<uint8_t> record) {
-            player = DecodePlayer(
-                std::span<const uint8_t, kPlayerRecordSize>(record.data(), kPlayerRecordSize));
+      platform::IoResult result = platform::UpdateRecord(
+          kPlayerFile, n, bytes, [&](std::span<uint8_t> record) {
+            player = DecodePlayer(std::span<const uint8_t, kPlayerRecordSize>(
+                record.data(), kPlayerRecordSize));
             if (Trim(player.Name) != "x") return false;
             player.Name = PadRight(game.door.state.UserName, kPlayerNameWidth);
             PlayerBytes mine = EncodePlayer(player);

@@ -18,7 +18,8 @@ TEST_F(GameTest, MarkerNamesAreRefusedWithOneLineAndNothingWritten) {
     EXPECT_EQ(0, game.state.PlayerNumber) << user;
     EXPECT_EQ(before, ReadText(kPlayerFile)) << user;
   }
-  EXPECT_NE(std::string::npos, t_.Row(1).find("cannot be a player's name here")) << t_.Row(1);
+  EXPECT_NE(std::string::npos, t_.Row(1).find("cannot be a player's name here"))
+      << t_.Row(1);
   EXPECT_EQ(0x0B, t_.Attr(1, 1));
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 void CheckPlayerNumber(int number) {
   if (number < 1 || number > kPlayerCount)
-    Fail(std::string(kPlayerFile) + ": there is no record " + std::to_string(number));
+    Fail(std::string(kPlayerFile) + ": there is no record " +
+         std::to_string(number));
 }
 
 int CurrentCityNumber(const Game& game) {
@@ -32,14 +33,13 @@ int CurrentCityNumber(const Game& game) {
 // All 34 city records with one open, one lock and one read.
 std::vector<CityRecord> ReadAllCities() {
   std::vector<uint8_t> bytes;
-  platform::IoResult result =
-      platform::ReadRecords(kCityInfoFile, 1, kCityCount, kCityRecordSize, bytes);
+  platform::IoResult result = platform::ReadRecords(
+      kCityInfoFile, 1, kCityCount, kCityRecordSize, bytes);
   if (!result.ok()) Fail(result.message);
   std::vector<CityRecord> cities;
   for (int c = 0; c < kCityCount; ++c)
-    cities.push_back(DecodeCity(
-        std::span<const uint8_t, kCityRecordSize>(bytes.data() + c * kCityRecordSize,
-                                                  kCityRecordSize)));
+    cities.push_back(DecodeCity(std::span<const uint8_t, kCityRecordSize>(
+        bytes.data() + c * kCityRecordSize, kCityRecordSize)));
   return cities;
 }
 
@@ -62,10 +62,11 @@ void WritePlayer(const PlayerRecord& player, int number) {
 
 CityRecord ReadCity(int number) {
   if (number < 1 || number > kCityCount)
-    Fail(std::string(kCityInfoFile) + ": there is no city " + std::to_string(number) +
-         " (player.dat may be damaged)");
+    Fail(std::string(kCityInfoFile) + ": there is no city " +
+         std::to_string(number) + " (player.dat may be damaged)");
   CityBytes bytes{};
-  platform::IoResult result = platform::ReadRecord(kCityInfoFile, number, bytes);
+  platform::IoResult result =
+      platform::ReadRecord(kCityInfoFile, number, bytes);
   if (!result.ok()) Fail(result.message);
   return DecodeCity(bytes);
 }
@@ -78,8 +79,8 @@ void SavePlayer(Game& game) {
   if (s.PlayerNumber <= 2 && Trim(ReadPlayer(1).Name) == "over") return;
   PlayerBytes base = EncodePlayer(s.PlayerBase);
   PlayerBytes mine = EncodePlayer(s.Player);
-  platform::IoResult result =
-      platform::MergeRecord(kPlayerFile, s.PlayerNumber, kPlayerFields, base, mine);
+  platform::IoResult result = platform::MergeRecord(kPlayerFile, s.PlayerNumber,
+                                                    kPlayerFields, base, mine);
   if (!result.ok()) Fail(result.message);
   s.Player = DecodePlayer(mine);
   s.PlayerBase = s.Player;
@@ -104,9 +105,9 @@ void LoadCurrentCity(Game& game) {
   RereadCurrentCity(game);
   int32_t owner = s.City.Owner;
   if (!IsValidOwner(owner))
-    Fail(std::string(kCityInfoFile) + ": city " + std::to_string(s.Player.CityNumber) +
-         " has owner code " + std::to_string(owner) +
-         ", which names nobody; the file is damaged");
+    Fail(std::string(kCityInfoFile) + ": city " +
+         std::to_string(s.Player.CityNumber) + " has owner code " +
+         std::to_string(owner) + ", which names nobody; the file is damaged");
   if (owner == kInvaders) {
     s.OwnerName = "Invaders";
   } else if (owner == s.PlayerNumber) {
@@ -156,7 +157,8 @@ void CheckGameFiles(Game& game) {
   auto check_length = [](const char* file, int records, int size) {
     int64_t length = platform::FileLength(file);
     if (length < 0)
-      Fail(std::string(file) + ": file not found; run morvcfg to set up a game");
+      Fail(std::string(file) +
+           ": file not found; run morvcfg to set up a game");
     if (length < static_cast<int64_t>(records) * size)
       Fail(std::string(file) + ": the file holds " + std::to_string(length) +
            " bytes, too short for " + std::to_string(records) + " records of " +
@@ -170,8 +172,9 @@ void CheckGameFiles(Game& game) {
     bool good = IsValidOwner(city.Owner) && IsValidHolder(city.CommPostHolder);
     for (int32_t holder : city.BaseHolder) good = good && IsValidHolder(holder);
     if (!good)
-      Fail(std::string(kCityInfoFile) + ": city " + std::to_string(c) +
-           " has a holder or owner code that names nobody; the file is damaged");
+      Fail(
+          std::string(kCityInfoFile) + ": city " + std::to_string(c) +
+          " has a holder or owner code that names nobody; the file is damaged");
   }
 }
 

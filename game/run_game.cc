@@ -33,7 +33,8 @@ void ShowNews(Game& game) {
 
 void ShowUserDoc(Game& game) {
   game.door.ClearScreen();
-  ShowGameFile(game, "morvuser.doc", AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  ShowGameFile(game, "morvuser.doc", AnsiVariant::kNo, Paging::kOn,
+               KeyAtEnd::kYes);
 }
 
 void QuitCommand(Game& game) {
@@ -97,15 +98,15 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommands[] = {
-    {'P', SetPlatoon, false},       {'N', ShowNews, true},
-    {'V', ViewUsMaps, true},        {'Q', QuitCommand, false},
-    {'L', ShowCityMap, false},      {'?', ShowHelp, true},
-    {'X', TravelCommand, false},    {'H', HuntCommand, false},
-    {'I', ShowForcesInfo, false},   {'S', SearchOrAssault, false},
-    {'A', SearchOrAssault, false},  {'C', ListControlledCities, false},
+    {'P', SetPlatoon, false},        {'N', ShowNews, true},
+    {'V', ViewUsMaps, true},         {'Q', QuitCommand, false},
+    {'L', ShowCityMap, false},       {'?', ShowHelp, true},
+    {'X', TravelCommand, false},     {'H', HuntCommand, false},
+    {'I', ShowForcesInfo, false},    {'S', SearchOrAssault, false},
+    {'A', SearchOrAssault, false},   {'C', ListControlledCities, false},
     {'R', ScoreboardCommand, false}, {'U', CacheCommand, false},
-    {'D', ShowUserDoc, true},       {'=', SpyMission, true},
-    {'*', ToggleAnsi, false},       {'M', MaxOut, false},
+    {'D', ShowUserDoc, true},        {'=', SpyMission, true},
+    {'*', ToggleAnsi, false},        {'M', MaxOut, false},
 };
 
 }  // namespace
@@ -130,7 +131,8 @@ void StartVisit(Game& game) {
   door.ClearScreen();
   // Lines 5 and 6 (starting food, food per day) reach the players through
   // the records that morvcfg writes; only the scoreboard path is kept.
-  s.ScoreboardPath = d.ConfigurationLines.size() >= 7 ? d.ConfigurationLines[6] : "";
+  s.ScoreboardPath =
+      d.ConfigurationLines.size() >= 7 ? d.ConfigurationLines[6] : "";
   CheckGameFiles(game);
   d.ClosingLine1 = "Now sending ya back to:";
   d.ClosingLine2 = d.BoardName;
@@ -164,11 +166,12 @@ void StartVisit(Game& game) {
   s.CacheFuelLimit = 1000;
   LoginPlayer(game);
   DailyFood(game);
-  if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@') ResetSearchMap(game);
+  if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@')
+    ResetSearchMap(game);
   LoadCurrentCity(game);
   BuildMapRows(game);
-  AppendNews("At " + door.clock().Now().TimeText() + " " + TrimRight(s.Player.Name) +
-             " logged into the game...");
+  AppendNews("At " + door.clock().Now().TimeText() + " " +
+             TrimRight(s.Player.Name) + " logged into the game...");
   ComputeScore(game);
   s.Player.Score = RoundHalfEven(s.ComputedScore);
   ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
@@ -200,7 +203,8 @@ void CommandPass(Game& game) {
   GameState& s = game.state;
   if (s.City.Owner != s.PlayerNumber) ClaimCityIfComplete(game);
   if (s.ControlledCities > 19 && s.Player.HqCity == 0) MessengerEvent(game);
-  if (s.ControlledCities > 19 && s.Player.CityNumber == s.Player.HqCity) HqArrival(game);
+  if (s.ControlledCities > 19 && s.Player.CityNumber == s.Player.HqCity)
+    HqArrival(game);
   if (s.Player.Troops < 1 || s.Player.Commandos < 1) PlayerKilled(game);
   if (s.Player.Food < 1) {
     ClearMessageArea(game);
@@ -211,7 +215,8 @@ void CommandPass(Game& game) {
   }
   ClearMessageArea(game);
   if (d.AnsiEnabled == 0)
-    Say(game, "You are in the city of " + s.Cities.CityName(s.Player.CityNumber), 10);
+    Say(game,
+        "You are in the city of " + s.Cities.CityName(s.Player.CityNumber), 10);
   if (s.City.CommPostHolder != s.PlayerNumber)
     Say(game, "Press 's' to search for the communication post.", 13);
   else
@@ -222,9 +227,11 @@ void CommandPass(Game& game) {
   std::string prompt;
   if (d.AnsiEnabled != 0) {
     door.MoveCursor(18, 2);
-    prompt = "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <" + s.DefaultCommand + ">";
+    prompt = "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <" +
+             s.DefaultCommand + ">";
   } else {
-    prompt = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <" + s.DefaultCommand + ">";
+    prompt = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <" +
+             s.DefaultCommand + ">";
   }
   door.InputLine(prompt, 0, d.OneKeyInput, 12);
   d.UpperCaseInput = 0;
@@ -243,7 +250,8 @@ void CommandLoop(Game& game) {
 void SaveAndLeave(Game& game) {
   GameState& s = game.state;
   BringForcesOutHome(game);
-  if (s.City.Owner == s.PlayerNumber) s.Player.SearchMap = PadRight("x", kSearchMapWidth);
+  if (s.City.Owner == s.PlayerNumber)
+    s.Player.SearchMap = PadRight("x", kSearchMapWidth);
   SaveCurrentCity(game);
   ComputeScore(game);
   if (s.Player.Troops == -1) s.ComputedScore = 0;

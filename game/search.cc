@@ -28,7 +28,9 @@ std::optional<int> AskCoordinate(Game& game, const std::string& prompt) {
   return value;
 }
 
-bool IsCorner(int x, int y) { return (x == 1 || x == 10) && (y == 1 || y == 10); }
+bool IsCorner(int x, int y) {
+  return (x == 1 || x == 10) && (y == 1 || y == 10);
+}
 
 }  // namespace
 
@@ -38,10 +40,12 @@ void SearchCoordinate(Game& game) {
     if (s.CommandosSent < 1 || s.TroopsSent < 1) return;
     if (ForcesExceedArmy(game)) return;
     ClearMessageArea(game);
-    std::optional<int> x = AskCoordinate(game, "Input the target's X-COORDINATE: ");
+    std::optional<int> x =
+        AskCoordinate(game, "Input the target's X-COORDINATE: ");
     if (!x) continue;
     game.door.MoveCursor(18, 2);
-    std::optional<int> y = AskCoordinate(game, "Input the target's Y-COORDINATE: ");
+    std::optional<int> y =
+        AskCoordinate(game, "Input the target's Y-COORDINATE: ");
     if (!y) continue;
     s.MapX = *x;
     s.MapY = *y;
@@ -67,7 +71,8 @@ void SearchCoordinate(Game& game) {
   s.MapCell = kClearedCell;
   SetMapCell(game, s.MapX, s.MapY, kClearedCell);
   game.door.MoveCursor(s.MapY + 1, 5);
-  if (game.door.state.AnsiEnabled == 1) game.door.PrintPlain(s.MapRows[s.MapY - 1], 1);
+  if (game.door.state.AnsiEnabled == 1)
+    game.door.PrintPlain(s.MapRows[s.MapY - 1], 1);
 }
 
 void CapturePost(Game& game) {
@@ -87,7 +92,8 @@ void CapturePost(Game& game) {
   // again to win it back: the city is no one's, as when a base falls. The
   // owner is read from the record as saved, so that a claim another node
   // made since this one read the city is seen.
-  if (s.City.Owner != s.PlayerNumber && s.City.Owner >= 1 && s.City.Owner <= kPlayerCount) {
+  if (s.City.Owner != s.PlayerNumber && s.City.Owner >= 1 &&
+      s.City.Owner <= kPlayerCount) {
     s.City.Owner = kNoOne;
     s.OwnerName = "No One!";
     SaveCurrentCity(game);
@@ -97,7 +103,8 @@ void CapturePost(Game& game) {
   std::string name = RunDoorCommand(game, "rtrim", s.Player.Name);
   AppendNews(name + " has found and taken a city's Communications Post!");
   game.door.PlayMusic("L16CL8EFL2GL16CL8EFL2GL16CL8EFL4GECED", s.MusicOn);
-  ShowGameFile(game, "comtake", AnsiVariant::kYes, Paging::kOff, KeyAtEnd::kYes);
+  ShowGameFile(game, "comtake", AnsiVariant::kYes, Paging::kOff,
+               KeyAtEnd::kYes);
   game.door.ClearScreen();
   if (game.door.state.AnsiEnabled == 1) {
     Say(game, "You find the Communication Post and take it out!", 14);

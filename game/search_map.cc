@@ -18,7 +18,8 @@ constexpr int kBaseCorners[4][2] = {{1, 1}, {10, 1}, {1, 10}, {10, 10}};
 void BuildMapRows(Game& game) {
   GameState& s = game.state;
   std::string map = PadRight(s.Player.SearchMap, kSearchMapWidth);
-  for (int y = 0; y < 10; ++y) s.MapRows[y] = map.substr(y * kRowWidth, kRowWidth);
+  for (int y = 0; y < 10; ++y)
+    s.MapRows[y] = map.substr(y * kRowWidth, kRowWidth);
   if (s.City.CommPostHolder == s.PlayerNumber)
     SetMapCell(game, s.City.CommPostX, s.City.CommPostY, kPostCell);
   for (int b = 0; b < 4; ++b)

@@ -32,7 +32,8 @@ TEST_F(SearchMapTest, SectorsMapToTheirCellsInRecordAndRows) {
     SetMapCell(game_, c.x, c.y, kClearedCell);
     const std::string saved = GetPlayer(1).SearchMap;
     EXPECT_EQ(kClearedCell, Cell(saved, c.x, c.y)) << c.x << "," << c.y;
-    EXPECT_EQ(kClearedCell, game_.state.MapRows[c.y - 1].substr((c.x - 1) * 5, 5));
+    EXPECT_EQ(kClearedCell,
+              game_.state.MapRows[c.y - 1].substr((c.x - 1) * 5, 5));
   }
   // Everything else is as the fresh map had it.
   std::string map = GetPlayer(1).SearchMap;

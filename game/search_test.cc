@@ -17,7 +17,6 @@
 namespace morv::game {
 namespace {
 
-
 // The cell of sector (x, y) in a search map.
 std::string Cell(const std::string& map, int x, int y) {
   return map.substr(static_cast<size_t>(((y - 1) * 10 + (x - 1)) * 5), 5);
@@ -42,7 +41,8 @@ TEST_F(SearchTest, QuestionsRepeatUntilASectorIsUsableThenThePatrolMarksIt) {
   // Empty, out of range and negative answers are asked again; then (4, 4).
   t_.console.Type("\r11\r4\r\r4\r-2\r4\r4\rk");
   // The patrol meets civilians: no battle.
-  ASSERT_TRUE(SeedFor(t_.door, [](door::Door& d) { return d.RandomNumber(1, 26) == 2; }));
+  ASSERT_TRUE(SeedFor(
+      t_.door, [](door::Door& d) { return d.RandomNumber(1, 26) == 2; }));
   SearchCoordinate(game_);
   EXPECT_EQ(0u, t_.console.pending_keys());
   EXPECT_EQ(49, s().Player.Food);
@@ -95,8 +95,10 @@ TEST_F(SearchTest, ForcesNotAtHomeAreRefused) {
   s().TroopsSent = 500;
   t_.console.Type("k");
   SearchCoordinate(game_);
-  EXPECT_EQ(" You have a Platoon larger than your available forces!", t_.Row(17));
-  EXPECT_EQ(" Fix it with the 'P' command or enter fewer forces...", t_.Row(18));
+  EXPECT_EQ(" You have a Platoon larger than your available forces!",
+            t_.Row(17));
+  EXPECT_EQ(" Fix it with the 'P' command or enter fewer forces...",
+            t_.Row(18));
   s().TroopsSent = 0;
   SearchCoordinate(game_);  // nothing asked
   EXPECT_EQ(0u, t_.console.pending_keys());
@@ -112,11 +114,13 @@ TEST_F(SearchTest, CaptureIsWrittenThenAnnounced) {
   EXPECT_EQ(1, city.CommPostHolder);
   EXPECT_EQ(kPostCell, Cell(GetPlayer(1).SearchMap, 3, 7));
   EXPECT_NE(std::string::npos,
-            ReadText(kNewsFile).find("ANN has found and taken a city's Communications Post!\r\n"));
+            ReadText(kNewsFile).find(
+                "ANN has found and taken a city's Communications Post!\r\n"));
   // The redraw after it finds no frame here and writes the panel over the
   // message: the city's name from column 4.
   const std::string taken = "You find the Communication Post and take it out!";
-  EXPECT_EQ(taken.substr(0, 3) + PadRight("Portland", 16) + taken.substr(19), t_.Row(1));
+  EXPECT_EQ(taken.substr(0, 3) + PadRight("Portland", 16) + taken.substr(19),
+            t_.Row(1));
   EXPECT_EQ(0x0E, t_.Attr(1, 1));
   EXPECT_EQ(50, s().Player.Food) << "taking the post costs no food";
   EXPECT_EQ(100, s().Player.Troops);
@@ -144,7 +148,8 @@ TEST_F(SearchTest, LineModeShowsTheScreenFileOnly) {
   EXPECT_EQ(1, GetCity(2).CommPostHolder);
   EXPECT_EQ(0u, t_.console.pending_keys());
   for (int row = 1; row <= 25; ++row)
-    EXPECT_EQ(std::string::npos, t_.Row(row).find("You find the Communication Post"));
+    EXPECT_EQ(std::string::npos,
+              t_.Row(row).find("You find the Communication Post"));
 }
 
 TEST_F(SearchTest, PostOfAnotherPlayersCityLeavesTheCityToNoOne) {

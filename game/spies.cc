@@ -25,18 +25,22 @@ int CityNamed(const CityList& cities, const std::string& name) {
 
 // One key read as a number.
 double KeyNumber(Game& game, const std::string& prompt, int colour) {
-  return LeadingNumber(AskLine(game, prompt, game.door.state.OneKeyInput, colour));
+  return LeadingNumber(
+      AskLine(game, prompt, game.door.state.OneKeyInput, colour));
 }
 
 void RecallTroops(Game& game, int k, const CityRecord& city) {
   GameState& s = game.state;
   for (int b = 1; b <= 4; ++b)
-    Say(game, "Base " + std::to_string(b) + " has " + Num(city.BaseTroops[b - 1]) + " troops.",
+    Say(game,
+        "Base " + std::to_string(b) + " has " + Num(city.BaseTroops[b - 1]) +
+            " troops.",
         11);
   double base = KeyNumber(game, "Which Base do you take from?", 12);
   if (base < 1 || base > 4) return;
   const int b = static_cast<int>(base);
-  const int64_t a = TypedAmount(AskLine(game, "How many do you request?", 0, 12));
+  const int64_t a =
+      TypedAmount(AskLine(game, "How many do you request?", 0, 12));
   if (a < 1 || a > city.BaseTroops[b - 1]) return;
   CityChange change = ChangeOwnedCity(game, k, [&](CityRecord& fresh) {
     if (a > fresh.BaseTroops[b - 1]) return false;
@@ -51,8 +55,9 @@ void RecallTroops(Game& game, int k, const CityRecord& city) {
   s.Player.Spies -= 1;
   s.Player.Troops = AddToField(s.Player.Troops, a);
   SavePlayer(game);
-  Say(game, b == 4 ? "All the troops show up ready for action!"
-                   : "All the troops show up ready to fight!",
+  Say(game,
+      b == 4 ? "All the troops show up ready for action!"
+             : "All the troops show up ready to fight!",
       b == 1 ? 10 : 12);
 }
 
@@ -63,8 +68,9 @@ void GatherSupplies(Game& game, int k, const CityRecord& city) {
   double kind = KeyNumber(game, "Do you want <1> food or <2> fuel?", 12);
   if (kind < 1 || kind > 2) return;
   const bool food = kind < 2;
-  const int64_t a = TypedAmount(
-      AskLine(game, food ? "How much food do you take?" : "How much fuel do you take?", 0, 11));
+  const int64_t a = TypedAmount(AskLine(
+      game, food ? "How much food do you take?" : "How much fuel do you take?",
+      0, 11));
   if (a < 1 || a > (food ? city.CacheFood : city.CacheFuel)) return;
   CityChange change = ChangeOwnedCity(game, k, [&](CityRecord& fresh) {
     int32_t& stock = food ? fresh.CacheFood : fresh.CacheFuel;
@@ -92,9 +98,11 @@ void SpyMission(Game& game) {
     Say(game, "You have no spies available!", 12);
     return;
   }
-  double mission = KeyNumber(game, "Do you wish to <1> Recall troops or <2> Gather supplies", 11);
+  double mission = KeyNumber(
+      game, "Do you wish to <1> Recall troops or <2> Gather supplies", 11);
   if (mission < 1 || mission > 2) return;
-  Say(game, "Enter the city name EXACTLY as it appears from the <C> command.", 10);
+  Say(game, "Enter the city name EXACTLY as it appears from the <C> command.",
+      10);
   game.door.InputField("What city do you want to get them from?", 20, 10, 12);
   const int k = CityNamed(s.Cities, game.door.state.Reply);
   if (k == 0) {

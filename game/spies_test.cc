@@ -50,9 +50,11 @@ TEST_F(SpyTest, RecallTroopsFromABase) {
 TEST_F(SpyTest, TextsOfTheMission) {
   t_.console.Type("1Denver\r4\r");  // base 4, then an empty amount
   SpyMission(game_);
-  EXPECT_EQ("Do you wish to <1> Recall troops or <2> Gather supplies1", t_.Row(1));
+  EXPECT_EQ("Do you wish to <1> Recall troops or <2> Gather supplies1",
+            t_.Row(1));
   EXPECT_EQ(0x0B, t_.Attr(1, 1));
-  EXPECT_EQ("Enter the city name EXACTLY as it appears from the <C> command.", t_.Row(2));
+  EXPECT_EQ("Enter the city name EXACTLY as it appears from the <C> command.",
+            t_.Row(2));
   EXPECT_EQ(0x0A, t_.Attr(2, 1));
   EXPECT_TRUE(Shows("What city do you want to get them from?"));
   EXPECT_TRUE(Shows("Base 1 has  100 troops."));
@@ -143,11 +145,13 @@ TEST_F(SpyTest, CityLostSinceItWasReadIsNotWritten) {
   // locked change reads it again and refuses.
   int done = 0;
   CityRecord denver = GetCity(12);
-  EXPECT_EQ(CityChange::kDone,
-            ChangeOwnedCity(game_, 12, [&](CityRecord& c) { return ++done, c.CacheFood > 0; }));
+  EXPECT_EQ(CityChange::kDone, ChangeOwnedCity(game_, 12, [&](CityRecord& c) {
+              return ++done, c.CacheFood > 0;
+            }));
   denver.Owner = 100;
   PutCity(12, denver);
-  EXPECT_EQ(CityChange::kNotOwned, ChangeOwnedCity(game_, 12, [&](CityRecord& c) {
+  EXPECT_EQ(CityChange::kNotOwned,
+            ChangeOwnedCity(game_, 12, [&](CityRecord& c) {
               c.CacheFood = 0;
               return true;
             }));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/text.h"
-#include "game/records.h"
 #include "game/dialogs.h"
+#include "game/records.h"
 #include "game/run_game.h"
 #include "game/search_map.h"
 #include "tests/support/test_game.h"
@@ -28,7 +28,8 @@ TEST_F(TravelTest, FuelAndEventsFollowTheMiles) {
   struct {
     float miles;
     int fuel, events;
-  } cases[] = {{99, 9, 0}, {100, 10, 1}, {350, 35, 3}, {64, 6, 0}, {1650, 165, 16}};
+  } cases[] = {
+      {99, 9, 0}, {100, 10, 1}, {350, 35, 3}, {64, 6, 0}, {1650, 165, 16}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.fuel, TravelFuelCost(c.miles)) << c.miles;
     EXPECT_EQ(c.events, RoadEventCount(c.miles)) << c.miles;
@@ -84,7 +85,8 @@ TEST_F(TravelTest, EveryFullHundredMilesIsARoadPatrolOfTheWholeArmy) {
   EXPECT_EQ(45, saved.Food) << "the seeded draws bring no food event";
   EXPECT_EQ(3, game_.state.EncounterMode);
   EXPECT_EQ(0, game_.state.ForcesOut);
-  EXPECT_NE(std::make_pair(100, 100), std::make_pair(saved.Troops, saved.Commandos))
+  EXPECT_NE(std::make_pair(100, 100),
+            std::make_pair(saved.Troops, saved.Commandos))
       << "the events changed the army";
 }
 
@@ -93,7 +95,11 @@ TEST_F(TravelTest, TooLittleFuelOrNoRoadChangesNothing) {
     const char* key;
     const char* message;  // the last row written, "" for none
   } cases[] = {{"2", "Sorry you do not have enough fuel!"},  // 58 fuel needed
-               {" ", ""}, {"3", ""}, {"0", ""}, {"x", ""}, {"\r", ""}};
+               {" ", ""},
+               {"3", ""},
+               {"0", ""},
+               {"x", ""},
+               {"\r", ""}};
   const std::string before = ReadText(kPlayerFile);
   for (const auto& c : cases) {
     t_.door.ClearScreen();
@@ -150,7 +156,8 @@ class HangUpOnTheRoad : public door::FakeLine {
     return door::FakeLine::Read(count);
   }
   int Send(std::string_view text) override {
-    if (key_read_ && text.find("\x1b[17;2f") != std::string_view::npos) carrier = false;
+    if (key_read_ && text.find("\x1b[17;2f") != std::string_view::npos)
+      carrier = false;
     return door::FakeLine::Send(text);
   }
 

@@ -26,7 +26,8 @@ LocalTime FromCivil(int y, int mo, int d, int h, int mi, int s) {
   t.minute = mi;
   t.second = s;
   t.day_number = DaysFromCivil(y, mo, d);
-  t.weekday = static_cast<int>(((t.day_number % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+  t.weekday = static_cast<int>(((t.day_number % 7) + 7 + 4) %
+                               7);  // 1970-01-01 was a Thursday
   return t;
 }
 
@@ -71,8 +72,8 @@ std::string LocalTime::TimeText() const {
 
 std::string LocalTime::DateText() const {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", month % 100,
-                day % 100, year % 10000);
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", month % 100, day % 100,
+                year % 10000);
   return buffer;
 }
 
@@ -82,8 +83,9 @@ LocalTime SystemClock::Now() {
   if (ts.tv_sec != second_) {
     tm parts{};
     localtime_r(&ts.tv_sec, &parts);
-    at_second_ = FromCivil(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                           parts.tm_hour, parts.tm_min, parts.tm_sec);
+    at_second_ =
+        FromCivil(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                  parts.tm_hour, parts.tm_min, parts.tm_sec);
     second_ = ts.tv_sec;
   }
   LocalTime t = at_second_;

@@ -1,10 +1,11 @@
 #include "platform/clock.h"
-#include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <cstdint>
+
+#include "tests/support/fake_clock.h"
 
 namespace morv::platform {
 namespace {

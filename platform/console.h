@@ -71,8 +71,9 @@ class Console {
   // False, with what is wrong in `why`, when there is no usable terminal.
   virtual bool ClaimTerminal(std::string& why) {
     if (HasTerminal()) return true;
-    why = "The sysop's terminal is not there: standard input and output are "
-          "not a terminal.";
+    why =
+        "The sysop's terminal is not there: standard input and output are "
+        "not a terminal.";
     return false;
   }
 };

@@ -25,14 +25,15 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string MatchComponent(const std::string& directory, std::string component) {
+std::string MatchComponent(const std::string& directory,
+                           std::string component) {
   // DOS writes an empty extension as a trailing dot.
-  while (component.size() > 1 && component.back() == '.' &&
-         component != "..")
+  while (component.size() > 1 && component.back() == '.' && component != "..")
     component.pop_back();
   std::string dir = directory.empty() ? "." : directory;
   struct stat st {};
-  std::string exact = directory.empty() ? component : directory + "/" + component;
+  std::string exact =
+      directory.empty() ? component : directory + "/" + component;
   if (lstat(exact.c_str(), &st) == 0) return component;
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return component;
@@ -52,8 +53,8 @@ std::string Describe(std::string_view name, const char* what) {
 }
 
 std::string Errno(std::string_view name, const char* action) {
-  return std::string(name) + ": cannot " + action + " (" + std::strerror(errno) +
-         ")";
+  return std::string(name) + ": cannot " + action + " (" +
+         std::strerror(errno) + ")";
 }
 
 // Holds a POSIX record lock on a byte range for the life of the object.
@@ -100,28 +101,31 @@ mode_t CurrentUmask() {
 }
 
 IoResult OpenFailure(std::string_view name, const char* action) {
-  if (errno == ENOENT) return {IoStatus::kMissing, Describe(name, "file not found")};
+  if (errno == ENOENT)
+    return {IoStatus::kMissing, Describe(name, "file not found")};
   return {IoStatus::kFailed, Errno(name, action)};
 }
 
 // Reads out.size() bytes at `offset`, records of `size` bytes from record
 // `first` on; a file that ends before them is a short read.
-IoResult ReadAt(int fd, std::string_view name, off_t offset, std::span<uint8_t> out,
-                int first, size_t size) {
+IoResult ReadAt(int fd, std::string_view name, off_t offset,
+                std::span<uint8_t> out, int first, size_t size) {
   size_t got = 0;
   while (got < out.size()) {
-    ssize_t n = pread(fd, out.data() + got, out.size() - got, offset + static_cast<off_t>(got));
+    ssize_t n = pread(fd, out.data() + got, out.size() - got,
+                      offset + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {IoStatus::kFailed, Errno(name, "read")};
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
   if (got < out.size())
-    return {IoStatus::kShort,
-            Describe(name, ("the file ends inside record " +
-                            std::to_string(first + static_cast<int>(got / size)) +
-                            " of " + std::to_string(size) + " bytes")
-                               .c_str())};
+    return {
+        IoStatus::kShort,
+        Describe(name, ("the file ends inside record " +
+                        std::to_string(first + static_cast<int>(got / size)) +
+                        " of " + std::to_string(size) + " bytes")
+                           .c_str())};
   return {};
 }
 
@@ -129,7 +133,8 @@ IoResult WriteAt(int fd, std::string_view name, off_t offset,
                  std::span<const uint8_t> bytes) {
   size_t put = 0;
   while (put < bytes.size()) {
-    ssize_t n = pwrite(fd, bytes.data() + put, bytes.size() - put, offset + static_cast<off_t>(put));
+    ssize_t n = pwrite(fd, bytes.data() + put, bytes.size() - put,
+                       offset + static_cast<off_t>(put));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return {IoStatus::kFailed, Errno(name, "write")};
     put += static_cast<size_t>(n);
@@ -187,16 +192,19 @@ int64_t FileLength(std::string_view name) {
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
   Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open");
-  off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(out.size());
+  off_t offset =
+      static_cast<off_t>(number - 1) * static_cast<off_t>(out.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
   return ReadAt(fd.get(), name, offset, out, number, out.size());
 }
 
 IoResult WriteRecord(std::string_view name, int number,
                      std::span<const uint8_t> record) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
+  Fd fd(
+      open(ResolveDosPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
-  off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
+  off_t offset =
+      static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
   return WriteAt(fd.get(), name, offset, record);
 }
@@ -211,11 +219,13 @@ IoResult ReadRecords(std::string_view name, int first, int count, int size,
   return ReadAt(fd.get(), name, offset, out, first, static_cast<size_t>(size));
 }
 
-IoResult UpdateRecord(std::string_view name, int number, std::span<uint8_t> record,
+IoResult UpdateRecord(std::string_view name, int number,
+                      std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change) {
   Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open for writing");
-  off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
+  off_t offset =
+      static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
   IoResult read = ReadAt(fd.get(), name, offset, record, number, record.size());
   if (!read.ok() || !change(record)) return read;
@@ -226,9 +236,10 @@ IoResult MergeRecord(std::string_view name, int number,
                      std::span<const FieldSpan> fields,
                      std::span<const uint8_t> base, std::span<uint8_t> mine) {
   std::vector<uint8_t> file(mine.size());
-  IoResult result = UpdateRecord(name, number, file, [&](std::span<uint8_t> record) {
-    return MergeChangedFields(fields, base, mine, record);
-  });
+  IoResult result =
+      UpdateRecord(name, number, file, [&](std::span<uint8_t> record) {
+        return MergeChangedFields(fields, base, mine, record);
+      });
   if (result.ok()) std::copy(file.begin(), file.end(), mine.begin());
   return result;
 }
@@ -269,8 +280,8 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
     if (end == std::string::npos) end = content->size();
     lines.push_back(content->substr(start, end - start));
     start = end + 1;
-    if (end < content->size() && (*content)[end] == '\r' && start < content->size() &&
-        (*content)[start] == '\n')
+    if (end < content->size() && (*content)[end] == '\r' &&
+        start < content->size() && (*content)[start] == '\n')
       ++start;
   }
   return lines;
@@ -279,7 +290,8 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
 IoResult AppendTextLine(std::string_view name, std::string_view line) {
   std::string path = ResolveDosPath(name);
   Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664));
-  if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for appending")};
+  if (fd.get() < 0)
+    return {IoStatus::kFailed, Errno(name, "open for appending")};
   std::string text(line);
   text += "\r\n";
   // One write, so lines appended by two nodes never mix.
@@ -334,15 +346,18 @@ bool TempFile::Commit(Durability durability) {
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability) {
   TempFile temp(ResolveDosPath(name));
-  if (!temp.ok()) return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
+  if (!temp.ok())
+    return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
   if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
-  if (!temp.Commit(durability)) return {IoStatus::kFailed, Errno(name, "replace")};
+  if (!temp.Commit(durability))
+    return {IoStatus::kFailed, Errno(name, "replace")};
   return {};
 }
 
 IoResult RewriteFileLocked(
     std::string_view name,
-    const std::function<std::optional<std::string>(const std::string&)>& change) {
+    const std::function<std::optional<std::string>(const std::string&)>&
+        change) {
   std::string path = ResolveDosPath(name);
   for (;;) {
     Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664));
@@ -354,8 +369,10 @@ IoResult RewriteFileLocked(
     }
     // The file may have been replaced while this program waited: the lock
     // then guards a file that no longer has the name.
-    struct stat held {}, named {};
-    if (fstat(fd.get(), &held) != 0) return {IoStatus::kFailed, Errno(name, "examine")};
+    struct stat held {
+    }, named{};
+    if (fstat(fd.get(), &held) != 0)
+      return {IoStatus::kFailed, Errno(name, "examine")};
     if (stat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
         held.st_dev != named.st_dev)
       continue;
@@ -371,8 +388,10 @@ IoResult RewriteFileLocked(
     std::optional<std::string> replacement = change(content);
     if (!replacement) return {};
     TempFile temp(path);
-    if (!temp.ok()) return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
-    if (!temp.Write(*replacement)) return {IoStatus::kFailed, Errno(name, "write")};
+    if (!temp.ok())
+      return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
+    if (!temp.Write(*replacement))
+      return {IoStatus::kFailed, Errno(name, "write")};
     if (!temp.Commit()) return {IoStatus::kFailed, Errno(name, "replace")};
     return {};
   }
@@ -382,7 +401,8 @@ IoResult EnsureFileSize(std::string_view name, int64_t size) {
   Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0) return {IoStatus::kFailed, Errno(name, "examine")};
+  if (fstat(fd.get(), &st) != 0)
+    return {IoStatus::kFailed, Errno(name, "examine")};
   if (st.st_size < size && ftruncate(fd.get(), static_cast<off_t>(size)) != 0)
     return {IoStatus::kFailed, Errno(name, "extend")};
   return {};

@@ -48,8 +48,7 @@ struct IoResult {
 };
 
 // Reads record `number` (from 1) of `size` bytes into `out`.
-IoResult ReadRecord(std::string_view name, int number,
-                    std::span<uint8_t> out);
+IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out);
 
 // Writes record `number` (from 1); the file is created when missing.
 IoResult WriteRecord(std::string_view name, int number,
@@ -64,7 +63,8 @@ IoResult ReadRecords(std::string_view name, int first, int count, int size,
 // record is read into `record`, `change` edits it, and it is written back
 // when `change` returns true. Another node's write can never fall between
 // the read and the write. The file must exist and hold the record.
-IoResult UpdateRecord(std::string_view name, int number, std::span<uint8_t> record,
+IoResult UpdateRecord(std::string_view name, int number,
+                      std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change);
 
 // Writes into record `number` the fields in which `mine` differs from
@@ -133,7 +133,8 @@ class TempFile {
 // while another replaced the file takes the lock again on the new file.
 IoResult RewriteFileLocked(
     std::string_view name,
-    const std::function<std::optional<std::string>(const std::string&)>& change);
+    const std::function<std::optional<std::string>(const std::string&)>&
+        change);
 
 // Makes the file at least `size` bytes long, creating it when missing and
 // padding it with zero bytes; what it holds stays in place, so two nodes

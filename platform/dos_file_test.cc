@@ -38,7 +38,6 @@ class DosFileTest : public ::testing::Test {
       names.insert(entry.path().filename().string());
     return names;
   }
-
 };
 
 TEST_F(DosFileTest, ResolvesNamesAsDosDoes) {
@@ -242,7 +241,8 @@ TEST_F(DosFileTest, WholeFileWritesLeaveNoTemporaryFiles) {
   ASSERT_TRUE(WriteWholeFile("bulletin.txt", "new").ok());
   EXPECT_EQ("new", Content("BULLETIN.TXT"));
   EXPECT_EQ("someone else's", Content("BULLETIN.TXT.new"));
-  EXPECT_EQ((std::set<std::string>{"BULLETIN.TXT", "BULLETIN.TXT.new"}), Entries());
+  EXPECT_EQ((std::set<std::string>{"BULLETIN.TXT", "BULLETIN.TXT.new"}),
+            Entries());
 }
 
 TEST_F(DosFileTest, AnUncommittedTemporaryFileIsRemoved) {
@@ -278,8 +278,9 @@ TEST_F(DosFileTest, UpdateRecordWritesOnlyWhenChanged) {
               }).ok());
   EXPECT_EQ("aaaaXbbb", Content("r.dat"));
   EXPECT_EQ(IoStatus::kShort,
-            UpdateRecord("r.dat", 3, record, [](std::span<uint8_t>) { return true; })
-                .status);
+            UpdateRecord("r.dat", 3, record, [](std::span<uint8_t>) {
+              return true;
+            }).status);
   EXPECT_EQ("aaaaXbbb", Content("r.dat"));
 }
 

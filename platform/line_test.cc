@@ -33,8 +33,10 @@ TEST(CallerInputFilter, TelnetCommandsAndEnter) {
       {"CR NUL is one Enter", false, Bytes({'a', 13, 0, 'b'}), "a\rb"},
       {"CR CR is two", false, "\r\r\n", "\r\r"},
       {"LF alone stays", false, "\n", "\n"},
-      {"without telnet 255 is data", false, Bytes({255, 251, 1}), Bytes({255, 251, 1})},
-      {"option negotiation", true, Bytes({'x', 255, 251, 1, 255, 253, 3, 'y'}), "xy"},
+      {"without telnet 255 is data", false, Bytes({255, 251, 1}),
+       Bytes({255, 251, 1})},
+      {"option negotiation", true, Bytes({'x', 255, 251, 1, 255, 253, 3, 'y'}),
+       "xy"},
       {"IAC IAC is 255", true, Bytes({255, 255}), Bytes({255})},
       {"two-byte command", true, Bytes({255, 241, 'q'}), "q"},
       {"subnegotiation", true,
@@ -67,7 +69,8 @@ TEST(CallerInputFilter, EveryByteSequenceIsSafe) {
 }
 
 TEST(TelnetOutput, DoublesOnly255) {
-  EXPECT_EQ(Bytes({'a', 255, 255, 'b'}), EscapeTelnetOutput(Bytes({'a', 255, 'b'})));
+  EXPECT_EQ(Bytes({'a', 255, 255, 'b'}),
+            EscapeTelnetOutput(Bytes({'a', 255, 'b'})));
   EXPECT_EQ("plain", EscapeTelnetOutput("plain"));
 }
 
@@ -119,12 +122,14 @@ TEST(SocketLine, TcpGetsNoDelay) {
   sockaddr_in address = {};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(
+      0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
   ASSERT_EQ(0, listen(listener, 1));
   socklen_t length = sizeof address;
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
   int client = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_EQ(0, connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, connect(client, reinterpret_cast<sockaddr*>(&address),
+                       sizeof address));
   int server = accept(listener, nullptr, nullptr);
   ASSERT_GE(server, 0);
   std::string why;

@@ -29,7 +29,9 @@ constexpr Speed kSpeeds[] = {
     {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
-bool IsGone(int error) { return error == EIO || error == ENXIO || error == EBADF; }
+bool IsGone(int error) {
+  return error == EIO || error == ENXIO || error == EBADF;
+}
 
 class SerialDevice : public LineDevice {
  public:
@@ -41,16 +43,19 @@ class SerialDevice : public LineDevice {
     for (const Speed& entry : kSpeeds)
       if (entry.bits_per_second == s.speed) speed = &entry;
     if (speed == nullptr)
-      return path_ + " does not take " + std::to_string(s.speed) + " bits per second";
+      return path_ + " does not take " + std::to_string(s.speed) +
+             " bits per second";
     termios t;
     if (tcgetattr(fd_, &t) != 0) return path_ + ": " + std::strerror(errno);
     MakeRaw(t);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | HUPCL);
+    t.c_cflag &=
+        ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | HUPCL);
     // The carrier is watched through the modem lines, so the device itself
     // ignores it; without HUPCL closing the device leaves DTR up.
     t.c_cflag |= CREAD | CLOCAL;
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    t.c_cflag |= kSizes[(s.data_bits >= 5 && s.data_bits <= 8 ? s.data_bits : 8) - 5];
+    t.c_cflag |=
+        kSizes[(s.data_bits >= 5 && s.data_bits <= 8 ? s.data_bits : 8) - 5];
     if (s.parity != 'N') t.c_cflag |= PARENB;
     if (s.parity == 'O' || s.parity == 'M') t.c_cflag |= PARODD;
 #ifdef CMSPAR
@@ -64,7 +69,8 @@ class SerialDevice : public LineDevice {
       return path_ + " refuses the settings: " + std::strerror(errno);
     termios check;
     if (tcgetattr(fd_, &check) == 0 && cfgetospeed(&check) != speed->code)
-      return path_ + " does not take " + std::to_string(s.speed) + " bits per second";
+      return path_ + " does not take " + std::to_string(s.speed) +
+             " bits per second";
     int lines = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd_, TIOCMBIS, &lines);  // not there on a pseudo-terminal
     return "";
@@ -115,7 +121,8 @@ class SerialDevice : public LineDevice {
     if (ioctl(fd_, TIOCMGET, &lines) != 0) {
       // A device without modem lines (a pseudo-terminal): the carrier is
       // the other side not having hung up.
-      return gone_ ? kModemCts | kModemDsr : kModemCarrier | kModemCts | kModemDsr;
+      return gone_ ? kModemCts | kModemDsr
+                   : kModemCarrier | kModemCts | kModemDsr;
     }
     uint8_t status = 0;
     if (lines & TIOCM_CTS) status |= kModemCts;

@@ -92,7 +92,8 @@ TEST(PollUnlessTerminatedTest, ReportsTheCallersDescriptors) {
     if (WaitForInputUnlessTerminated(read_end, 1000) != 1) return 7;
     raise(SIGINT);
     int64_t start = NowMs();
-    if (WaitForInputUnlessTerminated({}, 5000) != 0 || NowMs() - start > 2000) return 8;
+    if (WaitForInputUnlessTerminated({}, 5000) != 0 || NowMs() - start > 2000)
+      return 8;
     return 0;
   });
 }

@@ -44,8 +44,12 @@ class StreamLine : public LineDevice {
   // same descriptor may be both).
   StreamLine(int in_fd, Access in, int out_fd, Access out, int owned_in,
              int owned_out = -1)
-      : in_fd_(in_fd), in_(in), out_fd_(out_fd), out_(out),
-        owned_in_(owned_in), owned_out_(owned_out == owned_in ? -1 : owned_out) {}
+      : in_fd_(in_fd),
+        in_(in),
+        out_fd_(out_fd),
+        out_(out),
+        owned_in_(owned_in),
+        owned_out_(owned_out == owned_in ? -1 : owned_out) {}
 
   ~StreamLine() override {
     if (owned_in_ >= 0) close(owned_in_);
@@ -70,7 +74,8 @@ class StreamLine : public LineDevice {
       if (in_ == Access::kPolled) {
         pollfd p = {in_fd_, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0) return true;
-        if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
+        if ((p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0)
+          return true;
       }
       ssize_t n = in_ == Access::kSocket
                       ? recv(in_fd_, buffer, sizeof buffer, MSG_DONTWAIT)
@@ -147,7 +152,8 @@ std::string CheckStandardFd(int fd, const char* name, bool input) {
     return std::string(name) + " is not open for " +
            (input ? "reading" : "writing");
   struct stat st;
-  if (fstat(fd, &st) != 0) return std::string(name) + ": " + std::strerror(errno);
+  if (fstat(fd, &st) != 0)
+    return std::string(name) + ": " + std::strerror(errno);
   if (IsDevNull(st)) return std::string(name) + " is /dev/null";
   if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
     return std::string(name) + " is a file, not a caller's line";
@@ -163,7 +169,8 @@ int OwnPipeEnd(int fd, const struct stat& st, int access) {
   int own = open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC);
   if (own < 0) return -1;
   struct stat own_st;
-  if (fstat(own, &own_st) != 0 || own_st.st_ino != st.st_ino || own_st.st_dev != st.st_dev) {
+  if (fstat(own, &own_st) != 0 || own_st.st_ino != st.st_ino ||
+      own_st.st_dev != st.st_dev) {
     close(own);
     return -1;
   }
@@ -174,7 +181,8 @@ int OwnPipeEnd(int fd, const struct stat& st, int access) {
 
 std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
   why = CheckStandardFd(STDIN_FILENO, "standard input", true);
-  if (why.empty()) why = CheckStandardFd(STDOUT_FILENO, "standard output", false);
+  if (why.empty())
+    why = CheckStandardFd(STDOUT_FILENO, "standard output", false);
   if (!why.empty()) return nullptr;
 
   struct stat in_st, out_st;
@@ -216,7 +224,8 @@ std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
       out = Access::kOwn;
     }
   }
-  auto line = std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned, owned_out);
+  auto line =
+      std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned, owned_out);
 
   if (terminal) {
     line->KeepRawMode(STDIN_FILENO);

@@ -211,7 +211,8 @@ class TerminalConsole : public Console {
   // waiting in it are read first.
   void NoteHangup(const pollfd& keyboard) {
     short revents = keyboard.revents;
-    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & POLLIN) == 0)
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (revents & POLLIN) == 0)
       input_open_ = false;
   }
 
@@ -245,7 +246,8 @@ class TerminalConsole : public Console {
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     int rows = std::min(terminal_rows_, VideoPage::kRows);
     int last = rows - 1;
-    while (last > 0 && page_.RowText(last).find_first_not_of(' ') == std::string::npos)
+    while (last > 0 &&
+           page_.RowText(last).find_first_not_of(' ') == std::string::npos)
       --last;
     std::string out = "\x1b[0m\x1b[" + std::to_string(terminal_rows_) + ";1H";
     out.append(static_cast<size_t>(terminal_rows_), '\n');
@@ -276,7 +278,8 @@ class TerminalConsole : public Console {
     int cursor_row = last + 1, cursor_column = 0;
     if (cursor_row >= terminal_rows_) {
       cursor_row = std::clamp(page_.cursor_row(), 0, terminal_rows_ - 1);
-      cursor_column = std::clamp(page_.cursor_column(), 0, VideoPage::kColumns - 1);
+      cursor_column =
+          std::clamp(page_.cursor_column(), 0, VideoPage::kColumns - 1);
     }
     out += "\x1b[" + std::to_string(cursor_row + 1) + ";" +
            std::to_string(cursor_column + 1) + "H";
@@ -442,15 +445,17 @@ class TerminalConsole : public Console {
 std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
                                        std::string& why) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    why = "The sysop's terminal is not there: standard input and output are "
-          "not a terminal.";
+    why =
+        "The sysop's terminal is not there: standard input and output are "
+        "not a terminal.";
     return nullptr;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    why = "TERM is not set, so the door cannot tell how to draw on this "
-          "terminal. Set it to the terminal's type, for example: export "
-          "TERM=xterm-256color";
+    why =
+        "TERM is not set, so the door cannot tell how to draw on this "
+        "terminal. Set it to the terminal's type, for example: export "
+        "TERM=xterm-256color";
     return nullptr;
   }
   // Only the character type: numbers and collation stay as in "C".

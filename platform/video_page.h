@@ -69,7 +69,9 @@ class VideoPage {
   }
 
  private:
-  static int Index(int row, int column) { return (row * kColumns + column) * 2; }
+  static int Index(int row, int column) {
+    return (row * kColumns + column) * 2;
+  }
 
   std::array<uint8_t, kBytes> bytes_{};
   int cursor_row_ = 0;

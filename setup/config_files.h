@@ -11,10 +11,11 @@
 #ifndef MORV_SETUP_CONFIG_FILES_H_
 #define MORV_SETUP_CONFIG_FILES_H_
 
-#include "common/game_files.h"
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "common/game_files.h"
 
 namespace morv::setup {
 

@@ -59,8 +59,9 @@ platform::IoResult WritePlayerFile(int32_t food, RandomSource& random) {
   // The dates of the daily food belong to the old roster; the game makes
   // the file afresh.
   if (result.ok() && !platform::RemoveFile(kDailyFoodFile))
-    return {platform::IoStatus::kFailed,
-            std::string(kDailyFoodFile) + ": cannot remove the old game's file"};
+    return {
+        platform::IoStatus::kFailed,
+        std::string(kDailyFoodFile) + ": cannot remove the old game's file"};
   return result;
 }
 

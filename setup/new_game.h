@@ -5,10 +5,10 @@
 #ifndef MORV_SETUP_NEW_GAME_H_
 #define MORV_SETUP_NEW_GAME_H_
 
-#include "common/game_files.h"
 #include <cstdint>
 
 #include "common/city_record.h"
+#include "common/game_files.h"
 #include "common/player_record.h"
 #include "platform/dos_file.h"
 #include "setup/time_seeded_random.h"

@@ -14,7 +14,8 @@ class SysopGuideTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The name as morvcfg's last line spells it.
-    std::ifstream in(std::string(MORV_DATA_DIR) + "/MORVSYS.DOC", std::ios::binary);
+    std::ifstream in(std::string(MORV_DATA_DIR) + "/MORVSYS.DOC",
+                     std::ios::binary);
     ASSERT_TRUE(in) << "MORVSYS.DOC is missing from data/";
     text_.assign(std::istreambuf_iterator<char>(in), {});
     ASSERT_FALSE(text_.empty());
@@ -42,14 +43,17 @@ TEST_F(SysopGuideTest, PlainTextInCrLfLinesOfAtMost79Columns) {
     ++column;
     ASSERT_LE(column, 79u) << "line " << line << " is longer than 79 columns";
   }
-  EXPECT_EQ("\r\n", text_.substr(text_.size() - 2)) << "the last line has no end";
+  EXPECT_EQ("\r\n", text_.substr(text_.size() - 2))
+      << "the last line has no end";
 }
 
 TEST_F(SysopGuideTest, NamesEveryWordOfTheDoorsCommandLine) {
-  const char* const words[] = {
-      "LOCAL",   "DROP=",  "NODE=",  "STDIO",   "SOCKET=", "HANDLE=", "TTY=",
-      "TELNET",  "DOORSYS", "RBBS",  "WILDCAT", "PCB121",  "PCB122",  "LOCKED:",
-      "NETWORK", "PS2",    "IRQ=",   "ADDR=&H", "DOOR32.SYS", "morvedit", "morvcfg"};
+  const char* const words[] = {"LOCAL",   "DROP=",   "NODE=",      "STDIO",
+                               "SOCKET=", "HANDLE=", "TTY=",       "TELNET",
+                               "DOORSYS", "RBBS",    "WILDCAT",    "PCB121",
+                               "PCB122",  "LOCKED:", "NETWORK",    "PS2",
+                               "IRQ=",    "ADDR=&H", "DOOR32.SYS", "morvedit",
+                               "morvcfg"};
   for (const char* word : words)
     EXPECT_NE(std::string::npos, text_.find(word)) << word;
 }

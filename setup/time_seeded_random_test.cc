@@ -1,10 +1,11 @@
 // Draws reseeded from the time of day.
 #include "setup/time_seeded_random.h"
-#include "tests/support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "tests/support/fake_clock.h"
 
 namespace morv::setup {
 namespace {

@@ -9,9 +9,9 @@ namespace {
 // The speed table: the PC's speeds, the codes for the speeds above 32767
 // that a signed 16-bit argument cannot hold, and the faster speeds of
 // today's lines.
-constexpr int32_t kSpeeds[] = {50,    75,    110,   134,    150,    300,
-                               600,   1200,  1800,  2000,   2400,   4800,
-                               9600,  14400, 19200, -384,   -576,   -1152,
+constexpr int32_t kSpeeds[] = {50,    75,    110,    134,    150,   300,
+                               600,   1200,  1800,   2000,   2400,  4800,
+                               9600,  14400, 19200,  -384,   -576,  -1152,
                                57600, -768,  230400, 460800, 921600};
 
 constexpr PortAddress kDefaultTable[kPortCount] = {
@@ -34,9 +34,7 @@ bool Ring::Push(std::string_view text) {
   return true;
 }
 
-bool Ring::PushChar(char c) {
-  return Push(std::string_view(&c, 1));
-}
+bool Ring::PushChar(char c) { return Push(std::string_view(&c, 1)); }
 
 std::string Ring::Pop(int count) {
   std::string out;
@@ -73,7 +71,8 @@ SerialLibrary::~SerialLibrary() {
 }
 
 int32_t SerialLibrary::BitsPerSecond(int32_t speed) {
-  if (std::find(std::begin(kSpeeds), std::end(kSpeeds), speed) == std::end(kSpeeds))
+  if (std::find(std::begin(kSpeeds), std::end(kSpeeds), speed) ==
+      std::end(kSpeeds))
     return 0;
   return speed < 0 ? -speed * 100 : speed;
 }
@@ -284,7 +283,8 @@ void SerialLibrary::ServiceSlot(Slot& slot, int64_t now_ms, bool transmit) {
 }
 
 void SerialLibrary::TransmitSlot(Slot& slot, int64_t now_ms, bool transmit) {
-  bool cts_ok = !slot.cts_handshake || (slot.modem_status & platform::kModemCts);
+  bool cts_ok =
+      !slot.cts_handshake || (slot.modem_status & platform::kModemCts);
   if (!slot.lost && slot.transmit.count() > 0 && cts_ok &&
       (transmit || slot.transmit.room() == 0)) {
     long written = slot.device->WriteSome(slot.transmit.Peek());

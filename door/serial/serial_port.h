@@ -113,8 +113,9 @@ class SerialLibrary {
 
   // The service routine for every open port that is not held: takes in
   // what has arrived; sends what is queued when `transmit` is true or the
-  // transmit ring is full (so that a screen leaves in one write). A port whose queue has not moved for
-  // `stall_ms` while the peer keeps it waiting loses its carrier.
+  // transmit ring is full (so that a screen leaves in one write). A port whose
+  // queue has not moved for `stall_ms` while the peer keeps it waiting loses
+  // its carrier.
   void Service(int64_t now_ms, bool transmit);
   // Sends what is queued as far as each line takes it now, without looking
   // for input: a write that answers a key does not cost a read first.

@@ -21,7 +21,7 @@ TEST(RingTest, KeepsOrderAcrossTheEndOfItsStorage) {
   EXPECT_EQ("", ring.Peek());
   EXPECT_EQ("", ring.Pop(5));
   ASSERT_TRUE(ring.Push(std::string(kRingSize - 3, 'a')));
-  ring.Drop(kRingSize - 5);  // two left, three free before the end
+  ring.Drop(kRingSize - 5);          // two left, three free before the end
   ASSERT_TRUE(ring.Push("bcdefg"));  // "bcd" to the end, "efg" from the start
   EXPECT_EQ(8, ring.count());
   EXPECT_FALSE(ring.Push(std::string(ring.room() + 1, 'x')));  // all or nothing
@@ -53,7 +53,9 @@ class CountingDevice : public platform::LineDevice {
     counts_.written += data;
     return static_cast<long>(data.size());
   }
-  uint8_t ModemStatus() override { return platform::kModemCarrier | platform::kModemCts; }
+  uint8_t ModemStatus() override {
+    return platform::kModemCarrier | platform::kModemCts;
+  }
   int WaitDescriptor() const override { return -1; }
 
  private:
@@ -64,7 +66,8 @@ TEST(SerialLibraryTest, TransmitWritesWithoutLookingForInput) {
   // An echo answers a key just taken in: its write must not cost a read.
   SerialLibrary library;
   CountingDevice::Counts counts;
-  ASSERT_EQ(0, library.Open(1, 2400, 0, 1, 8, std::make_unique<CountingDevice>(counts)));
+  ASSERT_EQ(0, library.Open(1, 2400, 0, 1, 8,
+                            std::make_unique<CountingDevice>(counts)));
   counts.incoming = "k";
   library.Send(1, "7");
   library.Transmit(0);
@@ -129,10 +132,10 @@ TEST(SpeedTable, DivisorsAndAcceptedSpeeds) {
     int32_t speed;
     int divisor;
     int32_t bps;
-  } cases[] = {{2400, 48, 2400},     {-384, 3, 38400},  {-576, 2, 57600},
-               {-1152, 1, 115200},   {50, 2304, 50},    {14400, 8, 14400},
-               {57600, 2, 57600},    {38400, 0, 0},     {115200, 0, 0},
-               {76800, 0, 0},        {12345, 0, 0},     {0, 0, 0}};
+  } cases[] = {{2400, 48, 2400},   {-384, 3, 38400}, {-576, 2, 57600},
+               {-1152, 1, 115200}, {50, 2304, 50},   {14400, 8, 14400},
+               {57600, 2, 57600},  {38400, 0, 0},    {115200, 0, 0},
+               {76800, 0, 0},      {12345, 0, 0},    {0, 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.divisor, SerialLibrary::Divisor(c.speed)) << c.speed;
     EXPECT_EQ(c.bps, SerialLibrary::BitsPerSecond(c.speed)) << c.speed;
@@ -169,10 +172,11 @@ TEST_F(PtyPort, OpenChecksItsArgumentsInOrder) {
     int32_t speed;
     int parity, stop, data;
     int want;
-  } cases[] = {{0, 2400, 0, 1, 8, kBadPort},     {17, 12, 9, 9, 9, kBadPort},
-               {1, 12345, 9, 9, 9, kBadSpeed},   {1, 2400, 5, 9, 9, kBadParity},
-               {1, 2400, 0, 3, 9, kBadStopBits}, {1, 2400, 0, 1, 4, kBadDataBits},
-               {1, 2400, 0, 1, 9, kBadDataBits}};
+  } cases[] = {
+      {0, 2400, 0, 1, 8, kBadPort},     {17, 12, 9, 9, 9, kBadPort},
+      {1, 12345, 9, 9, 9, kBadSpeed},   {1, 2400, 5, 9, 9, kBadParity},
+      {1, 2400, 0, 3, 9, kBadStopBits}, {1, 2400, 0, 1, 4, kBadDataBits},
+      {1, 2400, 0, 1, 9, kBadDataBits}};
   for (const auto& c : cases)
     EXPECT_EQ(c.want, library_.Open(c.port, c.speed, c.parity, c.stop, c.data,
                                     Device()))
@@ -260,7 +264,8 @@ TEST_F(PtyPort, ReceiveRingOverrunsPast8192) {
   std::string flood(kRingSize + 100, 'k');
   size_t at = 0;
   while (at < flood.size()) {
-    ssize_t n = write(master_, flood.data() + at, std::min<size_t>(1000, flood.size() - at));
+    ssize_t n = write(master_, flood.data() + at,
+                      std::min<size_t>(1000, flood.size() - at));
     ASSERT_GT(n, 0);
     at += static_cast<size_t>(n);
     library_.Service(0, false);
@@ -284,8 +289,11 @@ TEST_F(PtyPort, EnterIsOneCarriageReturnAndTelnetCommandsGoAway) {
   library_.SetTelnet(1, true);
   std::string in = "a\r\nb\r";
   in += '\0';
-  in += "\xff\xfb\x01" "c\xff\xff";
-  ASSERT_EQ(static_cast<ssize_t>(in.size()), write(master_, in.data(), in.size()));
+  in +=
+      "\xff\xfb\x01"
+      "c\xff\xff";
+  ASSERT_EQ(static_cast<ssize_t>(in.size()),
+            write(master_, in.data(), in.size()));
   usleep(20000);
   library_.Service(0, false);
   std::string text;

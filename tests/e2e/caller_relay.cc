@@ -84,10 +84,12 @@ int main(int argc, char** argv) {
     socklen_t length = sizeof address;
     if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) !=
+            0)
       return 2;
     int client = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(client, reinterpret_cast<sockaddr*>(&address), length) != 0) return 2;
+    if (connect(client, reinterpret_cast<sockaddr*>(&address), length) != 0)
+      return 2;
     int server = accept(listener, nullptr, nullptr);
     close(listener);
     in = out = client;

@@ -6,9 +6,9 @@
 
 #include <bit>
 #include <cctype>
-#include <ostream>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,8 @@ namespace {
 
 constexpr char kPromptStart[] = "Enter a command [";
 
-std::string Lines(const std::vector<std::string>& lines, const std::string& eol) {
+std::string Lines(const std::vector<std::string>& lines,
+                  const std::string& eol) {
   std::string out;
   for (const std::string& line : lines) out += line + eol;
   return out;
@@ -56,13 +57,45 @@ struct Layout {
 std::vector<Layout> Layouts() {
   std::vector<Layout> layouts;
 
-  std::vector<std::string> door_sys = {
-      "COM0:", "38400", "8", "2", "N", "Y", "N", "Y", "N", "JANE DOE",
-      "Springfield, IL", "555-1234", "555-9876", "SECRET", "10", "3",
-      "01/01/26", "2700", "45", "NG", "24", "N", "ABC", "0", "12/31/99", "7",
-      "Z", "1", "2", "0", "100"};
-  for (int line = 32; line <= 52; ++line) door_sys.push_back("line " + std::to_string(line));
-  layouts.push_back({"DoorSys", "door.sys", {}, Lines(door_sys, "\n"), "JANE DOE", 45,
+  std::vector<std::string> door_sys = {"COM0:",
+                                       "38400",
+                                       "8",
+                                       "2",
+                                       "N",
+                                       "Y",
+                                       "N",
+                                       "Y",
+                                       "N",
+                                       "JANE DOE",
+                                       "Springfield, IL",
+                                       "555-1234",
+                                       "555-9876",
+                                       "SECRET",
+                                       "10",
+                                       "3",
+                                       "01/01/26",
+                                       "2700",
+                                       "45",
+                                       "NG",
+                                       "24",
+                                       "N",
+                                       "ABC",
+                                       "0",
+                                       "12/31/99",
+                                       "7",
+                                       "Z",
+                                       "1",
+                                       "2",
+                                       "0",
+                                       "100"};
+  for (int line = 32; line <= 52; ++line)
+    door_sys.push_back("line " + std::to_string(line));
+  layouts.push_back({"DoorSys",
+                     "door.sys",
+                     {},
+                     Lines(door_sys, "\n"),
+                     "JANE DOE",
+                     45,
                      [door_sys](int m) {
                        std::vector<std::string> want = door_sys;
                        want[1] = " 38400 ";
@@ -92,24 +125,37 @@ std::vector<Layout> Layouts() {
   pcb = Put(pcb, 109, std::string("\x3c\x00", 2));  // 60 minutes
   pcb[111] = 3;
   pcb = Put(pcb, 125, "0");
-  layouts.push_back({"PcboardSys", "PCBOARD.SYS", {}, pcb, "MARY JONES", 60,
-                     [pcb](int) { return pcb; }});
+  layouts.push_back(
+      {"PcboardSys", "PCBOARD.SYS", {}, pcb, "MARY JONES", 60, [pcb](int) {
+         return pcb;
+       }});
 
   std::string pcb12(128, '\xEE');
   pcb12 = Put(pcb12, 0, "0 0 -1-1X LOCL");
   pcb12 = Put(pcb12, 14, "ANN O'HARA                 ");
   pcb12 = Put(pcb12, 56, "N ");
   pcb12 = Put(pcb12, 76, Real(1800.0f));
-  layouts.push_back({"PcboardSys12", "pcboard.sys", {"PCB121"}, pcb12, "ANN O'HARA", 30,
+  layouts.push_back({"PcboardSys12",
+                     "pcboard.sys",
+                     {"PCB121"},
+                     pcb12,
+                     "ANN O'HARA",
+                     30,
                      [pcb12](int m) {
                        std::string want = Put(pcb12, 8, "X ");
                        return Put(want, 76, Real(static_cast<float>(m * 60)));
                      }});
 
-  std::vector<std::string> dorinfo = {"Test BBS", "SAM", "SYSOP", "COM0",
-                                      "38400 BAUD,N,8,1", "0", "BOB", "SMITH",
-                                      "Austin, TX", "0", "50", "60", "-1"};
-  layouts.push_back({"Dorinfo", "DORINFO1.DEF", {}, Lines(dorinfo, "\r\n"), "BOB SMITH", 60,
+  std::vector<std::string> dorinfo = {
+      "Test BBS", "SAM", "SYSOP", "COM0",       "38400 BAUD,N,8,1",
+      "0",        "BOB", "SMITH", "Austin, TX", "0",
+      "50",       "60",  "-1"};
+  layouts.push_back({"Dorinfo",
+                     "DORINFO1.DEF",
+                     {},
+                     Lines(dorinfo, "\r\n"),
+                     "BOB SMITH",
+                     60,
                      [dorinfo](int m) {
                        std::vector<std::string> want = dorinfo;
                        want[5] = " 0 ";
@@ -119,13 +165,48 @@ std::vector<Layout> Layouts() {
                        return Lines(want, "\r\n");
                      }});
 
-  std::vector<std::string> callinfo = {
-      "JIM HARRER", "5", "Bakersfield, CA", "1000", "120", "MONO", "WCATIS#1",
-      "1", "9", "12:44", "12:44 05/08/89", "ABC", "3", "100", "200", "10.5",
-      "555-555-5555", "05/08/89 12:44", "EXPERT", "Ymodem", "04/24/89", "190",
-      "23", "808", "4", "2", "8", "LOCAL", "COM0", "06/26/58", "38400",
-      "FALSE", "Normal Connection", "05/08/89 13:44", "1", "0"};
-  layouts.push_back({"Callinfo", "callinfo.bbs", {}, Lines(callinfo, "\r\n"), "JIM HARRER", 120,
+  std::vector<std::string> callinfo = {"JIM HARRER",
+                                       "5",
+                                       "Bakersfield, CA",
+                                       "1000",
+                                       "120",
+                                       "MONO",
+                                       "WCATIS#1",
+                                       "1",
+                                       "9",
+                                       "12:44",
+                                       "12:44 05/08/89",
+                                       "ABC",
+                                       "3",
+                                       "100",
+                                       "200",
+                                       "10.5",
+                                       "555-555-5555",
+                                       "05/08/89 12:44",
+                                       "EXPERT",
+                                       "Ymodem",
+                                       "04/24/89",
+                                       "190",
+                                       "23",
+                                       "808",
+                                       "4",
+                                       "2",
+                                       "8",
+                                       "LOCAL",
+                                       "COM0",
+                                       "06/26/58",
+                                       "38400",
+                                       "FALSE",
+                                       "Normal Connection",
+                                       "05/08/89 13:44",
+                                       "1",
+                                       "0"};
+  layouts.push_back({"Callinfo",
+                     "callinfo.bbs",
+                     {},
+                     Lines(callinfo, "\r\n"),
+                     "JIM HARRER",
+                     120,
                      [callinfo](int m) {
                        std::vector<std::string> want = callinfo;
                        want[1] = " 5 ";
@@ -137,15 +218,19 @@ std::vector<Layout> Layouts() {
                        want[13] = " 100 ";
                        want[14] = " 200 ";
                        want[15] = " 10.5 ";
-                       for (int i : {21, 22, 23, 24, 25}) want[i] = " " + want[i] + " ";
+                       for (int i : {21, 22, 23, 24, 25})
+                         want[i] = " " + want[i] + " ";
                        want[26] = " 8";
                        return Lines(want, "\r\n");
                      }});
 
   std::string door32 = Lines({"0", "-1", "38400", "Test BBS", "12", "Jane Doe",
-                              "Wolf", "30", "45", "0", "4"}, "\n");
-  layouts.push_back({"Door32Sys", "DOOR32.SYS", {"LOCAL"}, door32, "Wolf", 45,
-                     [door32](int) { return door32; }});
+                              "Wolf", "30", "45", "0", "4"},
+                             "\n");
+  layouts.push_back(
+      {"Door32Sys", "DOOR32.SYS", {"LOCAL"}, door32, "Wolf", 45, [door32](int) {
+         return door32;
+       }});
   return layouts;
 }
 
@@ -169,17 +254,21 @@ TEST_P(DropFileTest, LocalCallPlaysAndTheFileIsWrittenBack) {
   // The command line names the file in capitals; the door finds it in any
   // case and takes its layout from the name.
   std::string upper = layout.file;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::vector<std::string> args = {"morv.cfg", "DROP=" + upper};
   for (const std::string& arg : layout.extra_args) args.push_back(arg);
   ASSERT_TRUE(term_.Start(MORV60_PATH, args, dir_.path()));
 
   ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
   std::string status = term_.RowText(24);
-  EXPECT_NE(std::string::npos, status.find("(Local) " + layout.caller)) << status;
-  EXPECT_TRUE(status.find("Timeleft :  " + std::to_string(layout.granted)) != std::string::npos ||
-              status.find("Timeleft :  " + std::to_string(layout.granted - 1)) !=
-                  std::string::npos)
+  EXPECT_NE(std::string::npos, status.find("(Local) " + layout.caller))
+      << status;
+  EXPECT_TRUE(
+      status.find("Timeleft :  " + std::to_string(layout.granted)) !=
+          std::string::npos ||
+      status.find("Timeleft :  " + std::to_string(layout.granted - 1)) !=
+          std::string::npos)
       << status;
   term_.Send(" ");
   ASSERT_TRUE(term_.WaitForText(kMusicQuestion)) << term_.Dump();
@@ -190,7 +279,8 @@ TEST_P(DropFileTest, LocalCallPlaysAndTheFileIsWrittenBack) {
   term_.Send("Q");
   ASSERT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
   term_.Send("Y");
-  ASSERT_TRUE(term_.WaitForText("The Morvane")) << term_.Dump();  // the scoreboard
+  ASSERT_TRUE(term_.WaitForText("The Morvane"))
+      << term_.Dump();  // the scoreboard
   ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
   term_.Send(" ");
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
@@ -199,10 +289,12 @@ TEST_P(DropFileTest, LocalCallPlaysAndTheFileIsWrittenBack) {
   // A minute may turn during the visit.
   std::string now = layout.rewritten(layout.granted);
   std::string a_minute_later = layout.rewritten(layout.granted - 1);
-  EXPECT_TRUE(after == now || after == a_minute_later)
-      << "got:\n" << after << "\nwant:\n" << now;
+  EXPECT_TRUE(after == now || after == a_minute_later) << "got:\n"
+                                                       << after << "\nwant:\n"
+                                                       << now;
   // The player is the drop file's caller.
-  EXPECT_EQ(layout.caller, dir_.PlayerRecord(1).substr(player::kName, layout.caller.size()));
+  EXPECT_EQ(layout.caller,
+            dir_.PlayerRecord(1).substr(player::kName, layout.caller.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DropFileTest, testing::ValuesIn(Layouts()),
@@ -218,7 +310,10 @@ TEST(DropFileE2eTest, CallsThatCannotStartAreExplained) {
   } cases[] = {
       {"DOOR.SYS", "COM0:\n38400\n",
        "Drop file ( DOOR.SYS ) has 2 lines; DOOR.SYS has at least 31."},
-      {"DOOR32.SYS", Lines({"2", "5", "38400", "BBS", "1", "Jane Doe", "", "30", "45", "1", "1"}, "\n"),
+      {"DOOR32.SYS",
+       Lines({"2", "5", "38400", "BBS", "1", "Jane Doe", "", "30", "45", "1",
+              "1"},
+             "\n"),
        "The caller's socket cannot be used: descriptor 5 is not open."},
   };
   GameDir dir;
@@ -227,7 +322,8 @@ TEST(DropFileE2eTest, CallsThatCannotStartAreExplained) {
   for (const auto& c : cases) {
     dir.Write(c.file, c.bytes);
     PtyTerminal term;
-    ASSERT_TRUE(term.Start(MORV60_PATH, {"morv.cfg", "DROP=" + c.file}, dir.path()));
+    ASSERT_TRUE(
+        term.Start(MORV60_PATH, {"morv.cfg", "DROP=" + c.file}, dir.path()));
     EXPECT_EQ(1, term.WaitForExit()) << term.Dump();
     EXPECT_TRUE(term.Shown(c.message)) << term.Dump();
     EXPECT_TRUE(term.Cooked());

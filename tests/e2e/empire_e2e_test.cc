@@ -25,8 +25,9 @@ constexpr char kTypedName[] = "John Smith";
 constexpr char kName[] = "JOHN SMITH";
 
 // City numbers of cities.dat.
-constexpr int kSeattle = 1, kSanFrancisco = 4, kLosAngeles = 5, kAlbuquerque = 9,
-              kColoradoSprings = 11, kDenver = 12, kPhiladelphia = 24, kNewYork = 25;
+constexpr int kSeattle = 1, kSanFrancisco = 4, kLosAngeles = 5,
+              kAlbuquerque = 9, kColoradoSprings = 11, kDenver = 12,
+              kPhiladelphia = 24, kNewYork = 25;
 
 std::string Padded(const std::string& text, size_t width) {
   std::string out = text;
@@ -65,7 +66,8 @@ class EmpireTest : public testing::Test {
     dir_.Write("cityinfo.dat", cities);
   }
   int32_t CityField(int c, size_t offset) {
-    return Int32At(dir_.Read("cityinfo.dat"), (c - 1) * kCityRecordSize + offset);
+    return Int32At(dir_.Read("cityinfo.dat"),
+                   (c - 1) * kCityRecordSize + offset);
   }
   // City c held whole by player 1: bases, post and owner.
   void Own(int c) {
@@ -97,13 +99,15 @@ class EmpireTest : public testing::Test {
   // The command prompt showing `default_command`, with the cursor after it:
   // the game waits for the next command.
   bool WaitForPrompt(const std::string& default_command) {
-    const std::string prompt = std::string(kPlainPrompt) + default_command + ">";
+    const std::string prompt =
+        std::string(kPlainPrompt) + default_command + ">";
     return T().WaitFor([&] { return T().RowText(T().CursorRow()) == prompt; });
   }
 
   // Waits until the cursor stands after a press-any-key prompt.
   bool WaitForKeyPrompt() {
-    return T().WaitFor([&] { return T().RowText(T().CursorRow()) == kPressAnyKeyRow; });
+    return T().WaitFor(
+        [&] { return T().RowText(T().CursorRow()) == kPressAnyKeyRow; });
   }
 
   // Presses a key at each key prompt until the program has ended.
@@ -147,7 +151,8 @@ TEST_F(EmpireTest, TravelPaysFuelAndArrivesWithAFreshMap) {
   EXPECT_EQ(5, Fg("Choose one:"));
 
   T().Send("1");  // 30 fuel of 25
-  ASSERT_TRUE(T().WaitForText("Sorry you do not have enough fuel!")) << T().Dump();
+  ASSERT_TRUE(T().WaitForText("Sorry you do not have enough fuel!"))
+      << T().Dump();
   EXPECT_EQ(11, Fg("Sorry you do not have enough fuel!"));
   ASSERT_TRUE(WaitForPrompt("X"));
   EXPECT_EQ(kPhiladelphia, PlayerField(1, player::kCityNumber));
@@ -188,7 +193,8 @@ TEST_F(EmpireTest, ForcesInformationAndControlledCities) {
                          "Total Commandos: 100",
                          "Total Spies: 2",
                          "This city is controlled by: JOHN SMITH"};
-  for (int row = 1; row <= 9; ++row) EXPECT_EQ(lines[row - 1], T().RowText(row)) << row;
+  for (int row = 1; row <= 9; ++row)
+    EXPECT_EQ(lines[row - 1], T().RowText(row)) << row;
   EXPECT_EQ(11, T().CellAt(1, 1).fg);
   EXPECT_EQ(12, T().CellAt(3, 1).fg);
   EXPECT_EQ(15, T().CellAt(4, 1).fg);
@@ -216,12 +222,14 @@ TEST_F(EmpireTest, CacheAndGarrisonKeepWhatIsStored) {
   Own(kDenver);
   ASSERT_NO_FATAL_FAILURE(ReachPrompt());
   T().Send("U");
-  ASSERT_TRUE(T().WaitForText(
-      "Do you wish to <1> transfer supplies or <2> transfer forces in this cache? "))
+  ASSERT_TRUE(
+      T().WaitForText("Do you wish to <1> transfer supplies or <2> transfer "
+                      "forces in this cache? "))
       << T().Dump();
   EXPECT_EQ(4, Fg("Do you wish to <1> transfer supplies"));
   T().Send("1\r");
-  ASSERT_TRUE(T().WaitForText("Do you wish to <1> transfer to or <2> transfer from this cache? "));
+  ASSERT_TRUE(T().WaitForText(
+      "Do you wish to <1> transfer to or <2> transfer from this cache? "));
   T().Send("1\r");
   ASSERT_TRUE(T().WaitForText("<1> for Food or <2> for Fuel: "));
   T().Send("1\r");
@@ -243,8 +251,10 @@ TEST_F(EmpireTest, CacheAndGarrisonKeepWhatIsStored) {
   ASSERT_TRUE(T().WaitForText("Which one of the above bases? ")) << T().Dump();
   EXPECT_TRUE(T().Shown("3. South-West Corner"));
   T().Send("3\r1\r");
-  ASSERT_TRUE(T().WaitForText("How many to place in this base? ")) << T().Dump();
-  EXPECT_TRUE(T().Shown("Remember, you must keep at least 10 troops with you!"));
+  ASSERT_TRUE(T().WaitForText("How many to place in this base? "))
+      << T().Dump();
+  EXPECT_TRUE(
+      T().Shown("Remember, you must keep at least 10 troops with you!"));
   EXPECT_TRUE(T().Shown("You have 100 available for transfering."));
   int base3 = CityField(kDenver, city::kBaseTroops1 + 8);
   T().Send("100\r");  // refused: all of them
@@ -265,18 +275,22 @@ TEST_F(EmpireTest, SpyRecallsTroopsFromAnotherCity) {
   SetCityField(kDenver, city::kBaseTroops1 + 4, 300);
   ASSERT_NO_FATAL_FAILURE(ReachPrompt());
   T().Send("=");
-  ASSERT_TRUE(T().WaitForText("Do you wish to <1> Recall troops or <2> Gather supplies"))
+  ASSERT_TRUE(T().WaitForText(
+      "Do you wish to <1> Recall troops or <2> Gather supplies"))
       << T().Dump();
   EXPECT_EQ(11, Fg("Do you wish to <1> Recall troops"));
   T().Send("1");
-  ASSERT_TRUE(T().WaitForText("What city do you want to get them from?")) << T().Dump();
-  EXPECT_TRUE(T().Shown("Enter the city name EXACTLY as it appears from the <C> command."));
+  ASSERT_TRUE(T().WaitForText("What city do you want to get them from?"))
+      << T().Dump();
+  EXPECT_TRUE(T().Shown(
+      "Enter the city name EXACTLY as it appears from the <C> command."));
   T().Send("denver\r");
   ASSERT_TRUE(T().WaitForText("That city doesn't exist!")) << T().Dump();
   ASSERT_TRUE(WaitForPrompt("=")) << T().Dump();
 
   T().Send("=");
-  ASSERT_TRUE(T().WaitForText("Do you wish to <1> Recall troops or <2> Gather supplies"));
+  ASSERT_TRUE(T().WaitForText(
+      "Do you wish to <1> Recall troops or <2> Gather supplies"));
   T().Send("1");
   ASSERT_TRUE(T().WaitForText("What city do you want to get them from?"));
   T().Send("Denver\r");
@@ -285,7 +299,8 @@ TEST_F(EmpireTest, SpyRecallsTroopsFromAnotherCity) {
   T().Send("2");
   ASSERT_TRUE(T().WaitForText("How many do you request?")) << T().Dump();
   T().Send("300\r");
-  ASSERT_TRUE(T().WaitForText("All the troops show up ready to fight!")) << T().Dump();
+  ASSERT_TRUE(T().WaitForText("All the troops show up ready to fight!"))
+      << T().Dump();
   EXPECT_EQ(12, Fg("All the troops show up ready to fight!"));
   ASSERT_TRUE(WaitForPrompt("=")) << T().Dump();
   ASSERT_NO_FATAL_FAILURE(Quit());
@@ -301,10 +316,12 @@ TEST_F(EmpireTest, MessengerNamesTheTargetOnceTwentyCitiesAreCounted) {
   T().Send("C");
   ASSERT_TRUE(WaitForKeyPrompt()) << T().Dump();
   T().Send(" ");
-  ASSERT_TRUE(T().WaitForText("A dark messenger shows up at your camp one night..."))
+  ASSERT_TRUE(
+      T().WaitForText("A dark messenger shows up at your camp one night..."))
       << T().Dump();
   EXPECT_EQ(2, Fg("A dark messenger"));
-  ASSERT_TRUE(T().WaitForText("The time has come to destroy the Invader's Stronghold!"))
+  ASSERT_TRUE(
+      T().WaitForText("The time has come to destroy the Invader's Stronghold!"))
       << T().Dump();
   int hq = PlayerField(1, player::kHqCity);
   int forces = PlayerField(1, player::kHqForces);
@@ -323,7 +340,8 @@ TEST_F(EmpireTest, MessengerNamesTheTargetOnceTwentyCitiesAreCounted) {
   ASSERT_TRUE(WaitForPrompt("C")) << T().Dump();
   T().Send("I");
   ASSERT_TRUE(WaitForKeyPrompt()) << T().Dump();
-  EXPECT_TRUE(T().Shown("Your target HQ-City is " + dir_.CityName(hq) + ".")) << T().Dump();
+  EXPECT_TRUE(T().Shown("Your target HQ-City is " + dir_.CityName(hq) + "."))
+      << T().Dump();
   T().Send(" ");
   if (hq == kSeattle) {
     ASSERT_TRUE(T().WaitForText("Should we attack?")) << T().Dump();
@@ -338,19 +356,24 @@ TEST_F(EmpireTest, MessengerNamesTheTargetOnceTwentyCitiesAreCounted) {
 TEST_F(EmpireTest, KilledPlayerVisit) {
   PreparePlayer(kSeattle, /*troops=*/-1);
   ASSERT_NO_FATAL_FAILURE(StartVisit());
-  ASSERT_TRUE(T().WaitForText("Sorry, but you seem to have lost all your forces..."))
+  ASSERT_TRUE(
+      T().WaitForText("Sorry, but you seem to have lost all your forces..."))
       << T().Dump();
   ASSERT_TRUE(WaitForKeyPrompt()) << T().Dump();
-  EXPECT_EQ("Sorry, but you seem to have lost all your forces...", T().RowText(1));
+  EXPECT_EQ("Sorry, but you seem to have lost all your forces...",
+            T().RowText(1));
   EXPECT_EQ(1, T().CellAt(1, 1).fg);
   EXPECT_EQ("grab you!", T().RowText(4));
-  EXPECT_EQ("forcing you to start all over....HAVE A NICE DAY AND THANKS FOR PLAYING!",
-            T().RowText(8));
+  EXPECT_EQ(
+      "forcing you to start all over....HAVE A NICE DAY AND THANKS FOR "
+      "PLAYING!",
+      T().RowText(8));
   FinishVisit();
   std::string record = dir_.PlayerRecord(1);
   EXPECT_EQ(-1, Int32At(record, player::kTroops));
   EXPECT_EQ(0, Int32At(record, player::kScore));
-  EXPECT_EQ(Padded("x", 500), record.substr(player::kSearchMap, player::kSearchMapWidth));
+  EXPECT_EQ(Padded("x", 500),
+            record.substr(player::kSearchMap, player::kSearchMapWidth));
   std::vector<std::string> news = CrLfLines(dir_.Read("news.dat"));
   ASSERT_FALSE(news.empty());
   EXPECT_EQ("JOHN SMITH has blown it and been killed!", news.back());
@@ -367,18 +390,23 @@ TEST_F(EmpireTest, VictoryAtThePreparedHeadquarters) {
   T().Send("C");
   ASSERT_TRUE(WaitForKeyPrompt()) << T().Dump();
   T().Send(" ");
-  ASSERT_TRUE(T().WaitForText("You have safely arrived in the HQ-City of Los Angeles."))
+  ASSERT_TRUE(
+      T().WaitForText("You have safely arrived in the HQ-City of Los Angeles."))
       << T().Dump();
   EXPECT_EQ(13, Fg("You have safely arrived"));
-  EXPECT_TRUE(T().Shown("Your scouts report there are  1900 Invader forces here."));
+  EXPECT_TRUE(
+      T().Shown("Your scouts report there are  1900 Invader forces here."));
   EXPECT_EQ(14, Fg("Your scouts report"));
   ASSERT_TRUE(T().WaitForText("Should we attack?")) << T().Dump();
   T().Send("y\r");
-  ASSERT_TRUE(T().WaitForText("The Invaders HQ suddenly gets VERY quiet...")) << T().Dump();
+  ASSERT_TRUE(T().WaitForText("The Invaders HQ suddenly gets VERY quiet..."))
+      << T().Dump();
   EXPECT_EQ(15, Fg("The Invaders HQ"));
   ASSERT_TRUE(WaitForKeyPrompt()) << T().Dump();
-  EXPECT_EQ("All of a sudden there's a huge explosion just as the last", T().RowText(1));
-  EXPECT_EQ("of your forces manage to dive for cover.  Guess what?", T().RowText(2));
+  EXPECT_EQ("All of a sudden there's a huge explosion just as the last",
+            T().RowText(1));
+  EXPECT_EQ("of your forces manage to dive for cover.  Guess what?",
+            T().RowText(2));
   EXPECT_EQ("You have WON -", T().RowText(3));
   EXPECT_EQ("                             THE MORVANE!", T().RowText(9));
   EXPECT_EQ(12, T().CellAt(9, 30).fg);
@@ -401,10 +429,13 @@ TEST_F(EmpireTest, VictoryAtThePreparedHeadquarters) {
   next.Send(" ");
   ASSERT_TRUE(next.WaitForText(kMusicQuestion)) << next.Dump();
   next.Send("n");
-  ASSERT_TRUE(next.WaitForText("Well, it would seem JOHN SMITH has beaten the Invaders!"))
+  ASSERT_TRUE(next.WaitForText(
+      "Well, it would seem JOHN SMITH has beaten the Invaders!"))
       << next.Dump();
-  EXPECT_TRUE(next.WaitForText("                             THE MORVANE")) << next.Dump();
-  EXPECT_TRUE(next.Shown("Congrats to JOHN SMITH's incredible intellect, charisma, and LUCK!"));
+  EXPECT_TRUE(next.WaitForText("                             THE MORVANE"))
+      << next.Dump();
+  EXPECT_TRUE(next.Shown(
+      "Congrats to JOHN SMITH's incredible intellect, charisma, and LUCK!"));
   next.Send(" ");
   EXPECT_EQ(0, next.WaitForExit()) << next.Dump();
   EXPECT_EQ(before, dir_.Files());
@@ -439,9 +470,11 @@ TEST_F(EmpireTest, WholeShortGameFromANewGameToVictory) {
   T().Send("X");
   ASSERT_TRUE(T().WaitForText(" 2. Denver ( 70 miles away.)")) << T().Dump();
   T().Send("2");
-  ASSERT_TRUE(T().WaitForText("You have safely arrived in the HQ-City of Denver."))
+  ASSERT_TRUE(
+      T().WaitForText("You have safely arrived in the HQ-City of Denver."))
       << T().Dump();
-  EXPECT_TRUE(T().Shown("Your scouts report there are  1999 Invader forces here."));
+  EXPECT_TRUE(
+      T().Shown("Your scouts report there are  1999 Invader forces here."));
   ASSERT_TRUE(T().WaitForText("Should we attack?")) << T().Dump();
   T().Send("N\r");  // not yet: the question comes again at the next pass
   ASSERT_TRUE(WaitForPrompt("X")) << T().Dump();
@@ -454,7 +487,8 @@ TEST_F(EmpireTest, WholeShortGameFromANewGameToVictory) {
     return T().RowText(T().CursorRow()).rfind("Should we attack?", 0) == 0;
   })) << T().Dump();
   T().Send("Y\r");
-  ASSERT_TRUE(T().WaitForText("The Invaders HQ suddenly gets VERY quiet...")) << T().Dump();
+  ASSERT_TRUE(T().WaitForText("The Invaders HQ suddenly gets VERY quiet..."))
+      << T().Dump();
   ASSERT_TRUE(T().WaitForText("You have WON -")) << T().Dump();
   FinishVisit();
 

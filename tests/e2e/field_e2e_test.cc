@@ -22,7 +22,8 @@ namespace {
 constexpr char kButton[] = "Which button do you press (1, 2, or 3)?";
 
 std::string CityRecordOf(const GameDir& dir, int number) {
-  return dir.Read("cityinfo.dat").substr((number - 1) * kCityRecordSize, kCityRecordSize);
+  return dir.Read("cityinfo.dat")
+      .substr((number - 1) * kCityRecordSize, kCityRecordSize);
 }
 
 void PutCityRecord(const GameDir& dir, int number, const std::string& record) {
@@ -71,7 +72,8 @@ class FieldTest : public testing::Test {
     const std::regex kFood("They bring back +([0-9]+) points of FOOD!");
     for (int i = 0; i < 6; ++i) {
       bool seen = term_.WaitFor([&] {
-        return term_.Find(kKeyPrompt).first == 20 || term_.Find(kButton).first == 20 ||
+        return term_.Find(kKeyPrompt).first == 20 ||
+               term_.Find(kButton).first == 20 ||
                term_.Find(kAnsiPrompt + command + ">").first == 18;
       });
       if (!seen) {
@@ -85,8 +87,12 @@ class FieldTest : public testing::Test {
       std::string row = term_.RowText(18);
       if (std::regex_search(row, m, kFood)) food = std::stoi(m[1]);
       term_.Send(term_.Find(kButton).first == 20 ? "1" : " ");
-      term_.WaitFor([&] { return term_.Find(kKeyPrompt).first != 20 &&
-                                 term_.Find(kButton).first != 20; }, 2000);
+      term_.WaitFor(
+          [&] {
+            return term_.Find(kKeyPrompt).first != 20 &&
+                   term_.Find(kButton).first != 20;
+          },
+          2000);
     }
     return food;
   }
@@ -101,16 +107,21 @@ class FieldTest : public testing::Test {
 
   void ExpectColour(int row, int col, int fg) {
     EXPECT_EQ(fg, term_.CellAt(row, col).fg)
-        << "at row " << row << ", column " << col << "\n" << term_.Dump();
+        << "at row " << row << ", column " << col << "\n"
+        << term_.Dump();
   }
 
   // Sends the forces question's two answers, checking the texts.
   void SendForces(const std::string& troops, const std::string& commandos) {
-    ASSERT_TRUE(term_.WaitForTextAt(17, 2, "How many troops will you send (")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitForTextAt(17, 2, "How many troops will you send ("))
+        << term_.Dump();
     ExpectColour(17, 2, 12);
     term_.Send(troops + "\r");
-    ASSERT_TRUE(term_.WaitForTextAt(18, 2, " " + troops + " troops sent.")) << term_.Dump();
-    ASSERT_TRUE(term_.WaitForTextAt(19, 2, "How many commandos will you send (")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitForTextAt(18, 2, " " + troops + " troops sent."))
+        << term_.Dump();
+    ASSERT_TRUE(
+        term_.WaitForTextAt(19, 2, "How many commandos will you send ("))
+        << term_.Dump();
     term_.Send(commandos + "\r");
   }
 
@@ -124,15 +135,19 @@ TEST_F(FieldTest, PlatoonThenAHuntCostsOneFood) {
   int32_t food = Int32At(dir_.PlayerRecord(1), player::kFood);
   term_.Send("P");
   ASSERT_TRUE(term_.WaitForTextAt(
-      17, 2, "You currently do NOT have a Platoon strength designated.")) << term_.Dump();
+      17, 2, "You currently do NOT have a Platoon strength designated."))
+      << term_.Dump();
   ExpectColour(17, 2, 13);
-  ASSERT_TRUE(term_.WaitForTextAt(18, 2, "Do you wish to modify your setting? [Y/n]"));
+  ASSERT_TRUE(
+      term_.WaitForTextAt(18, 2, "Do you wish to modify your setting? [Y/n]"));
   term_.Send("y");
-  ASSERT_TRUE(term_.WaitForTextAt(17, 2, "Enter the new default troop strength: "))
+  ASSERT_TRUE(
+      term_.WaitForTextAt(17, 2, "Enter the new default troop strength: "))
       << term_.Dump();
   ExpectColour(17, 2, 11);
   term_.Send("20\r");
-  ASSERT_TRUE(term_.WaitForTextAt(18, 2, "Enter the new Commando default strength: "))
+  ASSERT_TRUE(
+      term_.WaitForTextAt(18, 2, "Enter the new Commando default strength: "))
       << term_.Dump();
   term_.Send("5\r");
   ASSERT_TRUE(term_.WaitForTextAt(20, 15, kKeyPrompt)) << term_.Dump();
@@ -150,15 +165,18 @@ TEST_F(FieldTest, PlatoonThenAHuntCostsOneFood) {
 TEST_F(FieldTest, SearchOfAPlainSectorMarksIt) {
   ASSERT_NO_FATAL_FAILURE(ReachPrompt());
   std::string city = CityRecordOf(dir_, city_);
-  int post_x = Int32At(city, city::kCommPostX), post_y = Int32At(city, city::kCommPostY);
+  int post_x = Int32At(city, city::kCommPostX),
+      post_y = Int32At(city, city::kCommPostY);
   int x = 4, y = 4;
   if (post_x == x && post_y == y) x = 6;
   term_.Send("S");
   ASSERT_NO_FATAL_FAILURE(SendForces("10", "5"));
-  ASSERT_TRUE(term_.WaitForTextAt(17, 2, "Input the target's X-COORDINATE: ")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(17, 2, "Input the target's X-COORDINATE: "))
+      << term_.Dump();
   ExpectColour(17, 2, 12);
   term_.Send(std::to_string(x) + "\r");
-  ASSERT_TRUE(term_.WaitForTextAt(18, 2, "Input the target's Y-COORDINATE: ")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(18, 2, "Input the target's Y-COORDINATE: "))
+      << term_.Dump();
   term_.Send(std::to_string(y) + "\r");
   FinishPatrol("S");
   EXPECT_EQ("@X0C.", MapCell(dir_.PlayerRecord(1), x, y));
@@ -174,7 +192,8 @@ TEST_F(FieldTest, PostTakenThenABaseAssaulted) {
   std::string city = CityRecordOf(dir_, city_);
   PutInt32(city, city::kBaseTroops1, 0);
   PutCityRecord(dir_, city_, city);
-  int post_x = Int32At(city, city::kCommPostX), post_y = Int32At(city, city::kCommPostY);
+  int post_x = Int32At(city, city::kCommPostX),
+      post_y = Int32At(city, city::kCommPostY);
   ASSERT_NO_FATAL_FAILURE(ReachPrompt());
 
   term_.Send("S");
@@ -188,27 +207,32 @@ TEST_F(FieldTest, PostTakenThenABaseAssaulted) {
   EXPECT_EQ(1, Int32At(CityRecordOf(dir_, city_), city::kCommPostHolder));
   EXPECT_EQ("@X0EC", MapCell(dir_.PlayerRecord(1), post_x, post_y));
   term_.Send(" ");
-  ASSERT_TRUE(term_.WaitForTextAt(1, 1, "You find the Communication Post and take it out!"))
+  ASSERT_TRUE(term_.WaitForTextAt(
+      1, 1, "You find the Communication Post and take it out!"))
       << term_.Dump();
   ExpectColour(1, 1, 14);
   ASSERT_TRUE(term_.WaitForTextAt(20, 15, kKeyPrompt));
   term_.Send(" ");
   ASSERT_TRUE(WaitForPrompt("S")) << term_.Dump();
   EXPECT_NE(std::string::npos,
-            dir_.Read("news.dat").find("JOHN SMITH has found and taken a city's "
-                                       "Communications Post!\r\n"));
+            dir_.Read("news.dat")
+                .find("JOHN SMITH has found and taken a city's "
+                      "Communications Post!\r\n"));
 
   int32_t troops = Int32At(dir_.PlayerRecord(1), player::kTroops);
   term_.Send("A");
   ASSERT_NO_FATAL_FAILURE(SendForces("10", "2"));
-  ASSERT_TRUE(term_.WaitForTextAt(17, 2, "1. North-West Corner        2. North-East Corner"))
+  ASSERT_TRUE(term_.WaitForTextAt(
+      17, 2, "1. North-West Corner        2. North-East Corner"))
       << term_.Dump();
   ExpectColour(17, 2, 13);
-  ASSERT_TRUE(term_.WaitForTextAt(18, 2, "3. South-West Corner        4. South-East Corner"));
+  ASSERT_TRUE(term_.WaitForTextAt(
+      18, 2, "3. South-West Corner        4. South-East Corner"));
   ASSERT_TRUE(term_.WaitForTextAt(19, 2, "Which base do you attack"));
   ExpectColour(19, 2, 12);
   term_.Send("1");
-  ASSERT_TRUE(term_.WaitForTextAt(19, 2, "Your forces wipe the enemy out!")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(19, 2, "Your forces wipe the enemy out!"))
+      << term_.Dump();
   ExpectColour(19, 2, 5);
   term_.Send(" ");
   ASSERT_TRUE(WaitForPrompt("A")) << term_.Dump();
@@ -229,7 +253,8 @@ TEST_F(FieldTest, PostTakenThenABaseAssaulted) {
 TEST_F(FieldTest, HangUpDuringABattleBringsTheForcesHome) {
   ASSERT_NO_FATAL_FAILURE(ReachPrompt());
   const std::regex kHome("How many troops will you send \\( ([0-9]+)\\):");
-  const std::regex kHomeCommandos("How many commandos will you send \\( ([0-9]+)\\):");
+  const std::regex kHomeCommandos(
+      "How many commandos will you send \\( ([0-9]+)\\):");
   for (int tries = 0; tries < 25; ++tries) {
     term_.Send("H");
     ASSERT_TRUE(term_.WaitForMatch(kHome)) << term_.Dump();
@@ -244,7 +269,8 @@ TEST_F(FieldTest, HangUpDuringABattleBringsTheForcesHome) {
     int commandos = std::stoi(m[1]);
     term_.Send("1\r");
     ASSERT_TRUE(term_.WaitFor([&] {
-      return term_.Find(kKeyPrompt).first == 20 || term_.Find(kButton).first == 20;
+      return term_.Find(kKeyPrompt).first == 20 ||
+             term_.Find(kButton).first == 20;
     })) << term_.Dump();
     if (term_.TextAt(19, 2, 11) == "Your forces") {
       term_.Signal(SIGHUP);

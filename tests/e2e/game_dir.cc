@@ -213,7 +213,8 @@ bool GameDir::SetUp(const SetupAnswers& a, std::string* why) const {
   return ok;
 }
 
-void GameDir::UseDropFile(const std::string& name, const std::string& bytes) const {
+void GameDir::UseDropFile(const std::string& name,
+                          const std::string& bytes) const {
   std::vector<std::string> cfg = CrLfLines(Read("morv.cfg"));
   if (cfg.empty()) cfg.push_back("");
   cfg[0] = name;

@@ -65,7 +65,8 @@ class GameScreenE2eTest : public testing::Test {
     term_.Send("n");
     ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();  // the news
     term_.Send(" ");
-    ASSERT_TRUE(term_.WaitForText(std::string(ansi ? kAnsiPrompt : kPlainPrompt) + "S>"))
+    ASSERT_TRUE(term_.WaitForText(
+        std::string(ansi ? kAnsiPrompt : kPlainPrompt) + "S>"))
         << term_.Dump();
   }
 
@@ -76,7 +77,8 @@ class GameScreenE2eTest : public testing::Test {
 
   void ExpectColour(int row, int col, int fg) {
     EXPECT_EQ(fg, term_.CellAt(row, col).fg)
-        << "colour at row " << row << ", column " << col << "\n" << term_.Dump();
+        << "colour at row " << row << ", column " << col << "\n"
+        << term_.Dump();
   }
 
   // Rows 1-16, text and colours, as they stand now.
@@ -85,7 +87,8 @@ class GameScreenE2eTest : public testing::Test {
     std::vector<std::string> rows;
     for (int r = 1; r <= 16; ++r) {
       std::string row = screen.RowText(r, false) + "|";
-      for (int c = 1; c <= 80; ++c) row += static_cast<char>('a' + screen.At(r, c).fg);
+      for (int c = 1; c <= 80; ++c)
+        row += static_cast<char>('a' + screen.At(r, c).fg);
       rows.push_back(row);
     }
     return rows;
@@ -93,8 +96,8 @@ class GameScreenE2eTest : public testing::Test {
 
   void ExpectScoreboard(int score) {
     ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
-    const std::string line =
-        std::string(21, ' ') + Padded(kName, 25) + "     " + " " + std::to_string(score);
+    const std::string line = std::string(21, ' ') + Padded(kName, 25) +
+                             "     " + " " + std::to_string(score);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(kHeadings[i], term_.RowText(i + 1));
     ExpectColour(1, 33, 12);
     ExpectColour(2, 21, 14);
@@ -102,14 +105,15 @@ class GameScreenE2eTest : public testing::Test {
     EXPECT_EQ(line, term_.RowText(4));
     ExpectColour(4, 22, 11);
 
-    EXPECT_EQ(std::string(kHeadings[0]) + "\r\n" + kHeadings[1] + "\r\n" + kHeadings[2] +
-                  "\r\n" + line + "\r\n",
+    EXPECT_EQ(std::string(kHeadings[0]) + "\r\n" + kHeadings[1] + "\r\n" +
+                  kHeadings[2] + "\r\n" + line + "\r\n",
               dir_.Read("bulletin.txt"));
     const std::string scores = dir_.Read("morv.scr");
     ASSERT_EQ(43u, scores.size());
     EXPECT_EQ(Padded(kName, 25), scores.substr(0, 25));
     double stored = 0;
-    std::memcpy(&stored, scores.data() + 25, 8);  // little-endian, as the test machine
+    std::memcpy(&stored, scores.data() + 25,
+                8);  // little-endian, as the test machine
     EXPECT_EQ(score, stored);
     const std::time_t now = std::time(nullptr);
     const std::string date = scores.substr(33);
@@ -123,15 +127,19 @@ class GameScreenE2eTest : public testing::Test {
 
 TEST_F(GameScreenE2eTest, FullScreenDisplayAfterLogIn) {
   ASSERT_NO_FATAL_FAILURE(ReachPrompt(true));
-  EXPECT_EQ(city_, term_.TextAt(1, 4, static_cast<int>(city_.size()))) << term_.Dump();
+  EXPECT_EQ(city_, term_.TextAt(1, 4, static_cast<int>(city_.size())))
+      << term_.Dump();
   ExpectColour(1, 4, 14);
   for (int y = 1; y <= 10; ++y)
-    EXPECT_EQ(y == 5 ? "????X?????" : "??????????", term_.TextAt(y + 1, 5, 10)) << y;
+    EXPECT_EQ(y == 5 ? "????X?????" : "??????????", term_.TextAt(y + 1, 5, 10))
+        << y;
   ExpectColour(2, 5, 7);
   ExpectColour(6, 9, 9);
-  const char* figures[] = {" 25", " 50", " 100", " 100", " 2"};  // fuel to spies
+  const char* figures[] = {" 25", " 50", " 100", " 100",
+                           " 2"};  // fuel to spies
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(Padded(figures[i], 7), term_.TextAt(10 + i, 33, 7)) << "row " << 10 + i;
+    EXPECT_EQ(Padded(figures[i], 7), term_.TextAt(10 + i, 33, 7))
+        << "row " << 10 + i;
     ExpectColour(10 + i, 34, 14);
   }
   EXPECT_TRUE(std::regex_match(term_.TextAt(14, 3, 17),
@@ -166,7 +174,8 @@ TEST_F(GameScreenE2eTest, CommandsThatRedrawGiveTheSameScreen) {
   };
   for (const Step& step : steps) {
     term_.Send(step.command);
-    ASSERT_TRUE(term_.WaitForText(step.shows)) << step.command << "\n" << term_.Dump();
+    ASSERT_TRUE(term_.WaitForText(step.shows)) << step.command << "\n"
+                                               << term_.Dump();
     if (std::string(step.command) == "?") {
       EXPECT_EQ("A to assault a base.", term_.RowText(1));
       EXPECT_EQ("? to get this menu!", term_.RowText(16));
@@ -175,16 +184,20 @@ TEST_F(GameScreenE2eTest, CommandsThatRedrawGiveTheSameScreen) {
     term_.Send(step.answer);
     if (*step.then) {
       ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
-      EXPECT_NE(0, term_.Find(std::string(step.answer) == "1" ? "Seattle" : "Boston").first)
+      EXPECT_NE(
+          0, term_.Find(std::string(step.answer) == "1" ? "Seattle" : "Boston")
+                 .first)
           << term_.Dump();
       term_.Send(step.then);
     }
     ASSERT_NO_FATAL_FAILURE(WaitForAnsiPrompt(step.command));
-    EXPECT_EQ(before, TopRows()) << step.command << " " << step.answer << "\n" << term_.Dump();
+    EXPECT_EQ(before, TopRows()) << step.command << " " << step.answer << "\n"
+                                 << term_.Dump();
   }
   // * switches the display off and, a second time, on again.
   term_.Send("*");
-  ASSERT_TRUE(term_.WaitForText(std::string(kPlainPrompt) + "*>")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForText(std::string(kPlainPrompt) + "*>"))
+      << term_.Dump();
   term_.Send("*");
   ASSERT_NO_FATAL_FAILURE(WaitForAnsiPrompt("*"));
   EXPECT_EQ(before, TopRows()) << term_.Dump();
@@ -194,32 +207,39 @@ TEST_F(GameScreenE2eTest, LineModeMapAndLegend) {
   ASSERT_NO_FATAL_FAILURE(ReachPrompt(false));
   term_.Send("L");
   const std::string legend1 = "Your location: X                Unknown: ?";
-  ASSERT_TRUE(term_.WaitForText("Communication Post: C     Captured Base: B")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForText("Communication Post: C     Captured Base: B"))
+      << term_.Dump();
   const int row = term_.Find(legend1).first;
   ASSERT_GT(row, 10) << term_.Dump();
   for (int y = 1; y <= 10; ++y)
-    EXPECT_EQ(y == 5 ? "????X?????" : "??????????", term_.RowText(row - 11 + y)) << y;
+    EXPECT_EQ(y == 5 ? "????X?????" : "??????????", term_.RowText(row - 11 + y))
+        << y;
   EXPECT_EQ("           Cleared Sector: .", term_.RowText(row + 1));
-  EXPECT_EQ("           Cleared Sector: .              ", term_.TextAt(row + 1, 1, 42));
-  EXPECT_EQ("Communication Post: C     Captured Base: B", term_.RowText(row + 2));
+  EXPECT_EQ("           Cleared Sector: .              ",
+            term_.TextAt(row + 1, 1, 42));
+  EXPECT_EQ("Communication Post: C     Captured Base: B",
+            term_.RowText(row + 2));
 }
 
 TEST_F(GameScreenE2eTest, ScoreboardAfterRThenTheGameScreenAgain) {
   ASSERT_NO_FATAL_FAILURE(ReachPrompt(true));
   const std::vector<std::string> before = TopRows();
   term_.Send("R");
-  ASSERT_NO_FATAL_FAILURE(ExpectScoreboard(100));  // 100 commandos, nothing held
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectScoreboard(100));  // 100 commandos, nothing held
   term_.Send(" ");
   ASSERT_NO_FATAL_FAILURE(WaitForAnsiPrompt("R"));
   EXPECT_EQ(before, TopRows()) << term_.Dump();
 
   term_.Send("Q");
-  ASSERT_TRUE(term_.WaitForText("Are you sure you want to quit? [Y/n]")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForText("Are you sure you want to quit? [Y/n]"))
+      << term_.Dump();
   term_.Send("Y");
   ASSERT_NO_FATAL_FAILURE(ExpectScoreboard(100));
   term_.Send(" ");
   EXPECT_EQ(0, term_.WaitForExit()) << term_.Dump();
-  EXPECT_EQ(43u, dir_.Read("morv.scr").size()) << "one record for the one player";
+  EXPECT_EQ(43u, dir_.Read("morv.scr").size())
+      << "one record for the one player";
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ constexpr char kPressAnyKey[] =
     "                         Press [ANY KEY] to continue:";
 constexpr char kMusicQuestion[] =
     "I just played some music, did you hear it? [Y/n]";
-constexpr char kPrompt[] = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
+constexpr char kPrompt[] =
+    "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
 constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 constexpr char kScoresHeading[] = "Name                           Score";
 
@@ -44,11 +45,14 @@ constexpr char kScoresHeading[] = "Name                           Score";
 // so the rewrite has lines to keep after its own.
 std::string DoorSys() {
   std::vector<std::string> lines = {
-      "COM1:", "38400", "8", "1", "N", "Y", "N", "Y", "Y", "JOHN SMITH",
-      "Springfield", "555-1234", "555-4321", "SECRET", "10", "5", "01-01-24",
-      "3600", "60", "NG", "24", "N", "1", "0", "12-31-99", "7", "Z", "0", "0",
-      "0", "0"};
-  for (int line = 32; line <= 52; ++line) lines.push_back("line " + std::to_string(line));
+      "COM1:",    "38400",  "8",  "1",          "N",           "Y",
+      "N",        "Y",      "Y",  "JOHN SMITH", "Springfield", "555-1234",
+      "555-4321", "SECRET", "10", "5",          "01-01-24",    "3600",
+      "60",       "NG",     "24", "N",          "1",           "0",
+      "12-31-99", "7",      "Z",  "0",          "0",           "0",
+      "0"};
+  for (int line = 32; line <= 52; ++line)
+    lines.push_back("line " + std::to_string(line));
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
@@ -75,11 +79,12 @@ enum Step { kBefore, kAtPrompt, kAtScores, kAfter, kAfterHangUp };
 
 // Where the fields of the records begin, and the record's size.
 const std::vector<size_t> kPlayerFields = {
-    player::kName,       player::kFood,     player::kFuel,      player::kTroops,
-    player::kCommandos,  player::kSpies,    player::kCityNumber, player::kSearchMap,
-    player::kScore,      player::kHqCity,   player::kHqForces,  kPlayerRecordSize};
-const std::vector<size_t> kCityFields = {0,  4,  8,  12, 16, 20, 24, 28,
-                                         32, 36, 40, 44, 48, 52, kCityRecordSize};
+    player::kName,       player::kFood,      player::kFuel,
+    player::kTroops,     player::kCommandos, player::kSpies,
+    player::kCityNumber, player::kSearchMap, player::kScore,
+    player::kHqCity,     player::kHqForces,  kPlayerRecordSize};
+const std::vector<size_t> kCityFields = {
+    0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, kCityRecordSize};
 
 // What a killed run left, checked against the states the visit passes.
 class StateCheck {
@@ -98,7 +103,8 @@ class StateCheck {
     for (const auto& [name, bytes] : found) {
       std::smatch match;
       if (names.count(name) == 0) {
-        if (std::regex_match(name, match, kTemporary) && names.count(match[1].str()) == 1) {
+        if (std::regex_match(name, match, kTemporary) &&
+            names.count(match[1].str()) == 1) {
           ++*temporaries;
           continue;
         }
@@ -106,8 +112,9 @@ class StateCheck {
         continue;
       }
       if (name == "player.dat" || name == "cityinfo.dat") {
-        faults += CheckRecords(name, bytes, name == "player.dat" ? kPlayerFields : kCityFields,
-                               allowed);
+        faults += CheckRecords(
+            name, bytes, name == "player.dat" ? kPlayerFields : kCityFields,
+            allowed);
         continue;
       }
       bool matched = false;
@@ -124,7 +131,8 @@ class StateCheck {
     }
     for (const std::string& name : names) {
       bool everywhere = true;
-      for (Step step : allowed) everywhere = everywhere && states_[step].count(name) == 1;
+      for (Step step : allowed)
+        everywhere = everywhere && states_[step].count(name) == 1;
       if (everywhere && found.count(name) == 0) faults += name + ": gone\n";
     }
     return faults;
@@ -133,7 +141,8 @@ class StateCheck {
  private:
   static bool Same(const std::string& name, const std::string& want,
                    const std::string& got) {
-    if (name == "DOOR.SYS") return WithoutTimeLines(want) == WithoutTimeLines(got);
+    if (name == "DOOR.SYS")
+      return WithoutTimeLines(want) == WithoutTimeLines(got);
     // A news line tells the time of day of the log-in.
     if (name == "news.dat") return WithoutDigits(want) == WithoutDigits(got);
     return want == got;
@@ -156,11 +165,12 @@ class StateCheck {
         size_t offset = at + fields[f], width = fields[f + 1] - fields[f];
         bool matched = false;
         for (Step step : allowed)
-          matched = matched ||
-                    states_[step].at(name).compare(offset, width, bytes, offset, width) == 0;
+          matched = matched || states_[step].at(name).compare(
+                                   offset, width, bytes, offset, width) == 0;
         if (!matched)
           faults += name + ": record " + std::to_string(at / size + 1) +
-                    ", the field at byte " + std::to_string(fields[f]) + " is torn\n";
+                    ", the field at byte " + std::to_string(fields[f]) +
+                    " is torn\n";
       }
     }
     return faults;
@@ -196,7 +206,8 @@ class KillTest : public testing::Test {
 
   void LogIn(PtyTerminal& term) {
     term.Send("n");
-    ASSERT_TRUE(term.WaitForText("JOHN SMITH logged into the game")) << term.Dump();
+    ASSERT_TRUE(term.WaitForText("JOHN SMITH logged into the game"))
+        << term.Dump();
     ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText(std::string(kPrompt) + "S>")) << term.Dump();
@@ -218,7 +229,8 @@ class KillTest : public testing::Test {
 };
 
 double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start)
+      .count();
 }
 
 void SleepMicroseconds(long us) {
@@ -250,8 +262,10 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
   }
   ASSERT_NE(states_[kBefore].at("DOOR.SYS"), states_[kAfter].at("DOOR.SYS"));
   ASSERT_EQ(states_[kBefore].at("DOOR.SYS"), states_[kAtScores].at("DOOR.SYS"));
-  ASSERT_NE(states_[kBefore].at("player.dat"), states_[kAtPrompt].at("player.dat"));
-  ASSERT_NE(states_[kAtPrompt].at("player.dat"), states_[kAtScores].at("player.dat"));
+  ASSERT_NE(states_[kBefore].at("player.dat"),
+            states_[kAtPrompt].at("player.dat"));
+  ASSERT_NE(states_[kAtPrompt].at("player.dat"),
+            states_[kAtScores].at("player.dat"));
   {
     // A hang-up at the prompt saves the player and writes the drop file.
     Restore(states_[kBefore]);
@@ -318,9 +332,9 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
       Files found = dir_.Files();
       if (found == before) ++untouched;
       std::string faults = check.Check(found, phase.allowed, &temporaries);
-      EXPECT_EQ("", faults) << name << " run " << run << ", killed after " << delay_us
-                            << " us (seed " << seed << ")"
-                            << (running ? "" : ", door had ended");
+      EXPECT_EQ("", faults)
+          << name << " run " << run << ", killed after " << delay_us
+          << " us (seed " << seed << ")" << (running ? "" : ", door had ended");
       if (found.count("DOOR.SYS") == 1 &&
           WithoutTimeLines(found.at("DOOR.SYS")) ==
               WithoutTimeLines(states_[kAfter].at("DOOR.SYS")))
@@ -334,7 +348,7 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << name << "\n" << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText(std::string(kPrompt) + "S>")) << name << "\n"
-                                                                 << term.Dump();
+                                                               << term.Dump();
     ASSERT_NO_FATAL_FAILURE(AskToQuit(term));
     term.Send("Y");
     ASSERT_NO_FATAL_FAILURE(WaitForScores(term));
@@ -342,11 +356,14 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     EXPECT_EQ(0, term.WaitForExit()) << name << "\n" << term.Dump();
   }
   std::printf(
-      "kill test: %d runs (seed %u; windows: log-in %.0f ms, quit %.0f ms, leave %.0f "
-      "ms, hang-up %.0f ms), %d killed while running, %d left every file as before, "
-      "%d had written the drop file back, %d temporary files left by a rewrite\n",
-      4 * kRunsPerPhase, seed, login_ms, quit_ms, leave_ms, hangup_ms, killed_running,
-      untouched, finished, temporaries);
+      "kill test: %d runs (seed %u; windows: log-in %.0f ms, quit %.0f ms, "
+      "leave %.0f "
+      "ms, hang-up %.0f ms), %d killed while running, %d left every file as "
+      "before, "
+      "%d had written the drop file back, %d temporary files left by a "
+      "rewrite\n",
+      4 * kRunsPerPhase, seed, login_ms, quit_ms, leave_ms, hangup_ms,
+      killed_running, untouched, finished, temporaries);
   // The random moments fell inside the writing, not only before or after.
   EXPECT_GT(killed_running, 0);
 }

@@ -596,8 +596,10 @@ TEST_F(Morv60Test, CommandLineMistakesAreExplained) {
     std::string message;
   } cases[] = {
       {{}, "No configuration file given!"},
-      {{"LOCAL"}, "Must still include a configuration file for local mode use!"},
-      {{"nothere.cfg", "LOCAL"}, "Configuration file ( NOTHERE.CFG  ) not found!"},
+      {{"LOCAL"},
+       "Must still include a configuration file for local mode use!"},
+      {{"nothere.cfg", "LOCAL"},
+       "Configuration file ( NOTHERE.CFG  ) not found!"},
   };
   for (const auto& c : cases) {
     PtyTerminal term;

@@ -26,14 +26,15 @@
 namespace morv::e2e {
 namespace {
 
-
 // DOOR.SYS of a caller on COM1 at 38400 with 60 minutes and no graphics.
 std::string DoorSys() {
   const char* lines[] = {
-      "COM1:", "38400", "8", "1", "N", "Y", "N", "Y", "Y", "JOHN SMITH",
-      "Springfield", "555-1234", "555-4321", "SECRET", "10", "5", "01-01-24",
-      "3600", "60", "NG", "24", "N", "1", "0", "12-31-99", "7", "Z", "0", "0",
-      "0", "0"};
+      "COM1:",    "38400",  "8",  "1",          "N",           "Y",
+      "N",        "Y",      "Y",  "JOHN SMITH", "Springfield", "555-1234",
+      "555-4321", "SECRET", "10", "5",          "01-01-24",    "3600",
+      "60",       "NG",     "24", "N",          "1",           "0",
+      "12-31-99", "7",      "Z",  "0",          "0",           "0",
+      "0"};
   std::string text;
   for (const char* line : lines) text += std::string(line) + "\r\n";
   return text;
@@ -91,10 +92,12 @@ class RemoteTest : public testing::TestWithParam<Mode> {
     term_.Send(" ");
     ASSERT_TRUE(term_.WaitForText(kMusicQuestion)) << term_.Dump();
     term_.Send("n");
-    ASSERT_TRUE(term_.WaitForText("JOHN SMITH logged into the game")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitForText("JOHN SMITH logged into the game"))
+        << term_.Dump();
     ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
     term_.Send(" ");
-    ASSERT_TRUE(term_.WaitForText(std::string(kPlainPrompt) + "S>")) << term_.Dump();
+    ASSERT_TRUE(term_.WaitForText(std::string(kPlainPrompt) + "S>"))
+        << term_.Dump();
   }
 
   GameDir dir_;

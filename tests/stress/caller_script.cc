@@ -15,7 +15,8 @@ struct KnownPrompt {
 constexpr KnownPrompt kPrompts[] = {
     {"Enter a command [", PromptKind::kCommand},
     {"Are you sure you want to quit? [Y/n]", PromptKind::kQuit},
-    {"I just played some music, did you hear it? [Y/n]", PromptKind::kMusicHeard},
+    {"I just played some music, did you hear it? [Y/n]",
+     PromptKind::kMusicHeard},
     {"Would you like to turn off the music? [Y/n]", PromptKind::kMusicOff},
     {"[Y/n]", PromptKind::kYesNo},
     {"Press [ANY KEY] to continue:", PromptKind::kAnyKey},
@@ -75,7 +76,8 @@ void ScreenText::Feed(std::string_view bytes) {
       case State::kSequence:
         // Parameters and intermediates go on; a final byte or the end of
         // a music string ends the sequence.
-        if ((c >= 0x40 && c <= 0x7e) || c == 0x0e || c < 0x20) state_ = State::kText;
+        if ((c >= 0x40 && c <= 0x7e) || c == 0x0e || c < 0x20)
+          state_ = State::kText;
         break;
     }
   }
@@ -88,7 +90,8 @@ std::optional<Prompt> FindPrompt(const std::string& text) {
     if (at == std::string::npos) continue;
     size_t end = at + std::string_view(known.text).size();
     // The one printed last; of two ending together, the longer.
-    if (best && (end < best->end || (end == best->end && at >= best->at))) continue;
+    if (best && (end < best->end || (end == best->end && at >= best->at)))
+      continue;
     best = Prompt{known.kind, at, end};
   }
   if (!best) return std::nullopt;
@@ -99,7 +102,8 @@ std::optional<Prompt> FindPrompt(const std::string& text) {
   return best;
 }
 
-std::optional<long> NumberAfter(const std::string& text, std::string_view label) {
+std::optional<long> NumberAfter(const std::string& text,
+                                std::string_view label) {
   size_t at = text.rfind(label);
   if (at == std::string::npos) return std::nullopt;
   const char* start = text.c_str() + at + label.size();

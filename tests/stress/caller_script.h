@@ -30,9 +30,9 @@ class ScreenText {
 };
 
 enum class PromptKind {
-  kCommand,        // the command loop's prompt
-  kQuit,           // "Are you sure you want to quit?"
-  kMusicHeard,     // the music question of the start
+  kCommand,     // the command loop's prompt
+  kQuit,        // "Are you sure you want to quit?"
+  kMusicHeard,  // the music question of the start
   kMusicOff,
   kYesNo,          // any other [Y/n] question
   kAnyKey,         // "Press [ANY KEY]" and "Hit any <KEY>"
@@ -41,14 +41,14 @@ enum class PromptKind {
   kCommandosSent,  // "How many commandos will you send (n):"
   kCoordinateX,
   kCoordinateY,
-  kBase,           // "Which base do you attack"
-  kButton,         // the troop report's three buttons
-  kMapChoice,      // the US maps
-  kRoad,           // travel: "Choose one:"
-  kNumberLine,     // an amount typed and ended with Enter
-  kDigitLine,      // a menu of one digit and Enter
-  kDigitKey,       // a menu of one key
-  kCityName,       // a spy's city
+  kBase,        // "Which base do you attack"
+  kButton,      // the troop report's three buttons
+  kMapChoice,   // the US maps
+  kRoad,        // travel: "Choose one:"
+  kNumberLine,  // an amount typed and ended with Enter
+  kDigitLine,   // a menu of one digit and Enter
+  kDigitKey,    // a menu of one key
+  kCityName,    // a spy's city
   kAttackHq,
 };
 
@@ -64,7 +64,8 @@ std::optional<Prompt> FindPrompt(const std::string& text);
 
 // The whole number after `label` in `text` (e.g. "Total Troops: 95");
 // nullopt when the label is missing.
-std::optional<long> NumberAfter(const std::string& text, std::string_view label);
+std::optional<long> NumberAfter(const std::string& text,
+                                std::string_view label);
 
 }  // namespace morv::stress
 

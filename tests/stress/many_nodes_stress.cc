@@ -83,13 +83,13 @@ struct Caller {
   int slot = 0;
 
   // The visit under way.
-  bool at_prompt = false;   // reached the command prompt in this visit
+  bool at_prompt = false;  // reached the command prompt in this visit
   bool quitting = false;
   int commands_left = 0;
   char command = 0;
-  int base = 0;             // the base being assaulted
+  int base = 0;  // the base being assaulted
   std::optional<int> aimed_row;
-  bool captured = false;    // a capture of this command was logged
+  bool captured = false;        // a capture of this command was logged
   std::optional<Forces> shown;  // what I showed, awaiting its key
   std::optional<Forces> probe;  // the figures the save must hold
   VisitEnd end = VisitEnd::kNone;
@@ -97,20 +97,32 @@ struct Caller {
 };
 
 struct Tally {
-  int visits = 0, quits = 0, hang_ups = 0, hang_ups_mid_output = 0, door_ended = 0;
+  int visits = 0, quits = 0, hang_ups = 0, hang_ups_mid_output = 0,
+      door_ended = 0;
   int commands = 0, answers = 0, stuck = 0, probes = 0;
   std::map<char, int> by_command;
   std::vector<std::string> stuck_screens;
-  std::vector<std::string> faults;  // exit codes, probes, doors that did not end
+  std::vector<std::string>
+      faults;  // exit codes, probes, doors that did not end
 };
 
 int64_t NowMs(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
+                                                               start)
+      .count();
 }
 
 std::string Door32Sys(const Caller& c) {
-  const std::string lines[] = {"2", "3", "38400", "Stress BBS", std::to_string(c.node), c.name,
-                               c.name, "100", "60", c.ansi ? "1" : "0",
+  const std::string lines[] = {"2",
+                               "3",
+                               "38400",
+                               "Stress BBS",
+                               std::to_string(c.node),
+                               c.name,
+                               c.name,
+                               "100",
+                               "60",
+                               c.ansi ? "1" : "0",
                                std::to_string(c.node)};
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -119,7 +131,8 @@ std::string Door32Sys(const Caller& c) {
 
 class StressRun {
  public:
-  StressRun(const Options& options, const e2e::GameDir& dir, const std::string& log_dir)
+  StressRun(const Options& options, const e2e::GameDir& dir,
+            const std::string& log_dir)
       : options_(options), dir_(dir), log_dir_(log_dir), random_(options.seed) {
     for (int n = 1; n <= options.callers; ++n) {
       Caller c;
@@ -128,13 +141,16 @@ class StressRun {
       std::snprintf(name, sizeof name, "Stress Caller %02d", n);
       c.name = name;
       c.upper = name;
-      for (char& ch : c.upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      for (char& ch : c.upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       c.ansi = n % 2 == 0;
       // Every node takes a call at once, as after the board comes up.
       c.next_start_ms = 0;
-      fs::create_directories(fs::path(dir.path()) / ("node" + std::to_string(n)));
-      std::ofstream(fs::path(dir.path()) / ("node" + std::to_string(n)) / "DOOR32.SYS",
-                    std::ios::binary)
+      fs::create_directories(fs::path(dir.path()) /
+                             ("node" + std::to_string(n)));
+      std::ofstream(
+          fs::path(dir.path()) / ("node" + std::to_string(n)) / "DOOR32.SYS",
+          std::ios::binary)
           << Door32Sys(c);
       callers_.push_back(c);
       record_.names.push_back(c.upper);
@@ -149,13 +165,16 @@ class StressRun {
   int Draw(int low, int high) {  // low..high inclusive
     return std::uniform_int_distribution<int>(low, high)(random_);
   }
-  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+  bool Chance(double p) {
+    return std::uniform_real_distribution<double>(0, 1)(random_) < p;
+  }
 
   void StartVisit(Caller& c);
   void Read(Caller& c);
   void HangUp(Caller& c);
   void Answer(Caller& c);
-  std::string AnswerFor(Caller& c, const Prompt& prompt, const std::string& text);
+  std::string AnswerFor(Caller& c, const Prompt& prompt,
+                        const std::string& text);
   char ChooseCommand(Caller& c);
   void Reap();
   void EndVisit(Caller& c, int status);
@@ -241,7 +260,8 @@ void StressRun::Read(Caller& c) {
     // The door closed the line: the visit ends on the door's side.
     close(c.fd);
     c.fd = -1;
-    if (c.end == VisitEnd::kNone) c.end = c.quitting ? VisitEnd::kQuit : VisitEnd::kDoor;
+    if (c.end == VisitEnd::kNone)
+      c.end = c.quitting ? VisitEnd::kQuit : VisitEnd::kDoor;
     return;
   }
 }
@@ -263,7 +283,8 @@ void StressRun::FindSlot(Caller& c) {
   if (c.slot != 0) return;
   for (int n = 1; n <= e2e::kPlayerRecords; ++n) {
     std::string name = RecordName(dir_.PlayerRecord(n));
-    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : name)
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (name == c.upper) {
       c.slot = n;
       return;
@@ -298,8 +319,11 @@ char StressRun::ChooseCommand(Caller& c) {
   return 'H';
 }
 
-std::string StressRun::AnswerFor(Caller& c, const Prompt& prompt, const std::string& text) {
-  auto digit = [&](int low, int high) { return std::to_string(Draw(low, high)); };
+std::string StressRun::AnswerFor(Caller& c, const Prompt& prompt,
+                                 const std::string& text) {
+  auto digit = [&](int low, int high) {
+    return std::to_string(Draw(low, high));
+  };
   switch (prompt.kind) {
     case PromptKind::kCommand: {
       if (!c.at_prompt) {
@@ -351,31 +375,38 @@ std::string StressRun::AnswerFor(Caller& c, const Prompt& prompt, const std::str
         }
       }
       if (text.find("COMMUNICATION POST TAKEN!") != std::string::npos ||
-          text.find("You find the Communication Post and take it out!") != std::string::npos) {
+          text.find("You find the Communication Post and take it out!") !=
+              std::string::npos) {
         if (!c.captured) NoteCapture(c, 0);
         c.captured = true;
       }
-      if (c.base != 0 && text.find("Your forces wipe the enemy out!") != std::string::npos) {
+      if (c.base != 0 &&
+          text.find("Your forces wipe the enemy out!") != std::string::npos) {
         NoteCapture(c, c.base);
         c.base = 0;
       }
-      if (c.quitting && text.find("The Morvane") != std::string::npos) c.saw_scoreboard = true;
+      if (c.quitting && text.find("The Morvane") != std::string::npos)
+        c.saw_scoreboard = true;
       if (c.command == 'R') c.saw_scoreboard = true;
       return " ";
     }
     case PromptKind::kMore:
       return Chance(0.5) ? "C" : "N";
     case PromptKind::kTroopsSent: {
-      long have = NumberAfter(text, "How many troops will you send (").value_or(0);
-      if (Chance(0.05)) return std::to_string(have + 5) + "\r";  // more than he has
+      long have =
+          NumberAfter(text, "How many troops will you send (").value_or(0);
+      if (Chance(0.05))
+        return std::to_string(have + 5) + "\r";  // more than he has
       // An assault is sent strong, a patrol a part of the army.
       long send = c.command == 'A' ? have / 2 : have / Draw(3, 8);
       send = std::max<long>(1, send);
       return std::to_string(send) + "\r";
     }
     case PromptKind::kCommandosSent: {
-      long have = NumberAfter(text, "How many commandos will you send (").value_or(0);
-      long troops = NumberAfter(text, "How many troops will you send (").value_or(0);
+      long have =
+          NumberAfter(text, "How many commandos will you send (").value_or(0);
+      long troops =
+          NumberAfter(text, "How many troops will you send (").value_or(0);
       long send = c.command == 'A' ? have / 2 : have / Draw(3, 8);
       send = std::max<long>(troops / 20 + 1, send);
       return std::to_string(std::min(send, std::max<long>(have, 1))) + "\r";
@@ -387,9 +418,12 @@ std::string StressRun::AnswerFor(Caller& c, const Prompt& prompt, const std::str
         int city = e2e::Int32At(record, e2e::player::kCityNumber);
         std::string cities = dir_.Read("cityinfo.dat");
         size_t at = static_cast<size_t>(city - 1) * e2e::kCityRecordSize;
-        if (city >= 1 && city <= e2e::kCities && at + e2e::kCityRecordSize <= cities.size()) {
+        if (city >= 1 && city <= e2e::kCities &&
+            at + e2e::kCityRecordSize <= cities.size()) {
           c.aimed_row = e2e::Int32At(cities, at + e2e::city::kCommPostY);
-          return std::to_string(e2e::Int32At(cities, at + e2e::city::kCommPostX)) + "\r";
+          return std::to_string(
+                     e2e::Int32At(cities, at + e2e::city::kCommPostX)) +
+                 "\r";
         }
       }
       return digit(1, 10) + "\r";
@@ -404,13 +438,15 @@ std::string StressRun::AnswerFor(Caller& c, const Prompt& prompt, const std::str
       // Mostly a base he does not hold yet, read from the city's record,
       // so that cities change hands.
       std::string record = PlayerRecordOf(c);
-      int city = record.empty() ? 0 : e2e::Int32At(record, e2e::player::kCityNumber);
+      int city =
+          record.empty() ? 0 : e2e::Int32At(record, e2e::player::kCityNumber);
       std::string cities = dir_.Read("cityinfo.dat");
       size_t at = static_cast<size_t>(city - 1) * e2e::kCityRecordSize;
-      if (city >= 1 && city <= e2e::kCities && at + e2e::kCityRecordSize <= cities.size() &&
-          Chance(0.8)) {
+      if (city >= 1 && city <= e2e::kCities &&
+          at + e2e::kCityRecordSize <= cities.size() && Chance(0.8)) {
         for (int b = 1; b <= 4; ++b) {
-          if (e2e::Int32At(cities, at + e2e::city::kBaseHolder1 + 4 * (b - 1)) != c.slot) {
+          if (e2e::Int32At(cities, at + e2e::city::kBaseHolder1 +
+                                       4 * (b - 1)) != c.slot) {
             c.base = b;
             break;
           }
@@ -442,10 +478,12 @@ void StressRun::Answer(Caller& c) {
   const std::string text = c.screen.text();
   std::optional<Prompt> prompt = FindPrompt(text);
   if (!prompt) {
-    if (now_ - c.last_output_ms < kStuckMs || now_ - c.last_send_ms < kStuckMs) return;
+    if (now_ - c.last_output_ms < kStuckMs || now_ - c.last_send_ms < kStuckMs)
+      return;
     ++tally_.stuck;
     if (tally_.stuck_screens.size() < 3)
-      tally_.stuck_screens.push_back(text.substr(text.size() > 300 ? text.size() - 300 : 0));
+      tally_.stuck_screens.push_back(
+          text.substr(text.size() > 300 ? text.size() - 300 : 0));
     c.screen.Clear();
     c.last_send_ms = now_;
     send(c.fd, "\r", 1, MSG_NOSIGNAL);
@@ -480,7 +518,8 @@ void StressRun::EndVisit(Caller& c, int status) {
     if (c.fd >= 0) {
       close(c.fd);
       c.fd = -1;
-      if (c.end == VisitEnd::kNone) c.end = c.quitting ? VisitEnd::kQuit : VisitEnd::kDoor;
+      if (c.end == VisitEnd::kNone)
+        c.end = c.quitting ? VisitEnd::kQuit : VisitEnd::kDoor;
     }
   }
   c.pid = -1;
@@ -489,7 +528,8 @@ void StressRun::EndVisit(Caller& c, int status) {
   if (c.saw_scoreboard) record_.scored.insert(c.upper);
   std::string visit = c.name + " visit " + std::to_string(tally_.visits);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    tally_.faults.push_back(visit + " ended with status " + std::to_string(status));
+    tally_.faults.push_back(visit + " ended with status " +
+                            std::to_string(status));
   if (c.probe) {
     std::string record = PlayerRecordOf(c);
     Forces saved;
@@ -499,14 +539,15 @@ void StressRun::EndVisit(Caller& c, int status) {
     saved.commandos = e2e::Int32At(record, e2e::player::kCommandos);
     saved.spies = e2e::Int32At(record, e2e::player::kSpies);
     const Forces& f = *c.probe;
-    if (f.food != saved.food || f.fuel != saved.fuel || f.troops != saved.troops ||
-        f.commandos != saved.commandos || f.spies != saved.spies) {
+    if (f.food != saved.food || f.fuel != saved.fuel ||
+        f.troops != saved.troops || f.commandos != saved.commandos ||
+        f.spies != saved.spies) {
       std::ostringstream out;
       out << visit << " (" << (c.end == VisitEnd::kHangUp ? "hang-up" : "quit")
-          << "): shown food/fuel/troops/commandos/spies " << f.food << "/" << f.fuel << "/"
-          << f.troops << "/" << f.commandos << "/" << f.spies << ", saved " << saved.food
-          << "/" << saved.fuel << "/" << saved.troops << "/" << saved.commandos << "/"
-          << saved.spies;
+          << "): shown food/fuel/troops/commandos/spies " << f.food << "/"
+          << f.fuel << "/" << f.troops << "/" << f.commandos << "/" << f.spies
+          << ", saved " << saved.food << "/" << saved.fuel << "/"
+          << saved.troops << "/" << saved.commandos << "/" << saved.spies;
       tally_.faults.push_back(out.str());
     }
   }
@@ -543,7 +584,8 @@ void StressRun::Run() {
     if (now_ >= end_ms + kWindDownMs + kExitGraceMs) {
       for (Caller& c : callers_) {
         if (c.pid < 0) continue;
-        tally_.faults.push_back(c.name + ": the door did not end after the hang-up");
+        tally_.faults.push_back(c.name +
+                                ": the door did not end after the hang-up");
         kill(c.pid, SIGKILL);
       }
       while (waitpid(-1, nullptr, 0) > 0) {
@@ -569,7 +611,9 @@ void StressRun::Run() {
         HangUp(c);
         continue;
       }
-      if (now_ - c.last_output_ms >= kQuietMs && now_ - c.last_send_ms >= kQuietMs) Answer(c);
+      if (now_ - c.last_output_ms >= kQuietMs &&
+          now_ - c.last_send_ms >= kQuietMs)
+        Answer(c);
     }
     Reap();
   }
@@ -588,9 +632,12 @@ std::optional<long> NumberOption(const char* text) {
 bool ParseOptions(int argc, char** argv, Options& options) {
   auto env = [](const char* name) { return NumberOption(std::getenv(name)); };
   options.seed = static_cast<uint64_t>(std::random_device{}());
-  if (auto v = env("MORV_STRESS_SECONDS")) options.seconds = static_cast<int>(*v);
-  if (auto v = env("MORV_STRESS_CALLERS")) options.callers = static_cast<int>(*v);
-  if (auto v = env("MORV_STRESS_SEED")) options.seed = static_cast<uint64_t>(*v);
+  if (auto v = env("MORV_STRESS_SECONDS"))
+    options.seconds = static_cast<int>(*v);
+  if (auto v = env("MORV_STRESS_CALLERS"))
+    options.callers = static_cast<int>(*v);
+  if (auto v = env("MORV_STRESS_SEED"))
+    options.seed = static_cast<uint64_t>(*v);
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](const char* key) -> std::optional<long> {
@@ -607,15 +654,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else {
-      std::fprintf(stderr,
-                   "usage: many_nodes_stress [--seconds=N] [--callers=N] [--seed=N] "
-                   "[--verbose]\n");
+      std::fprintf(
+          stderr,
+          "usage: many_nodes_stress [--seconds=N] [--callers=N] [--seed=N] "
+          "[--verbose]\n");
       return false;
     }
   }
-  if (options.seconds < 1 || options.callers < 1 || options.callers > e2e::kPlayerRecords) {
-    std::fprintf(stderr, "many_nodes_stress: seconds must be at least 1, callers 1 to %d\n",
-                 e2e::kPlayerRecords);
+  if (options.seconds < 1 || options.callers < 1 ||
+      options.callers > e2e::kPlayerRecords) {
+    std::fprintf(
+        stderr,
+        "many_nodes_stress: seconds must be at least 1, callers 1 to %d\n",
+        e2e::kPlayerRecords);
     return false;
   }
   return true;
@@ -668,53 +719,69 @@ int Main(int argc, char** argv) {
   const Tally& t = run.tally();
 
   std::ostringstream commands;
-  for (const auto& [key, count] : t.by_command) commands << " " << key << "=" << count;
-  std::printf("stress: %d callers for %d s (seed %llu), %.1f s in all: %d visits "
-              "(%d quit, %d hung up, %d ended by the door)\n",
-              options.callers, options.seconds,
-              static_cast<unsigned long long>(options.seed), took, t.visits, t.quits,
-              t.hang_ups, t.door_ended);
-  std::printf("stress: %d commands (%s), %d answers, %d hang-ups (%d while the door "
-              "worked), %d save probes, %d unknown screens\n",
-              t.commands, commands.str().substr(1).c_str(), t.answers, t.hang_ups,
-              t.hang_ups_mid_output, t.probes, t.stuck);
+  for (const auto& [key, count] : t.by_command)
+    commands << " " << key << "=" << count;
+  std::printf(
+      "stress: %d callers for %d s (seed %llu), %.1f s in all: %d visits "
+      "(%d quit, %d hung up, %d ended by the door)\n",
+      options.callers, options.seconds,
+      static_cast<unsigned long long>(options.seed), took, t.visits, t.quits,
+      t.hang_ups, t.door_ended);
+  std::printf(
+      "stress: %d commands (%s), %d answers, %d hang-ups (%d while the door "
+      "worked), %d save probes, %d unknown screens\n",
+      t.commands, commands.str().substr(1).c_str(), t.answers, t.hang_ups,
+      t.hang_ups_mid_output, t.probes, t.stuck);
   if (options.verbose)
     for (const std::string& screen : t.stuck_screens)
       std::printf("unknown screen: ...%s\n", screen.c_str());
 
   bool ok = true;
-  auto report = [&](bool pass, const std::string& line, const std::vector<std::string>& details) {
+  auto report = [&](bool pass, const std::string& line,
+                    const std::vector<std::string>& details) {
     std::printf("%s %s\n", pass ? "PASS" : "FAIL", line.c_str());
     for (const std::string& d : details) std::printf("    %s\n", d.c_str());
     ok = ok && pass;
   };
-  std::vector<std::string> visit_faults(t.faults.begin(),
-                                        t.faults.begin() + std::min<size_t>(t.faults.size(), 5));
+  std::vector<std::string> visit_faults(
+      t.faults.begin(),
+      t.faults.begin() + std::min<size_t>(t.faults.size(), 5));
   report(t.faults.empty(),
-         "visits: " + std::to_string(t.visits) + " ended, every door exited with code 0, " +
+         "visits: " + std::to_string(t.visits) +
+             " ended, every door exited with code 0, " +
              std::to_string(t.probes) + " saves hold the figures last shown" +
-             (t.faults.empty() ? "" : " (" + std::to_string(t.faults.size()) + " faults)"),
+             (t.faults.empty()
+                  ? ""
+                  : " (" + std::to_string(t.faults.size()) + " faults)"),
          visit_faults);
   bool busy = t.commands >= options.callers;
-  report(busy, "activity: " + std::to_string(t.commands) + " commands for " +
-                   std::to_string(options.callers) + " callers", {});
+  report(busy,
+         "activity: " + std::to_string(t.commands) + " commands for " +
+             std::to_string(options.callers) + " callers",
+         {});
 
   for (const CheckResult& result : CheckGameDir(dir, run.record())) {
     std::printf("%s\n", result.line.c_str());
-    for (const std::string& d : result.details) std::printf("    %s\n", d.c_str());
+    for (const std::string& d : result.details)
+      std::printf("    %s\n", d.c_str());
     ok = ok && result.ok;
   }
 
   // Nothing is left behind but the game's own files.
-  static const std::set<std::string> kMade = {"morv.scr", "bulletin.txt", "morvfood.dat"};
+  static const std::set<std::string> kMade = {"morv.scr", "bulletin.txt",
+                                              "morvfood.dat"};
   std::vector<std::string> strays;
   for (const auto& [name, bytes] : dir.Files())
-    if (before.count(name) == 0 && kMade.count(name) == 0) strays.push_back(name);
+    if (before.count(name) == 0 && kMade.count(name) == 0)
+      strays.push_back(name);
   if (strays.size() > 5) strays.resize(5);
-  report(strays.empty(), "leftovers: " + std::to_string(strays.size()) + " stray files", strays);
+  report(strays.empty(),
+         "leftovers: " + std::to_string(strays.size()) + " stray files",
+         strays);
 
   if (!ok)
-    for (const std::string& line : DoorErrors(log_dir)) std::printf("    %s\n", line.c_str());
+    for (const std::string& line : DoorErrors(log_dir))
+      std::printf("    %s\n", line.c_str());
   std::error_code error;
   fs::remove_all(log_dir, error);
   return ok ? 0 : 1;

@@ -23,21 +23,22 @@ struct CaptureSeen {
 };
 
 struct RunRecord {
-  std::vector<std::string> names;          // every caller's name
-  std::set<std::string> logged_in;         // callers that reached the command prompt
-  std::set<std::string> scored;            // callers that passed a scoreboard
+  std::vector<std::string> names;   // every caller's name
+  std::set<std::string> logged_in;  // callers that reached the command prompt
+  std::set<std::string> scored;     // callers that passed a scoreboard
   std::vector<CaptureSeen> captures;
   int visits = 0;
-  int visits_at_log_in = 0;                // visits that reached the command prompt
+  int visits_at_log_in = 0;  // visits that reached the command prompt
 };
 
 struct CheckResult {
   bool ok = true;
-  std::string line;  // the summary line
+  std::string line;                  // the summary line
   std::vector<std::string> details;  // the first faults found
 };
 
-std::vector<CheckResult> CheckGameDir(const e2e::GameDir& dir, const RunRecord& run);
+std::vector<CheckResult> CheckGameDir(const e2e::GameDir& dir,
+                                      const RunRecord& run);
 
 // The name field of a player record, blanks at the end cut.
 std::string RecordName(const std::string& record);

@@ -17,7 +17,8 @@ void FakeConsole::Wait(int timeout_ms, std::span<const int>) {
   ++waits_;
   // A key typed after the wait ends it early: it comes a tenth of a second
   // into the wait.
-  int64_t waited = later_.empty() ? timeout_ms : std::min(timeout_ms, kAnswerMs);
+  int64_t waited =
+      later_.empty() ? timeout_ms : std::min(timeout_ms, kAnswerMs);
   waited_ms_ += waited;
   if (clock_ != nullptr) clock_->Advance(waited);
   if (!later_.empty()) {

@@ -13,7 +13,8 @@ namespace morv::test {
 namespace fs = std::filesystem;
 
 ScopedDir::ScopedDir(const std::string& tag) : previous_(fs::current_path()) {
-  std::string pattern = (fs::temp_directory_path() / (tag + "-XXXXXX")).string();
+  std::string pattern =
+      (fs::temp_directory_path() / (tag + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a temporary directory");
   path_ = pattern;

@@ -33,12 +33,14 @@ void TestDoor::MakeRemote(int ansi) {
 }
 
 std::string TestDoor::Row(int row) const {
-  platform::VideoPage& page = const_cast<platform::FakeConsole&>(console).Page();
+  platform::VideoPage& page =
+      const_cast<platform::FakeConsole&>(console).Page();
   return TrimRight(page.RowText(row - 1));
 }
 
 int TestDoor::Attr(int row, int column) const {
-  platform::VideoPage& page = const_cast<platform::FakeConsole&>(console).Page();
+  platform::VideoPage& page =
+      const_cast<platform::FakeConsole&>(console).Page();
   return page.Attr(row - 1, column - 1);
 }
 

@@ -24,8 +24,10 @@ bool SeedFor(door::Door& door, const std::function<bool(door::Door&)>& wanted) {
 GameTest::GameTest() {
   test::ScopedDir::CopyDataFile(kCitiesFile);
   WriteText(kConfigFile,
-            "PCBOARD.SYS\r\nTest BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbulletin.txt\r\n");
-  WriteText(kNewsFile, "The Morvane is all set to play on its FIRST day active!\r\n");
+            "PCBOARD.SYS\r\nTest "
+            "BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbulletin.txt\r\n");
+  WriteText(kNewsFile,
+            "The Morvane is all set to play on its FIRST day active!\r\n");
   for (int n = 1; n <= kPlayerCount; ++n) {
     PlayerRecord p;
     p.Name = PadRight("x", kPlayerNameWidth);
