@@ -57,7 +57,11 @@ std::string Errno(std::string_view name, const char* action) {
          std::strerror(errno) + ")";
 }
 
-// Holds a POSIX record lock on a byte range for the life of the object.
+// Holds a POSIX record lock on a byte range (length 0: to the end of the
+// file, however long it grows) for the life of the object. A lock that
+// cannot be had for any reason but a signal leaves ok() false and errno
+// set: the caller then touches nothing, since an unlocked read-modify-write
+// could undo another node's change.
 class RangeLock {
  public:
   RangeLock(int fd, off_t start, off_t length, bool write) : fd_(fd) {
@@ -65,18 +69,23 @@ class RangeLock {
     lock_.l_whence = SEEK_SET;
     lock_.l_start = start;
     lock_.l_len = length;
-    while (fcntl(fd_, F_SETLKW, &lock_) == -1 && errno == EINTR) {
+    while (!(held_ = fcntl(fd_, F_SETLKW, &lock_) == 0) && errno == EINTR) {
     }
   }
   ~RangeLock() {
+    if (!held_) return;
+    int saved = errno;
     lock_.l_type = F_UNLCK;
     fcntl(fd_, F_SETLK, &lock_);
+    errno = saved;
   }
   RangeLock(const RangeLock&) = delete;
   RangeLock& operator=(const RangeLock&) = delete;
+  bool ok() const { return held_; }
 
  private:
   int fd_;
+  bool held_ = false;
   struct flock lock_ {};
 };
 
@@ -195,6 +204,7 @@ IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
   off_t offset =
       static_cast<off_t>(number - 1) * static_cast<off_t>(out.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
   return ReadAt(fd.get(), name, offset, out, number, out.size());
 }
 
@@ -206,6 +216,7 @@ IoResult WriteRecord(std::string_view name, int number,
   off_t offset =
       static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
   return WriteAt(fd.get(), name, offset, record);
 }
 
@@ -216,6 +227,7 @@ IoResult ReadRecords(std::string_view name, int first, int count, int size,
   if (fd.get() < 0) return OpenFailure(name, "open");
   off_t offset = static_cast<off_t>(first - 1) * size;
   RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
   return ReadAt(fd.get(), name, offset, out, first, static_cast<size_t>(size));
 }
 
@@ -227,6 +239,7 @@ IoResult UpdateRecord(std::string_view name, int number,
   off_t offset =
       static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
   IoResult read = ReadAt(fd.get(), name, offset, record, number, record.size());
   if (!read.ok() || !change(record)) return read;
   return WriteAt(fd.get(), name, offset, record);
@@ -294,12 +307,53 @@ IoResult AppendTextLine(std::string_view name, std::string_view line) {
     return {IoStatus::kFailed, Errno(name, "open for appending")};
   std::string text(line);
   text += "\r\n";
-  // One write, so lines appended by two nodes never mix.
-  ssize_t n = write(fd.get(), text.data(), text.size());
-  if (n != static_cast<ssize_t>(text.size()))
+  // One write under a lock on the whole file: on a replicated network file
+  // system, appends from two machines were seen to mix without it.
+  RangeLock lock(fd.get(), 0, 0, true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  struct stat before {};
+  if (fstat(fd.get(), &before) != 0)
+    return {IoStatus::kFailed, Errno(name, "examine")};
+  ssize_t n;
+  do {
+    n = write(fd.get(), text.data(), text.size());
+  } while (n < 0 && errno == EINTR);
+  if (n != static_cast<ssize_t>(text.size())) {
+    // A full disk takes part of the line: cut it off again, so the next
+    // line does not join the half.
+    if (n >= 0) errno = ENOSPC;
+    int saved = errno;
+    if (n > 0 && ftruncate(fd.get(), before.st_size) != 0) {
+    }
+    errno = saved;
     return {IoStatus::kFailed, Errno(name, "append")};
+  }
   return {};
 }
+
+namespace {
+
+// The file a replacing write is to produce for `path`: the path itself, or
+// the target a symbolic link leads to, so the link stays and its target is
+// replaced beside it. A link that leads nowhere is refused: following it
+// would create a file wherever the link points.
+IoResult ReplacementTarget(std::string_view name, const std::string& path,
+                           std::string& target) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    target = path;
+    return {};
+  }
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr)
+    return {IoStatus::kFailed,
+            Describe(name, "is a symbolic link to a missing file")};
+  target = real;
+  free(real);
+  return {};
+}
+
+}  // namespace
 
 TempFile::TempFile(const std::string& path) : path_(path) {
   size_t slash = path.rfind('/');
@@ -308,8 +362,18 @@ TempFile::TempFile(const std::string& path) : path_(path) {
   // mkstemp opens with O_EXCL, so an existing name or link is never used.
   std::string pattern = dir + "." + base + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ >= 0) {
-    temp_ = pattern;
+  if (fd_ < 0) return;
+  temp_ = pattern;
+  // The new file takes the place of the old one with its mode, owner and
+  // group (a drop file may hold the caller's password and be readable by
+  // the BBS alone); a new file gets the usual mode.
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (fchown(fd_, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    }
+    fchmod(fd_, old.st_mode & 07777);
+  } else {
     fchmod(fd_, 0664 & ~CurrentUmask());
   }
 }
@@ -345,9 +409,13 @@ bool TempFile::Commit(Durability durability) {
 
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability) {
-  TempFile temp(ResolveDosPath(name));
+  std::string target;
+  IoResult where = ReplacementTarget(name, ResolveDosPath(name), target);
+  if (!where.ok()) return where;
+  TempFile temp(target);
   if (!temp.ok())
-    return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
+    return {IoStatus::kFailed,
+            Errno(name, "create a temporary file beside it")};
   if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
   if (!temp.Commit(durability))
     return {IoStatus::kFailed, Errno(name, "replace")};
@@ -356,11 +424,13 @@ IoResult WriteWholeFile(std::string_view name, std::string_view content,
 
 IoResult RewriteFileLocked(
     std::string_view name,
-    const std::function<std::optional<std::string>(const std::string&)>&
-        change) {
-  std::string path = ResolveDosPath(name);
+    const std::function<std::optional<std::string>(const std::string&)>& change,
+    Durability durability) {
+  std::string path;
+  IoResult where = ReplacementTarget(name, ResolveDosPath(name), path);
+  if (!where.ok()) return where;
   for (;;) {
-    Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664));
+    Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664));
     if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open")};
     // flock belongs to this open file, so it also keeps apart two users of
     // the file inside one program, which record locks would not.
@@ -389,12 +459,21 @@ IoResult RewriteFileLocked(
     if (!replacement) return {};
     TempFile temp(path);
     if (!temp.ok())
-      return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
+      return {IoStatus::kFailed,
+              Errno(name, "create a temporary file beside it")};
     if (!temp.Write(*replacement))
       return {IoStatus::kFailed, Errno(name, "write")};
-    if (!temp.Commit()) return {IoStatus::kFailed, Errno(name, "replace")};
-    return {};
+    if (!temp.Commit(Durability::kRenamed))
+      return {IoStatus::kFailed, Errno(name, "replace")};
+    break;
   }
+  // The rename has made the new content the file's, and the lock is gone
+  // with the old file's descriptor: the flush to disk keeps nobody waiting.
+  if (durability == Durability::kSynced) {
+    Fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() >= 0) fsync(fd.get());
+  }
+  return {};
 }
 
 IoResult EnsureFileSize(std::string_view name, int64_t size) {

@@ -47,6 +47,10 @@ struct IoResult {
   bool ok() const { return status == IoStatus::kOk; }
 };
 
+// Every record access below holds an fcntl lock on the record's bytes; a
+// lock that cannot be had is an error naming the file, and nothing is read
+// or written then.
+
 // Reads record `number` (from 1) of `size` bytes into `out`.
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out);
 
@@ -85,7 +89,9 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);
 // The whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(std::string_view name);
 
-// Appends `line` and CR LF, creating the file when missing.
+// Appends `line` and CR LF in one write under a lock on the whole file,
+// creating the file when missing. The line lands whole or not at all: what
+// a full disk took of it is cut off again.
 IoResult AppendTextLine(std::string_view name, std::string_view line);
 
 // Whether a replacing write waits for the disk before the rename. The
@@ -96,6 +102,9 @@ enum class Durability { kSynced, kRenamed };
 
 // Replaces the file with `content` through a temporary file and a rename,
 // so a crash never leaves half a file: the old file or the new one stands.
+// The new file keeps the old one's mode, owner and group where the program
+// may set them. A symbolic link stays: its target is replaced beside the
+// target. A link to a missing file is refused, never followed.
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability = Durability::kSynced);
 
@@ -131,10 +140,12 @@ class TempFile {
 // new content, or nullopt to leave the file as it is. The new content goes
 // through a temporary file and a rename. A program that waited for the lock
 // while another replaced the file takes the lock again on the new file.
+// With kSynced the new content is flushed to disk after the lock is given
+// up, so no other program waits behind the flush.
 IoResult RewriteFileLocked(
     std::string_view name,
-    const std::function<std::optional<std::string>(const std::string&)>&
-        change);
+    const std::function<std::optional<std::string>(const std::string&)>& change,
+    Durability durability = Durability::kSynced);
 
 // Makes the file at least `size` bytes long, creating it when missing and
 // padding it with zero bytes; what it holds stays in place, so two nodes

@@ -1,13 +1,18 @@
 #include "platform/dos_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -305,6 +310,88 @@ TEST_F(DosFileTest, MergeRecordKeepsAnotherWritersFields) {
   ASSERT_TRUE(MergeRecord("r.dat", 1, kFields, base, mine).ok());
   EXPECT_EQ("aQZZ", Content("r.dat"));
   EXPECT_EQ("aQZZ", std::string(mine.begin(), mine.end()));
+}
+
+// Replacing writes through a temporary file and a rename: what becomes of
+// the file's mode and of symbolic links.
+TEST_F(DosFileTest, ReplacingWritesKeepModesAndFollowOnlyLiveLinks) {
+  const std::string dir = dir_.path().string();
+  const std::string file = dir + "/DOOR.SYS";
+  const auto mode = [](const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+  };
+  const auto whole = [](const std::string& path) {
+    return WriteWholeFile(path, "new\r\n").ok();
+  };
+  const auto locked = [](const std::string& path) {
+    return RewriteFileLocked(
+               path,
+               [](const std::string& old) {
+                 return std::optional<std::string>(old + "new\r\n");
+               })
+        .ok();
+  };
+  for (const auto& write : {std::function<bool(const std::string&)>(whole),
+                            std::function<bool(const std::string&)>(locked)}) {
+    // A private file stays private.
+    Make(file, "");
+    chmod(file.c_str(), 0600);
+    ASSERT_TRUE(write(file));
+    EXPECT_EQ(0600u, mode(file));
+    EXPECT_EQ("new\r\n", Content(file));
+    chmod(file.c_str(), 0640);
+    ASSERT_TRUE(write(file));
+    EXPECT_EQ(0640u, mode(file));
+    fs::remove(file);
+
+    // A link to a file elsewhere: the link stays, its target is replaced
+    // in the target's own directory.
+    fs::create_directory(dir + "/elsewhere");
+    const std::string target = dir + "/elsewhere/morv.scr";
+    Make(target, "");
+    chmod(target.c_str(), 0640);
+    fs::create_symlink(target, dir + "/link");
+    ASSERT_TRUE(write(dir + "/link"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link"));
+    EXPECT_EQ("new\r\n", Content(target));
+    EXPECT_EQ(0640u, mode(target));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir + "/elsewhere"),
+                               fs::directory_iterator()));
+
+    // A link to nothing is refused and creates nothing.
+    fs::remove(target);
+    EXPECT_FALSE(write(dir + "/link"));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link"));
+    fs::remove(dir + "/link");
+    fs::remove_all(dir + "/elsewhere");
+  }
+}
+
+// A line that the disk has no room for leaves the file as it was: the
+// part that was written is cut off again.
+TEST_F(DosFileTest, AnAppendThatDoesNotFitLeavesTheFileAsItWas) {
+  const std::string news = dir_.path().string() + "/news.dat";
+  Make(news, "first\r\n");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {10, 10};  // room for three more bytes
+    setrlimit(RLIMIT_FSIZE, &limit);
+    IoResult result = AppendTextLine(news, "a longer second line");
+    _exit(!result.ok() && result.message.find("news.dat: cannot append") !=
+                              std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ("first\r\n", Content(news));
+  ASSERT_TRUE(AppendTextLine(news, "third").ok());
+  EXPECT_EQ("first\r\nthird\r\n", Content(news));
 }
 
 }  // namespace
