@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
     in = out = atoi(argv[i + 1]);
     i += 2;
   }
-  if (i >= argc || (argc - i - 1) % 2 != 0 ||
-      (argc - i - 1) / 2 > kMaxAnswers)
+  if (i >= argc || (argc - i - 1) % 2 != 0 || (argc - i - 1) / 2 > kMaxAnswers)
     return 2;
   const char* first_path = argv[i++];
   struct Answer answers[kMaxAnswers];
