@@ -46,7 +46,7 @@ BENCHMARK(BM_DrawStatusLine);
 
 void BM_WindowWriteAnsiScreen(benchmark::State& state) {
   morv::platform::VideoPage page;
-  morv::serial::WindowLayer windows(page);
+  morv::window::WindowLayer windows(page);
   windows.Define(1, 0, 1, 1, 23, 80);
   windows.SetAnsiWriter(1);
   std::string screen;

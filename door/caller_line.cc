@@ -22,7 +22,7 @@ constexpr int64_t kCloseDrainMs = 3000;
 constexpr int64_t kLookEveryMs = 2;
 
 // The door's RemoteLine on one port of the serial library.
-class PortLine : public RemoteLine {
+class PortLine : public serial::RemoteLine {
  public:
   PortLine(serial::SerialLibrary& library, int port, platform::Clock& clock)
       : library_(library), port_(port), clock_(clock) {}

@@ -2,26 +2,15 @@
 // that every door operation relies on before the drop file is read.
 #include "door/door.h"
 
-#include <unistd.h>
+#include "platform/random.h"
 
 namespace morv::door {
-namespace {
-
-// A seed from the kernel's random source (one system call); the clock is
-// mixed in at every draw, so a machine without one still plays.
-uint64_t RandomSeed() {
-  uint64_t seed = 0;
-  if (getentropy(&seed, sizeof seed) != 0) seed = 0;
-  return seed;
-}
-
-}  // namespace
 
 Door::Door(platform::Console& console, platform::Clock& clock)
     : console_(console),
       clock_(clock),
       windows_(console.Page()),
-      random_state_(RandomSeed()) {
+      random_state_(platform::RandomSeed()) {
   windows_.SetBellHandler([this] { console_.Bell(); });
   windows_.Define(1, 0, 1, 1, 23, 80);
   windows_.Define(2, 0, 24, 1, 25, 80);

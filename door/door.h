@@ -18,9 +18,9 @@
 
 #include "door/door_exit.h"
 #include "door/door_state.h"
-#include "door/remote_line.h"
+#include "door/serial/remote_line.h"
 #include "door/serial/serial_port.h"
-#include "door/serial/window.h"
+#include "door/window/window.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -155,7 +155,7 @@ class Door {
   bool CallerOnStandardIo() const { return caller_on_stdio_; }
   serial::SerialLibrary& serial_library() { return serial_; }
   // Attaches the line of a remote call (owned by the caller of this).
-  void AttachLine(RemoteLine* line) { line_ = line; }
+  void AttachLine(serial::RemoteLine* line) { line_ = line; }
   bool CarrierPresent();
   std::string ReadRemoteChar();
   int RemoteCharsWaiting();
@@ -169,7 +169,7 @@ class Door {
   void KeepMessage(const std::string& message) { kept_ += message + "\n"; }
   platform::Console& console() { return console_; }
   platform::Clock& clock() { return clock_; }
-  serial::WindowLayer& windows() { return windows_; }
+  window::WindowLayer& windows() { return windows_; }
   // Seeds the random generator (tests); the clock is still mixed in.
   void SeedRandom(uint64_t seed) { random_state_ = seed; }
 
@@ -202,10 +202,10 @@ class Door {
 
   platform::Console& console_;
   platform::Clock& clock_;
-  serial::WindowLayer windows_;
-  RemoteLine* line_ = nullptr;
+  window::WindowLayer windows_;
+  serial::RemoteLine* line_ = nullptr;
   serial::SerialLibrary serial_;
-  std::unique_ptr<RemoteLine> port_line_;
+  std::unique_ptr<serial::RemoteLine> port_line_;
   bool caller_on_stdio_ = false;
   // The call's times exist (log-in done or caller read): before that, a
   // hang-up ends the visit quietly.

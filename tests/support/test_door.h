@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "door/remote_line.h"
+#include "door/serial/remote_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "tests/support/fake_console.h"
@@ -14,7 +14,7 @@
 namespace morv::door {
 
 // A line that records what is sent and hands out what the test typed.
-class FakeLine : public RemoteLine {
+class FakeLine : public serial::RemoteLine {
  public:
   void Service() override {}
   bool CarrierPresent() override { return carrier; }
