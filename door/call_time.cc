@@ -4,12 +4,9 @@
 #include <optional>
 
 #include "common/text.h"
-#include "door/callinfo.h"
 #include "door/door.h"
-#include "door/door_sys.h"
-#include "door/dorinfo.h"
 #include "door/drop_file.h"
-#include "door/pcboard_sys.h"
+#include "door/drop_layouts.h"
 #include "platform/dos_file.h"
 
 namespace morv::door {
@@ -83,9 +80,9 @@ void Door::LeaveDoor() {
 }
 
 std::string Door::RewriteDropFile() {
-  const std::string& type = state.BbsType;
   // The console log-in has no drop file, and DOOR32.SYS is not written back.
-  if (type == "LOCAL" || type == "DOOR32") return "";
+  const DropLayout& layout = LayoutOf(state.BbsType);
+  if (state.BbsType == "LOCAL" || layout.format == nullptr) return "";
   const std::string& path = state.DropFilePath;
   std::optional<std::string> old = platform::ReadWholeFile(path);
   if (!old)
@@ -96,18 +93,7 @@ std::string Door::RewriteDropFile() {
   call.MinutesLeft = call_clock_.MinutesUntilEnd();
   call.CreditedMinutes = call_clock_.CreditedMinutes();
   std::string bytes;
-  std::string error;
-  if (type == "DOORSYS") {
-    error = FormatDoorSys(call, *old, bytes);
-  } else if (type == "RBBS") {
-    error = FormatDorinfo(call, *old, bytes);
-  } else if (type == "WILDCAT") {
-    error = FormatCallinfo(call, *old, bytes);
-  } else if (type.rfind("PCB12", 0) == 0) {
-    error = FormatPcboardSys12(call, *old, bytes);
-  } else {
-    error = FormatPcboardSys(call, *old, bytes);
-  }
+  std::string error = layout.format(call, *old, bytes);
   if (!error.empty())
     return "Drop file ( " + path + " ) not written back: " +
            (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it "

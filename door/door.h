@@ -120,7 +120,10 @@ class Door {
 
   bool Remote() const { return state.Call.ConnectSpeed != 1; }
 
-  // Start-up (door_startup.cc). `word` is the upper-cased name the messages
+  // Start-up (door_startup.cc). A mistake on the command line: the message
+  // and the examples of its use.
+  [[noreturn]] void UsageFailure(const std::string& first);
+  // `word` is the upper-cased name the messages
   // show, `typed` the same name in the case the command line gave it.
   void ReadConfiguration(const std::string& word, const std::string& typed);
   // Reads the drop file of `BbsType` at `DropFilePath` into the call (a
@@ -170,6 +173,10 @@ class Door {
   void CheckTerminalLost();
   // The minutes left, their warnings and the keyboard limit.
   void WatchTheTime(int64_t deadline_ms);
+  // Acts on one key of a prompt; true when the reply is complete. A key
+  // added to the reply renews the keyboard limit.
+  bool TakeKey(LineEditor& editor, const std::string& key, bool from_caller,
+               int64_t& deadline_ms);
   void StartChat(LineEditor& editor);
   void EndChat(LineEditor& editor, int chat_start);
   void WrapChatLine(LineEditor& editor);
@@ -184,6 +191,19 @@ class Door {
 
   // Door commands (door_command.cc).
   std::string MorePrompt(const std::string& text, bool answer);
+
+  // The "@" macros and what each stands for (text_output.cc), and the door
+  // command keywords, each starting the words it answers (door_command.cc).
+  struct Macro {
+    const char* token;
+    std::string (*expand)(Door& door);
+  };
+  struct Command {
+    const char* keyword;
+    std::string (*run)(Door& door, const std::string& arg);
+  };
+  static const Macro kMacros[];
+  static const Command kCommands[];
 
   platform::Console& console_;
   platform::Clock& clock_;

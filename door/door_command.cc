@@ -52,48 +52,45 @@ std::string Door::MorePrompt(const std::string& text, bool answer) {
   return answer ? reply : "";
 }
 
+const Door::Command Door::kCommands[] = {
+    {"LTRI", [](Door&, const std::string& a) { return TrimLeft(a); }},
+    {"RTRI", [](Door&, const std::string& a) { return TrimRight(a); }},
+    {"UPPE", [](Door&, const std::string& a) { return UpperCase(a); }},
+    {"LOWE", [](Door&, const std::string& a) { return LowerCase(a); }},
+    {"DAYO",
+     [](Door& d, const std::string&) {
+       return NumberText(static_cast<float>(d.clock_.Now().weekday + 1));
+     }},
+    {"MORE",
+     [](Door& d, const std::string&) {
+       return d.MorePrompt(
+           "More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ", true);
+     }},
+    {"PRES",
+     [](Door& d, const std::string&) {
+       return d.MorePrompt(
+           "                         Press [@X0CANY KEY@X0E] to continue:",
+           false);
+     }},
+    {"EXIS",
+     [](Door&, const std::string& a) {
+       return std::string(platform::FileExists(a) ? "Y" : "N");
+     }},
+    {"NAME", [](Door&, const std::string& a) { return ProperName(a); }},
+    {"REVERSECHAR",
+     [](Door&, const std::string& a) {
+       return std::string(a.rbegin(), a.rend());
+     }},
+    {"REVERSEBIT",
+     [](Door&, const std::string& a) {
+       std::string flipped = a;
+       for (char& c : flipped)
+         c = static_cast<char>(~static_cast<unsigned char>(c));
+       return flipped;
+     }},
+};
+
 std::string Door::DoorCommand(const std::string& word, const std::string& arg) {
-  struct Command {
-    const char* keyword;  // the word starts with it
-    std::string (*run)(Door& door, const std::string& arg);
-  };
-  static constexpr Command kCommands[] = {
-      {"LTRI", [](Door&, const std::string& a) { return TrimLeft(a); }},
-      {"RTRI", [](Door&, const std::string& a) { return TrimRight(a); }},
-      {"UPPE", [](Door&, const std::string& a) { return UpperCase(a); }},
-      {"LOWE", [](Door&, const std::string& a) { return LowerCase(a); }},
-      {"DAYO",
-       [](Door& d, const std::string&) {
-         return NumberText(static_cast<float>(d.clock_.Now().weekday + 1));
-       }},
-      {"MORE",
-       [](Door& d, const std::string&) {
-         return d.MorePrompt(
-             "More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ", true);
-       }},
-      {"PRES",
-       [](Door& d, const std::string&) {
-         return d.MorePrompt(
-             "                         Press [@X0CANY KEY@X0E] to continue:",
-             false);
-       }},
-      {"EXIS",
-       [](Door&, const std::string& a) {
-         return std::string(platform::FileExists(a) ? "Y" : "N");
-       }},
-      {"NAME", [](Door&, const std::string& a) { return ProperName(a); }},
-      {"REVERSECHAR",
-       [](Door&, const std::string& a) {
-         return std::string(a.rbegin(), a.rend());
-       }},
-      {"REVERSEBIT",
-       [](Door&, const std::string& a) {
-         std::string flipped = a;
-         for (char& c : flipped)
-           c = static_cast<char>(~static_cast<unsigned char>(c));
-         return flipped;
-       }},
-  };
   const std::string upper = UpperCase(word);
   for (const Command& command : kCommands)
     if (upper.rfind(command.keyword, 0) == 0) return command.run(*this, arg);

@@ -2,14 +2,10 @@
 // defaults, and the caller's details: the drop file of the BBS, or the
 // console log-in of a local call.
 #include "common/text.h"
-#include "door/callinfo.h"
 #include "door/command_tail.h"
 #include "door/door.h"
-#include "door/door32_sys.h"
-#include "door/door_sys.h"
-#include "door/dorinfo.h"
 #include "door/drop_file.h"
-#include "door/pcboard_sys.h"
+#include "door/drop_layouts.h"
 #include "platform/dos_file.h"
 
 namespace morv::door {
@@ -21,6 +17,17 @@ constexpr const char* kExample2 =
     "         DOOR DOORCONF.CFG LOCAL  (for local mode use)";
 
 }  // namespace
+
+void Door::UsageFailure(const std::string& first) {
+  screen_.Colour(12, 0);
+  screen_.Print(first, true);
+  screen_.Colour(14, 0);
+  screen_.Print(kExample1, true);
+  screen_.Print(kExample2, true);
+  farewell_ = first + "\n" + kExample1 + "\n" + kExample2 + "\n";
+  console_.Present();
+  throw ProgramEnd(1);
+}
 
 void Door::ReadConfiguration(const std::string& word,
                              const std::string& typed) {
@@ -61,21 +68,11 @@ void Door::DoorStartup(const std::string& command_tail) {
       blank == std::string::npos ? tail : tail.substr(0, blank + 1);
   tail.erase(0, word.size());
 
-  auto usage = [this](const std::string& first) {
-    screen_.Colour(12, 0);
-    screen_.Print(first, true);
-    screen_.Colour(14, 0);
-    screen_.Print(kExample1, true);
-    screen_.Print(kExample2, true);
-    farewell_ = first + "\n" + kExample1 + "\n" + kExample2 + "\n";
-    console_.Present();
-    throw ProgramEnd(1);
-  };
   if (!options.Error.empty())
     StartupFailure("Command line: " + options.Error + ".");
-  if (word.empty()) usage("No configuration file given!");
+  if (word.empty()) UsageFailure("No configuration file given!");
   if (word == "LOCAL")
-    usage("Must still include a configuration file for local mode use!");
+    UsageFailure("Must still include a configuration file for local mode use!");
   // The name as typed finds a file of that exact name at once; only
   // another case needs the directory searched.
   ReadConfiguration(word, TrimLeft(options.Rest).substr(0, word.size()));
@@ -130,21 +127,8 @@ void Door::ReadDropFile(bool force_local) {
   }
 
   DropCall call;
-  std::string error;
-  const std::string& type = state.BbsType;
-  if (type == "DOORSYS") {
-    error = ParseDoorSys(*bytes, call);
-  } else if (type == "RBBS") {
-    error = ParseDorinfo(*bytes, call);
-  } else if (type == "WILDCAT") {
-    error = ParseCallinfo(*bytes, call);
-  } else if (type == "DOOR32") {
-    error = ParseDoor32Sys(*bytes, call);
-  } else if (type.rfind("PCB12", 0) == 0) {
-    error = ParsePcboardSys12(*bytes, type == "PCB122" ? 2 : 1, call);
-  } else {
-    error = ParsePcboardSys(*bytes, call);
-  }
+  std::string error =
+      LayoutOf(state.BbsType).parse(*bytes, state.BbsType, call);
   if (!error.empty())
     StartupFailure("Drop file ( " + path + " ) " +
                    (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0

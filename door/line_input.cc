@@ -130,27 +130,40 @@ std::string Door::InputLine(const std::string& prompt, int colour,
       WaitBriefly(IdleWaitMs(deadline));
       continue;
     }
-    LineEditor::Step step = editor.Key(key);
-    if (step.action == LineEditor::Action::kDone) {
-      Echo(step.echo);
-      break;
-    }
-    if (step.action == LineEditor::Action::kChatNewLine) {
-      line_count_ -= 1;
-      BlankLines(1);
-    } else if (step.action == LineEditor::Action::kErased) {
-      screen_.EraseChar();
-      SendRemote("\b \b");
-    } else if (step.action == LineEditor::Action::kAdded) {
-      if (editor.chatting())
-        SendRemote(ColourChange(from_caller ? kInputColour : 10, background_));
-      deadline = clock_.MonotonicMs() + kKeyboardTimeoutMs;
-      Echo(step.echo);
-    }
+    if (TakeKey(editor, key, from_caller, deadline)) break;
   }
 
   if (mode.newline) BlankLines(1);
   return editor.Answer();
+}
+
+bool Door::TakeKey(LineEditor& editor, const std::string& key, bool from_caller,
+                   int64_t& deadline_ms) {
+  LineEditor::Step step = editor.Key(key);
+  switch (step.action) {
+    case LineEditor::Action::kIgnored:
+      break;
+    case LineEditor::Action::kAdded:
+      // In a chat the sysop's keys are light green, the caller's in the
+      // input colour.
+      if (editor.chatting())
+        SendRemote(ColourChange(from_caller ? kInputColour : 10, background_));
+      deadline_ms = clock_.MonotonicMs() + kKeyboardTimeoutMs;
+      Echo(step.echo);
+      break;
+    case LineEditor::Action::kErased:
+      screen_.EraseChar();
+      SendRemote("\b \b");
+      break;
+    case LineEditor::Action::kChatNewLine:
+      line_count_ -= 1;
+      BlankLines(1);
+      break;
+    case LineEditor::Action::kDone:
+      Echo(step.echo);
+      return true;
+  }
+  return false;
 }
 
 void Door::StartChat(LineEditor& editor) {

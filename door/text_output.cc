@@ -107,96 +107,95 @@ std::string Door::ColourChange(int foreground, int background) {
   return sequence;
 }
 
+namespace {
+
+std::string MinutesLeftText(int minutes) {
+  return NumberText(static_cast<float>(minutes));
+}
+
+}  // namespace
+
+// A token not listed stands for nothing. The caller's fields keep their
+// width in the drop file.
+const Door::Macro Door::kMacros[] = {
+    {"@BYTESLEFT@",
+     [](Door& d) { return NumberTextDouble(d.state.Call.Caller.BytesLeft); }},
+    {"@BYTELIMIT@",
+     [](Door& d) { return NumberTextDouble(d.state.Call.Caller.ByteLimit); }},
+    {"@CITY@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.CallerCity, 24); }},
+    {"@DATAPHONE@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.DataPhone, 13); }},
+    {"@DLBYTES@",
+     [](Door& d) {
+       return NumberTextDouble(d.state.Call.Caller.BytesDownloaded);
+     }},
+    {"@DLFILES@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.DownloadCount); }},
+    {"@EXPDATE@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.ExpirationDate, 20); }},
+    {"@FIRST@",
+     [](Door& d) {
+       return d.DoorCommand("NAME", d.state.Call.Caller.FirstName);
+     }},
+    {"@FIRSTU@", [](Door& d) { return d.state.Call.Caller.FirstName; }},
+    {"@HOMEPHONE@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.HomePhone, 13); }},
+    {"@KBLEFT@",
+     [](Door& d) {
+       return NumberTextDouble(static_cast<double>(
+           static_cast<long long>(d.state.Call.Caller.BytesLeft / 1024)));
+     }},
+    {"@LASTDATEON@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.LastDateOn, 20); }},
+    {"@LASTTIMEON@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.LastTimeOn, 5); }},
+    {"@MINLEFT@",
+     [](Door& d) { return MinutesLeftText(d.call_clock_.MinutesUntilEnd()); }},
+    {"@TIMELEFT@",
+     [](Door& d) { return MinutesLeftText(d.call_clock_.MinutesUntilEnd()); }},
+    {"@NUMTIMESON@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.TimesOn); }},
+    {"@SECURITY@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.SecurityLevel); }},
+    {"@UPBYTES@",
+     [](Door& d) {
+       return NumberTextDouble(d.state.Call.Caller.BytesUploaded);
+     }},
+    {"@UPFILES@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.UploadCount); }},
+    {"@USER@", [](Door& d) { return d.state.Call.Caller.UserName; }},
+    {"@BOARDNAME@", [](Door& d) { return d.state.BoardName; }},
+    {"@NODE@",
+     [](Door& d) {
+       return NumberText(static_cast<float>(d.state.Call.NodeNumber));
+     }},
+    {"@SYSDATE@", [](Door& d) { return d.clock_.Now().DateText(); }},
+    {"@SYSTIME@",
+     [](Door& d) { return d.clock_.Now().TimeText().substr(0, 5); }},
+    {"@BEEP@",
+     [](Door& d) {
+       d.Beep();
+       return std::string();
+     }},
+    {"@CLS@",
+     [](Door& d) {
+       d.ClearScreen();
+       return std::string();
+     }},
+    {"@MORE@",
+     [](Door& d) {
+       d.DoorCommand("MORE");
+       return std::string();
+     }},
+    {"@WAIT@",
+     [](Door& d) {
+       d.DoorCommand("PRES");
+       return std::string();
+     }},
+};
+
 std::string Door::ExpandMacro(const std::string& token) {
-  struct Macro {
-    const char* token;
-    std::string (*expand)(Door& door);
-  };
-  // Every macro and what it stands for; a token not listed stands for
-  // nothing. The caller's fields keep their width in the drop file.
-  static constexpr Macro kMacros[] = {
-      {"@BYTESLEFT@",
-       [](Door& d) { return NumberTextDouble(d.state.Call.Caller.BytesLeft); }},
-      {"@BYTELIMIT@",
-       [](Door& d) { return NumberTextDouble(d.state.Call.Caller.ByteLimit); }},
-      {"@CITY@",
-       [](Door& d) { return PadRight(d.state.Call.Caller.CallerCity, 24); }},
-      {"@DATAPHONE@",
-       [](Door& d) { return PadRight(d.state.Call.Caller.DataPhone, 13); }},
-      {"@DLBYTES@",
-       [](Door& d) {
-         return NumberTextDouble(d.state.Call.Caller.BytesDownloaded);
-       }},
-      {"@DLFILES@",
-       [](Door& d) { return NumberText(d.state.Call.Caller.DownloadCount); }},
-      {"@EXPDATE@",
-       [](Door& d) {
-         return PadRight(d.state.Call.Caller.ExpirationDate, 20);
-       }},
-      {"@FIRST@",
-       [](Door& d) {
-         return d.DoorCommand("NAME", d.state.Call.Caller.FirstName);
-       }},
-      {"@FIRSTU@", [](Door& d) { return d.state.Call.Caller.FirstName; }},
-      {"@HOMEPHONE@",
-       [](Door& d) { return PadRight(d.state.Call.Caller.HomePhone, 13); }},
-      {"@KBLEFT@",
-       [](Door& d) {
-         return NumberTextDouble(static_cast<double>(
-             static_cast<long long>(d.state.Call.Caller.BytesLeft / 1024)));
-       }},
-      {"@LASTDATEON@",
-       [](Door& d) { return PadRight(d.state.Call.Caller.LastDateOn, 20); }},
-      {"@LASTTIMEON@",
-       [](Door& d) { return PadRight(d.state.Call.Caller.LastTimeOn, 5); }},
-      {"@MINLEFT@",
-       [](Door& d) {
-         return NumberText(static_cast<float>(d.call_clock_.MinutesUntilEnd()));
-       }},
-      {"@TIMELEFT@",
-       [](Door& d) {
-         return NumberText(static_cast<float>(d.call_clock_.MinutesUntilEnd()));
-       }},
-      {"@NUMTIMESON@",
-       [](Door& d) { return NumberText(d.state.Call.Caller.TimesOn); }},
-      {"@SECURITY@",
-       [](Door& d) { return NumberText(d.state.Call.Caller.SecurityLevel); }},
-      {"@UPBYTES@",
-       [](Door& d) {
-         return NumberTextDouble(d.state.Call.Caller.BytesUploaded);
-       }},
-      {"@UPFILES@",
-       [](Door& d) { return NumberText(d.state.Call.Caller.UploadCount); }},
-      {"@USER@", [](Door& d) { return d.state.Call.Caller.UserName; }},
-      {"@BOARDNAME@", [](Door& d) { return d.state.BoardName; }},
-      {"@NODE@",
-       [](Door& d) {
-         return NumberText(static_cast<float>(d.state.Call.NodeNumber));
-       }},
-      {"@SYSDATE@", [](Door& d) { return d.clock_.Now().DateText(); }},
-      {"@SYSTIME@",
-       [](Door& d) { return d.clock_.Now().TimeText().substr(0, 5); }},
-      {"@BEEP@",
-       [](Door& d) {
-         d.Beep();
-         return std::string();
-       }},
-      {"@CLS@",
-       [](Door& d) {
-         d.ClearScreen();
-         return std::string();
-       }},
-      {"@MORE@",
-       [](Door& d) {
-         d.DoorCommand("MORE");
-         return std::string();
-       }},
-      {"@WAIT@",
-       [](Door& d) {
-         d.DoorCommand("PRES");
-         return std::string();
-       }},
-  };
   for (const Macro& macro : kMacros)
     if (token == macro.token) return macro.expand(*this);
   return "";
