@@ -65,6 +65,18 @@ TEST(SendText, CityMacroKeepsItsFullWidth) {
   EXPECT_EQ("", t.ExpandMacro("@city@"));
 }
 
+// @FIRST@ is the caller's first name as a proper name; a caller without
+// one gets nothing, never the result of an earlier door command.
+TEST(ExpandMacro, FirstNameIsAProperNameOrNothing) {
+  TestDoor t;
+  t.door.state.Call.Caller.FirstName = "jOHN";
+  EXPECT_EQ("John", t.ExpandMacro("@FIRST@"));
+  EXPECT_EQ("jOHN", t.ExpandMacro("@FIRSTU@"));
+  t.door.state.Call.Caller.FirstName = "";
+  EXPECT_EQ("ABC", t.door.DoorCommand("UPPER", "abc"));
+  EXPECT_EQ("", t.ExpandMacro("@FIRST@"));
+}
+
 TEST(SendText, LocalCallNeverTouchesTheLine) {
   TestDoor t;
   t.AttachLine(&t.line);
