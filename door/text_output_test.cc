@@ -175,26 +175,28 @@ TEST(AnsiColourSequence, BuildsIntensityForegroundBackground) {
         << c.foreground << " on " << c.background;
 }
 
-TEST(MoveCursor, ClampsTheConsoleAndTheCallersVariables) {
-  TestDoor t;
-  t.MakeRemote(1);
-  int row = 24, column = 90;
-  t.door.MoveCursor(row, column);
-  EXPECT_EQ("\x1b[24;90f", t.line.sent);
-  EXPECT_EQ(23, row);
-  EXPECT_EQ(80, column);
-  EXPECT_EQ(23, t.CursorRow());
-  EXPECT_EQ(80, t.CursorColumn());
-}
-
-TEST(MoveCursor, DoesNothingWithoutAnsi) {
-  TestDoor t;
-  t.MakeRemote(0);
-  int row = 5, column = 5;
-  t.door.MoveCursor(row, column);
-  EXPECT_EQ("", t.line.sent);
-  EXPECT_EQ(1, t.CursorRow());
-  EXPECT_EQ(1, t.CursorColumn());
+TEST(MoveCursor, ClampsTheConsoleAndTheCallersVariablesWithAnsiOnly) {
+  struct {
+    int ansi;
+    int row, column;
+    std::string sent;
+    int want_row, want_column;  // the caller's variables and the console's
+  } cases[] = {
+      {1, 24, 90, "\x1b[24;90f", 23, 80},
+      {1, 5, 7, "\x1b[5;7f", 5, 7},
+      {0, 5, 5, "", 5, 5},  // nothing moves without ANSI
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.MakeRemote(c.ansi);
+    int row = c.row, column = c.column;
+    t.door.MoveCursor(row, column);
+    EXPECT_EQ(c.sent, t.line.sent) << c.sent;
+    EXPECT_EQ(c.want_row, row) << c.sent;
+    EXPECT_EQ(c.want_column, column) << c.sent;
+    EXPECT_EQ(c.ansi == 1 ? c.want_row : 1, t.CursorRow()) << c.sent;
+    EXPECT_EQ(c.ansi == 1 ? c.want_column : 1, t.CursorColumn()) << c.sent;
+  }
 }
 
 TEST(ClearScreen, SendsOneFormFeedAndClearsTheConsole) {
