@@ -10,38 +10,26 @@
 namespace morv::door {
 namespace {
 
+// A reader that needs only the bytes.
+template <std::string (*Parse)(std::string_view, DropCall&)>
+std::string ParseBytes(std::string_view bytes, const std::string&,
+                       DropCall& call) {
+  return Parse(bytes, call);
+}
+
+// PCB121 and PCB122 fix the port by their name.
+std::string ParsePcb12(std::string_view bytes, const std::string& type,
+                       DropCall& call) {
+  return ParsePcboardSys12(bytes, type == "PCB122" ? 2 : 1, call);
+}
+
 constexpr DropLayout kLayouts[] = {
-    {"DOORSYS",
-     [](std::string_view b, const std::string&, DropCall& c) {
-       return ParseDoorSys(b, c);
-     },
-     FormatDoorSys},
-    {"RBBS",
-     [](std::string_view b, const std::string&, DropCall& c) {
-       return ParseDorinfo(b, c);
-     },
-     FormatDorinfo},
-    {"WILDCAT",
-     [](std::string_view b, const std::string&, DropCall& c) {
-       return ParseCallinfo(b, c);
-     },
-     FormatCallinfo},
-    {"DOOR32",
-     [](std::string_view b, const std::string&, DropCall& c) {
-       return ParseDoor32Sys(b, c);
-     },
-     nullptr},
-    // PCB121 and PCB122 fix the port by their name.
-    {"PCB12",
-     [](std::string_view b, const std::string& type, DropCall& c) {
-       return ParsePcboardSys12(b, type == "PCB122" ? 2 : 1, c);
-     },
-     FormatPcboardSys12},
-    {"PCB14",
-     [](std::string_view b, const std::string&, DropCall& c) {
-       return ParsePcboardSys(b, c);
-     },
-     FormatPcboardSys},
+    {"DOORSYS", ParseBytes<ParseDoorSys>, FormatDoorSys},
+    {"RBBS", ParseBytes<ParseDorinfo>, FormatDorinfo},
+    {"WILDCAT", ParseBytes<ParseCallinfo>, FormatCallinfo},
+    {"DOOR32", ParseBytes<ParseDoor32Sys>, nullptr},
+    {"PCB12", ParsePcb12, FormatPcboardSys12},
+    {"PCB14", ParseBytes<ParsePcboardSys>, FormatPcboardSys},
 };
 
 }  // namespace
