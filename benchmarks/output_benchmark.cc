@@ -8,22 +8,16 @@
 #include <fstream>
 
 #include "door/door.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "tests/support/fake_console.h"
+#include "door/window/window.h"
+#include "tests/support/test_door.h"
 
 namespace {
 
+// A local call on node 1 with 500 minutes from 12:00.
 struct LocalDoor {
-  LocalDoor() {
-    door.state.UserName = "BENCH MARK";
-    door.state.NodeNumber = 1;
-    door.state.CallStartDay = clock.Now().day_number;
-    door.state.CallEndMinute = 12 * 60 + 500;
-  }
-  morv::platform::FakeClock clock;
-  morv::platform::FakeConsole console{&clock};
-  morv::door::Door door{console, clock};
+  LocalDoor() { door.state.Call.Caller.UserName = "BENCH MARK"; }
+  morv::door::TestDoor t;
+  morv::door::Door& door = t.door;
 };
 
 void BM_PrintColouredLine(benchmark::State& state) {
@@ -39,14 +33,14 @@ BENCHMARK(BM_PrintColouredLine);
 
 void BM_DrawStatusLine(benchmark::State& state) {
   LocalDoor d;
-  for (auto _ : state) d.door.DrawStatusLine();
+  for (auto _ : state) d.t.DrawStatusLine();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawStatusLine);
 
 void BM_WindowWriteAnsiScreen(benchmark::State& state) {
   morv::platform::VideoPage page;
-  morv::serial::WindowLayer windows(page);
+  morv::window::WindowLayer windows(page);
   windows.Define(1, 0, 1, 1, 23, 80);
   windows.SetAnsiWriter(1);
   std::string screen;

@@ -1,36 +1,28 @@
-// The call's time and its end: minutes left, timed pauses that watch the
-// carrier, time credited back after a chat, and LeaveDoor, the one way
-// back to the BBS.
+// The call's time and its end: the warnings before the time runs out,
+// timed pauses that watch the carrier, and LeaveDoor, the one way back to
+// the BBS.
 #include <optional>
 
 #include "common/text.h"
-#include "door/callinfo.h"
 #include "door/door.h"
-#include "door/door_sys.h"
-#include "door/dorinfo.h"
 #include "door/drop_file.h"
-#include "door/pcboard_sys.h"
+#include "door/drop_layouts.h"
 #include "platform/dos_file.h"
 
 namespace morv::door {
 
-int Door::MinutesUntilEnd() {
-  platform::LocalTime now = clock_.Now();
-  // Minutes are counted from the midnight before the call began, so a call
-  // that runs past midnight keeps counting down instead of jumping by a
-  // day, and a call whose time is over shows how far over it is.
-  long days = now.day_number - state.CallStartDay;
-  if (days < 0) days = 0;
-  long m = days * 1440 + now.MinuteOfDay();
-  return static_cast<int>(state.CallEndMinute - m);
-}
-
-void Door::CreditElapsedTime(int start_seconds_of_day) {
-  int now = clock_.Now().SecondsOfDay();
-  if (start_seconds_of_day > now) now += 86400;
-  int minutes = (now - start_seconds_of_day) / 60;
-  state.CallEndMinute += minutes;
-  state.CreditedMinutes += minutes;
+void Door::CheckTimeWarnings(int minutes) {
+  std::optional<CallClock::Warning> warning = call_clock_.DueWarning(minutes);
+  if (!warning) return;
+  // The warning's own text must not check the time again.
+  time_check_ = false;
+  BlankLines(warning->time_up ? 2 : 1);
+  PrintText(warning->text, 1, 1, 12);
+  if (warning->time_up) {
+    // Ended like a dropped call, so the game saves the player first.
+    state.CallAborted = 1;
+    LeaveDoor();
+  }
 }
 
 void Door::Pause(int seconds) {
@@ -76,42 +68,32 @@ void Door::LeaveDoor() {
   std::string failure = RewriteDropFile();
   int exit_code = 0;
   if (!failure.empty()) {
-    LocalColour(12, 0);
-    LocalPrint(std::string(failure), 1);
+    screen_.Colour(12, 0);
+    screen_.Print(failure, true);
     KeepMessage(failure);
     exit_code = 1;
   }
   farewell_.insert(0, kept_);
-  CloseCallerLine();
+  line_.Close(Remote());
   console_.Present();
   throw ProgramEnd(exit_code);
 }
 
 std::string Door::RewriteDropFile() {
-  const std::string& type = state.BbsType;
   // The console log-in has no drop file, and DOOR32.SYS is not written back.
-  if (type == "LOCAL" || type == "DOOR32") return "";
+  const DropLayout& layout = LayoutOf(state.BbsType);
+  if (state.BbsType == "LOCAL" || layout.format == nullptr) return "";
   const std::string& path = state.DropFilePath;
   std::optional<std::string> old = platform::ReadWholeFile(path);
   if (!old)
     return "Drop file ( " + path +
            " ) could not be read again to write it back.";
 
-  DropCall call = CallFromState(state);
-  call.MinutesLeft = MinutesUntilEnd();
+  DropCall call = state.Call;
+  call.MinutesLeft = call_clock_.MinutesUntilEnd();
+  call.CreditedMinutes = call_clock_.CreditedMinutes();
   std::string bytes;
-  std::string error;
-  if (type == "DOORSYS") {
-    error = FormatDoorSys(call, *old, bytes);
-  } else if (type == "RBBS") {
-    error = FormatDorinfo(call, *old, bytes);
-  } else if (type == "WILDCAT") {
-    error = FormatCallinfo(call, *old, bytes);
-  } else if (type.rfind("PCB12", 0) == 0) {
-    error = FormatPcboardSys12(call, *old, bytes);
-  } else {
-    error = FormatPcboardSys(call, *old, bytes);
-  }
+  std::string error = layout.format(call, *old, bytes);
   if (!error.empty())
     return "Drop file ( " + path + " ) not written back: " +
            (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it "
@@ -128,8 +110,8 @@ std::string Door::RewriteDropFile() {
 }
 
 void Door::StartupFailure(const std::string& message) {
-  LocalColour(12, 0);
-  LocalPrint(std::string(message), 1);
+  screen_.Colour(12, 0);
+  screen_.Print(message, true);
   farewell_ = message + "\n";
   console_.Present();
   throw ProgramEnd(1);

@@ -1,45 +1,11 @@
-// The call's time: minutes left across midnight, time credit, pauses, the
-// time warnings, the sysop's keys and the way out of the door.
+// The call's time at the door: pauses, the time warnings on the screen,
+// the sysop's keys and the way out of the door.
 #include <gtest/gtest.h>
 
 #include "tests/support/test_door.h"
 
 namespace morv::door {
 namespace {
-
-TEST(MinutesUntilEnd, CountsDownAcrossMidnight) {
-  struct {
-    int day_offset, hour, minute;
-    int end_minute;
-    int want;
-  } cases[] = {
-      {0, 9, 50, 600, 10},
-      {0, 10, 0, 600, 0},
-      {0, 10, 1, 600, -1},
-      // A call granted 500 minutes at 23:00 ends at 07:20 the next day.
-      {0, 23, 0, 1380 + 500, 500},
-      {1, 1, 0, 1380 + 500, 380},
-      {1, 7, 20, 1380 + 500, 0},
-  };
-  for (const auto& c : cases) {
-    TestDoor t;
-    t.clock.Set(2026, 12, 22, 0, 0, 0);
-    t.door.state.CallStartDay = t.clock.Now().day_number;
-    t.clock.Set(2026, 12, 22 + c.day_offset, c.hour, c.minute, 0);
-    t.door.state.CallEndMinute = c.end_minute;
-    EXPECT_EQ(c.want, t.door.MinutesUntilEnd())
-        << c.hour << ":" << c.minute << " day +" << c.day_offset;
-  }
-}
-
-TEST(CreditElapsedTime, CountsAcrossMidnight) {
-  TestDoor t;
-  t.clock.Set(2026, 12, 23, 0, 2, 30);
-  int end = t.door.state.CallEndMinute;
-  t.door.CreditElapsedTime(86340);
-  EXPECT_EQ(end + 3, t.door.state.CallEndMinute);
-  EXPECT_EQ(3, t.door.state.CreditedMinutes);
-}
 
 TEST(Pause, EndsOnTimeAcrossMidnight) {
   TestDoor t;
@@ -56,7 +22,7 @@ TEST(Pause, KeysTypedAheadDoNotShortenOrSpinIt) {
   t.door.Pause(2);
   EXPECT_EQ(2000, t.console.waited_ms());
   EXPECT_LE(t.console.waits(), 40) << "the pause slept, it did not spin";
-  EXPECT_EQ(3, t.door.RemoteCharsWaiting());
+  EXPECT_EQ(3, t.RemoteCharsWaiting());
 }
 
 TEST(Pause, LostCarrierEndsTheCall) {
@@ -64,7 +30,7 @@ TEST(Pause, LostCarrierEndsTheCall) {
   t.MakeRemote(1);
   t.line.carrier = false;
   EXPECT_THROW(t.door.Pause(5), ProgramEnd);
-  EXPECT_EQ(1, t.door.state.ConnectSpeed);
+  EXPECT_EQ(1, t.door.state.Call.ConnectSpeed);
 }
 
 TEST(LeaveDoor, GameClosingLines) {
@@ -104,25 +70,26 @@ TEST(LeaveDoor, AbortedCallIsHandedToTheGameOnce) {
 
 TEST(TimeWarnings, EachComesOnceAndOnlyAtItsMinute) {
   TestDoor t;
-  t.door.CheckTimeWarnings(6);
-  t.door.CheckTimeWarnings(4);
-  EXPECT_EQ(0, t.door.state.LastTimeWarning);
-  t.door.CheckTimeWarnings(3);
-  t.door.CheckTimeWarnings(3);
-  EXPECT_EQ(3, t.door.state.LastTimeWarning);
+  t.CheckTimeWarnings(6);
+  t.CheckTimeWarnings(4);
+  EXPECT_EQ("", t.Row(2));
+  t.CheckTimeWarnings(3);
+  t.CheckTimeWarnings(3);
   EXPECT_EQ("You have 3 minutes remaining.", t.Row(2));
+  EXPECT_EQ(0x0C, t.Attr(2, 1));
+  EXPECT_EQ(1, t.console.bells());
   EXPECT_EQ("", t.Row(4)) << "no second warning";
-  t.door.CheckTimeWarnings(1);
+  t.CheckTimeWarnings(1);
   EXPECT_EQ("You have 1 minute remaining.", t.Row(4));
   t.door.state.RaiseOnCarrierLoss = 1;
-  EXPECT_THROW(t.door.CheckTimeWarnings(0), RunError) << "the game saves first";
-  EXPECT_EQ(99, t.door.state.LastTimeWarning);
+  EXPECT_THROW(t.CheckTimeWarnings(0), RunError) << "the game saves first";
+  EXPECT_EQ("Sorry, but your time is up!", t.Row(7));
   EXPECT_THROW(t.door.LeaveDoor(), ProgramEnd);
 }
 
 TEST(TimeWarnings, TimeAlreadyOverEndsAtTheFirstText) {
   TestDoor t;
-  t.door.state.CallEndMinute = 12 * 60 - 2;
+  t.StartCall(12 * 60 - 2);
   EXPECT_THROW(t.door.PrintText("hello", 0, 1, 7), ProgramEnd);
   bool told = false;
   for (int row = 1; row <= 23; ++row)
@@ -132,37 +99,36 @@ TEST(TimeWarnings, TimeAlreadyOverEndsAtTheFirstText) {
 
 TEST(SysopKeys, TogglesFlagsAndRedrawsTheStatusLine) {
   TestDoor t;
-  int64_t deadline = 0;
-  auto key = [&](char scan) {
-    t.door.HandleSysopKey(platform::ExtendedKey(scan), deadline);
-  };
-  key(platform::scan::kF3);
-  EXPECT_EQ(-1, t.door.state.PrinterFlag);
+  const DropCall& call = t.door.state.Call;
+  t.HandleSysopKey(platform::scan::kF3);
+  EXPECT_EQ(-1, call.PrinterFlag);
   EXPECT_EQ("(PBA)", t.Row(24).substr(39, 5));
-  key(platform::scan::kF3);
-  EXPECT_EQ(0, t.door.state.PrinterFlag);
+  t.HandleSysopKey(platform::scan::kF3);
+  EXPECT_EQ(0, call.PrinterFlag);
   EXPECT_EQ("(BA)", t.Row(24).substr(39, 4));
+  t.HandleSysopKey(platform::scan::kF4);
+  EXPECT_EQ(0, call.LocalSound);
+  EXPECT_EQ("(A)", t.Row(24).substr(39, 3));
 
-  t.door.state.SysopNextFlag = -1;
-  key(platform::scan::kAltX);
-  EXPECT_EQ(-1, t.door.state.DosExitFlag);
-  EXPECT_EQ(0, t.door.state.SysopNextFlag);
-  key(platform::scan::kAltN);
-  EXPECT_EQ(0, t.door.state.DosExitFlag);
-  EXPECT_EQ(-1, t.door.state.SysopNextFlag);
+  t.door.state.Call.SysopNextFlag = -1;
+  t.HandleSysopKey(platform::scan::kAltX);
+  EXPECT_EQ(-1, call.DosExitFlag);
+  EXPECT_EQ(0, call.SysopNextFlag);
+  EXPECT_EQ("X", t.Row(25).substr(72, 1));
+  t.HandleSysopKey(platform::scan::kAltN);
+  EXPECT_EQ(0, call.DosExitFlag);
+  EXPECT_EQ(-1, call.SysopNextFlag);
+  EXPECT_EQ("N", t.Row(25).substr(72, 1));
 
-  t.door.state.CallerAlarm = 5;  // neither on nor off: left alone
-  key(platform::scan::kF7);
-  EXPECT_EQ(5, t.door.state.CallerAlarm);
+  t.door.state.Call.CallerAlarm = 5;  // neither on nor off: left alone
+  t.HandleSysopKey(platform::scan::kF7);
+  EXPECT_EQ(5, call.CallerAlarm);
 }
 
 TEST(SysopKeys, F8SendsTheCallerBack) {
   TestDoor t;
   t.door.state.RaiseOnCarrierLoss = 1;
-  int64_t deadline = 0;
-  EXPECT_THROW(t.door.HandleSysopKey(platform::ExtendedKey(platform::scan::kF8),
-                                     deadline),
-               RunError);
+  EXPECT_THROW(t.HandleSysopKey(platform::scan::kF8), RunError);
   EXPECT_EQ("Sysop requested you return to Test BBS...", t.Row(4));
 }
 

@@ -1,43 +1,20 @@
-// Construction of the door: the console's two windows and the defaults
-// that every door operation relies on before the drop file is read.
+// Construction of the door: its parts on the console and the clock, and
+// the defaults that every door operation relies on before the drop file is
+// read.
 #include "door/door.h"
 
-#include <unistd.h>
+#include "platform/random.h"
 
 namespace morv::door {
-namespace {
-
-// A seed from the kernel's random source (one system call); the clock is
-// mixed in at every draw, so a machine without one still plays.
-uint64_t RandomSeed() {
-  uint64_t seed = 0;
-  if (getentropy(&seed, sizeof seed) != 0) seed = 0;
-  return seed;
-}
-
-}  // namespace
 
 Door::Door(platform::Console& console, platform::Clock& clock)
     : console_(console),
       clock_(clock),
-      windows_(console.Page()),
-      random_state_(RandomSeed()) {
-  windows_.SetBellHandler([this] { console_.Bell(); });
-  windows_.Define(1, 0, 1, 1, 23, 80);
-  windows_.Define(2, 0, 24, 1, 25, 80);
-  // Display files carry ANSI screens; the console interprets them too.
-  windows_.SetAnsiWriter(1);
-  SetInputDefaults();
-}
-
-void Door::SetInputDefaults() {
-  state.InputColour = 11;
-  state.AllKeys.clear();
-  for (int c = 1; c <= 255; ++c) state.AllKeys += static_cast<char>(c);
-  state.AllowedKeys = state.AllKeys;
-  state.EchoMask = "";
-  state.KeyboardTimeout = 300;
-  state.OneKeyInput = -1;
+      screen_(console.Page(), [&console] { console.Bell(); }),
+      line_(console, clock),
+      call_clock_(clock),
+      random_state_(platform::RandomSeed()) {
+  state.Call.ConnectSpeed = 1;
 }
 
 }  // namespace morv::door

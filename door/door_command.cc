@@ -1,6 +1,7 @@
-// Door commands driven through CommandWord/CommandArg/CommandResult, the
-// paged display of text files with their ANSI variants, and two small text
-// operations used for centring and trimming.
+// Door commands as a table of keywords, the More and press-any-key prompts,
+// and the paged display of text files with their ANSI variants.
+#include "door/door_command.h"
+
 #include <algorithm>
 
 #include "common/basic_number.h"
@@ -9,18 +10,8 @@
 #include "platform/dos_file.h"
 
 namespace morv::door {
-namespace {
 
-void MorePromptText(Door& door, const std::string& text) {
-  door.state.LineCount = 0;
-  door.state.SuppressInputNewline = 1;
-  door.PrintText(std::string(text), 0, 0, 14);
-  door.InputLine("", 0, door.state.OneKeyInput, 14);
-}
-
-}  // namespace
-
-std::string Door::ProperName(const std::string& text) {
+std::string ProperName(const std::string& text) {
   std::string name = Trim(text);
   if (name.empty()) return name;
   auto upper = [](char& c) {
@@ -41,52 +32,74 @@ std::string Door::ProperName(const std::string& text) {
   return name;
 }
 
-void Door::DoorCommand() {
-  state.CommandWord = UpperCase(state.CommandWord);
-  const std::string& word = state.CommandWord;
-  auto is = [&word](const char* verb, size_t length) {
-    return word.compare(0, length, verb, length) == 0 && word.size() >= length;
-  };
-  const std::string& arg = state.CommandArg;
-  if (is("LTRI", 4)) state.CommandResult = TrimLeft(arg);
-  if (is("RTRI", 4)) state.CommandResult = TrimRight(arg);
-  if (is("UPPE", 4)) state.CommandResult = UpperCase(arg);
-  if (is("LOWE", 4)) state.CommandResult = LowerCase(arg);
-  if (is("DAYO", 4))
-    state.CommandResult =
-        NumberText(static_cast<float>(clock_.Now().weekday + 1));
-  if (is("MORE", 4)) {
-    MorePromptText(*this,
-                   "More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ");
-    state.Reply = UpperCase(state.Reply);
-    if (state.Reply != "Y" && state.Reply != "N" && state.Reply != "C")
-      state.Reply = "Y";
-    state.CommandResult = state.Reply;
-    EraseInputLine();
-  }
-  if (is("PRES", 4)) {
-    MorePromptText(
-        *this, "                         Press [@X0CANY KEY@X0E] to continue:");
-    EraseInputLine();
-  }
-  if (is("EXIS", 4))
-    state.CommandResult = platform::FileExists(arg) ? "Y" : "N";
-  if (is("NAME", 4) && !arg.empty()) state.CommandResult = ProperName(arg);
-  if (is("REVERSECHAR", 11))
-    state.CommandResult = std::string(arg.rbegin(), arg.rend());
-  if (is("REVERSEBIT", 10)) {
-    std::string flipped = arg;
-    for (char& c : flipped)
-      c = static_cast<char>(~static_cast<unsigned char>(c));
-    state.CommandResult = flipped;
-  }
+std::string CutText(const std::string& text, int from, int to) {
+  std::string result;
+  if (from > 1)
+    result = text.substr(0, std::min<size_t>(from - 1, text.size()));
+  if (to < static_cast<int>(text.size()) && to >= 0) result += text.substr(to);
+  return result;
 }
 
-std::string Door::PollLocalKey() { return console_.PollKey(); }
+std::string Door::MorePrompt(const std::string& text, bool answer) {
+  line_count_ = 0;
+  PrintText(std::string(text), 0, 0, 14);
+  std::string reply = InputLine("", 14, InputMode().OneKey().NoNewline());
+  if (answer) {
+    reply = UpperCase(reply);
+    if (reply != "Y" && reply != "N" && reply != "C") reply = "Y";
+  }
+  BackspaceToColumn(1);
+  return answer ? reply : "";
+}
+
+const Door::Command Door::kCommands[] = {
+    {"LTRI", [](Door&, const std::string& a) { return TrimLeft(a); }},
+    {"RTRI", [](Door&, const std::string& a) { return TrimRight(a); }},
+    {"UPPE", [](Door&, const std::string& a) { return UpperCase(a); }},
+    {"LOWE", [](Door&, const std::string& a) { return LowerCase(a); }},
+    {"DAYO",
+     [](Door& d, const std::string&) {
+       return NumberText(static_cast<float>(d.clock_.Now().weekday + 1));
+     }},
+    {"MORE",
+     [](Door& d, const std::string&) {
+       return d.MorePrompt(
+           "More [@X0CY@X0E]es, [@X0CN@X0E]o, [@X0CC@X0E]ontinous? ", true);
+     }},
+    {"PRES",
+     [](Door& d, const std::string&) {
+       return d.MorePrompt(
+           "                         Press [@X0CANY KEY@X0E] to continue:",
+           false);
+     }},
+    {"EXIS",
+     [](Door&, const std::string& a) {
+       return std::string(platform::FileExists(a) ? "Y" : "N");
+     }},
+    {"NAME", [](Door&, const std::string& a) { return ProperName(a); }},
+    {"REVERSECHAR",
+     [](Door&, const std::string& a) {
+       return std::string(a.rbegin(), a.rend());
+     }},
+    {"REVERSEBIT",
+     [](Door&, const std::string& a) {
+       std::string flipped = a;
+       for (char& c : flipped)
+         c = static_cast<char>(~static_cast<unsigned char>(c));
+       return flipped;
+     }},
+};
+
+std::string Door::DoorCommand(const std::string& word, const std::string& arg) {
+  const std::string upper = UpperCase(word);
+  for (const Command& command : kCommands)
+    if (upper.rfind(command.keyword, 0) == 0) return command.run(*this, arg);
+  return "";
+}
 
 void Door::ShowFile(std::string& name, int ansi_variant, int paging,
                     int key_at_end) {
-  if (ansi_variant == 1 && state.AnsiEnabled == 1 &&
+  if (ansi_variant == 1 && state.Call.AnsiEnabled == 1 &&
       platform::FileExists(name + "G."))
     name += "G.";
   std::optional<std::vector<std::string>> lines;
@@ -99,9 +112,9 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
     bool stop = false;
     for (size_t i = 0; i < lines->size() && !stop; ++i) {
       SendText((*lines)[i]);
-      state.LineCount -= 1;
+      line_count_ -= 1;
       BlankLines(1);
-      std::string local = PollLocalKey();
+      std::string local = console_.PollKey();
       if ((!local.empty() || RemoteCharsWaiting() > 0) && state.NonStop == 0) {
         std::string remote = ReadRemoteChar();
         auto stops = [](const std::string& k) {
@@ -114,11 +127,10 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
         if (paging == 0) {
           line_count = 25;
         } else {
-          state.CommandWord = "MORE";
-          DoorCommand();
-          if (state.CommandResult == "N")
+          std::string more = DoorCommand("MORE");
+          if (more == "N")
             line_count = -1;
-          else if (state.CommandResult == "C")
+          else if (more == "C")
             line_count = 25;
           else
             line_count = 0;
@@ -127,17 +139,7 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       if (line_count == -1) stop = true;
     }
   }
-  if (key_at_end == 1) {
-    state.CommandWord = "PRES";
-    DoorCommand();
-  }
-}
-
-std::string Door::TrimBoth(const std::string& text) { return Trim(text); }
-
-void Door::CenterNext(const std::string& text) {
-  int length = static_cast<int>(VisibleText(text).size());
-  state.CentreColumn = WholePart((80.0 - length) / 2);
+  if (key_at_end == 1) DoorCommand("PRES");
 }
 
 }  // namespace morv::door

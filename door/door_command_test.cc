@@ -11,15 +11,6 @@
 namespace morv::door {
 namespace {
 
-std::string Command(TestDoor& t, const std::string& word,
-                    const std::string& arg) {
-  t.door.state.CommandWord = word;
-  t.door.state.CommandArg = arg;
-  t.door.state.CommandResult = "unchanged";
-  t.door.DoorCommand();
-  return t.door.state.CommandResult;
-}
-
 TEST(DoorCommand, TextVerbs) {
   struct {
     const char* word;
@@ -32,24 +23,25 @@ TEST(DoorCommand, TextVerbs) {
       {"NAME", "jOHN o'BRIEN-SMITH", "John O'Brien-smith"},
       {"NAME", "  mr. x.",
        "Mr. x."},  // the blank after the stop takes the capital
-      {"NAME", "", "unchanged"},
+      {"NAME", "", ""},
       {"REVERSECHAR", "abc", "cba"},
       {"REVERSEBIT", "A", "\xbe"},
-      {"REVERSE", "abc", "unchanged"},  // neither reverse verb
-      {"ZZZZ", "abc", "unchanged"},
+      {"REVERSE", "abc", ""},  // neither reverse verb
+      {"ZZZZ", "abc", ""},
   };
   for (const auto& c : cases) {
     TestDoor t;
-    EXPECT_EQ(c.want, Command(t, c.word, c.arg)) << c.word << " " << c.arg;
+    EXPECT_EQ(c.want, t.door.DoorCommand(c.word, c.arg))
+        << c.word << " " << c.arg;
   }
 }
 
 TEST(DoorCommand, DayOfWeekCountsFromSunday) {
   TestDoor t;
   t.clock.Set(2026, 12, 20, 10, 0, 0);  // a Sunday
-  EXPECT_EQ(" 1", Command(t, "DAYOFWEEK", ""));
+  EXPECT_EQ(" 1", t.door.DoorCommand("DAYOFWEEK"));
   t.clock.Set(2026, 12, 26, 10, 0, 0);  // a Saturday
-  EXPECT_EQ(" 7", Command(t, "DAYO", ""));
+  EXPECT_EQ(" 7", t.door.DoorCommand("dayo"));
 }
 
 TEST(DoorCommand, MorePromptAnswers) {
@@ -60,10 +52,9 @@ TEST(DoorCommand, MorePromptAnswers) {
   for (const auto& c : cases) {
     TestDoor t;
     t.console.Type(c.key);
-    EXPECT_EQ(c.want, Command(t, "MOREOVER", "")) << c.key;
-    EXPECT_EQ(c.want, t.door.state.Reply);
+    EXPECT_EQ(c.want, t.door.DoorCommand("MOREOVER")) << c.key;
     EXPECT_EQ("", t.Row(1)) << "the prompt is erased";
-    EXPECT_EQ(0, t.door.state.SuppressInputNewline);
+    EXPECT_EQ(1, t.CursorRow()) << "no line end after the key";
   }
 }
 
@@ -71,7 +62,8 @@ TEST(DoorCommand, PressAnyKeyShowsItsPromptAndKeepsTheResult) {
   TestDoor t;
   t.MakeRemote(1);
   t.line.incoming = "q";
-  EXPECT_EQ("unchanged", Command(t, "PRES", ""));
+  EXPECT_EQ("", t.door.DoorCommand("PRES"));
+  EXPECT_EQ("", t.line.incoming) << "the key was taken";
   EXPECT_NE(std::string::npos,
             t.line.sent.find("                         Press [\x1b[1;31;40mANY "
                              "KEY\x1b[1;33;40m] to continue:"));
@@ -174,13 +166,13 @@ TEST_F(ShowFileTest, AnsiVariantReplacesTheName) {
     out << "@X0Cfancy\r\n";
   }
   TestDoor t;
-  t.door.state.AnsiEnabled = 1;
+  t.door.state.Call.AnsiEnabled = 1;
   std::string name = "NEWS";
   t.door.ShowFile(name, 1, 1, 0);
   EXPECT_EQ("NEWSG.", name);
   EXPECT_EQ("fancy", t.Row(1));
 
-  t.door.state.AnsiEnabled = 0;
+  t.door.state.Call.AnsiEnabled = 0;
   name = "NEWS";
   t.door.ShowFile(name, 1, 1, 0);
   EXPECT_EQ("NEWS", name);

@@ -2,14 +2,10 @@
 // defaults, and the caller's details: the drop file of the BBS, or the
 // console log-in of a local call.
 #include "common/text.h"
-#include "door/callinfo.h"
 #include "door/command_tail.h"
 #include "door/door.h"
-#include "door/door32_sys.h"
-#include "door/door_sys.h"
-#include "door/dorinfo.h"
 #include "door/drop_file.h"
-#include "door/pcboard_sys.h"
+#include "door/drop_layouts.h"
 #include "platform/dos_file.h"
 
 namespace morv::door {
@@ -21,6 +17,17 @@ constexpr const char* kExample2 =
     "         DOOR DOORCONF.CFG LOCAL  (for local mode use)";
 
 }  // namespace
+
+void Door::UsageFailure(const std::string& first) {
+  screen_.Colour(12, 0);
+  screen_.Print(first, true);
+  screen_.Colour(14, 0);
+  screen_.Print(kExample1, true);
+  screen_.Print(kExample2, true);
+  farewell_ = first + "\n" + kExample1 + "\n" + kExample2 + "\n";
+  console_.Present();
+  throw ProgramEnd(1);
+}
 
 void Door::ReadConfiguration(const std::string& word,
                              const std::string& typed) {
@@ -50,7 +57,6 @@ void Door::ReadConfiguration(const std::string& word,
 
 void Door::DoorStartup(const std::string& command_tail) {
   state.VideoSegment = 0xB800;
-  state.ActiveWindow = 1;
   state.BbsType = "PCB14";
   // The whole-word options keep their values' case and never reach the
   // keyword scan, so a path such as /srv/localdoors/ selects nothing.
@@ -62,21 +68,11 @@ void Door::DoorStartup(const std::string& command_tail) {
       blank == std::string::npos ? tail : tail.substr(0, blank + 1);
   tail.erase(0, word.size());
 
-  auto usage = [this](const std::string& first) {
-    LocalColour(12, 0);
-    LocalPrint(std::string(first), 1);
-    LocalColour(14, 0);
-    LocalPrint(kExample1, 1);
-    LocalPrint(kExample2, 1);
-    farewell_ = first + "\n" + kExample1 + "\n" + kExample2 + "\n";
-    console_.Present();
-    throw ProgramEnd(1);
-  };
   if (!options.Error.empty())
     StartupFailure("Command line: " + options.Error + ".");
-  if (word.empty()) usage("No configuration file given!");
+  if (word.empty()) UsageFailure("No configuration file given!");
   if (word == "LOCAL")
-    usage("Must still include a configuration file for local mode use!");
+    UsageFailure("Must still include a configuration file for local mode use!");
   // The name as typed finds a file of that exact name at once; only
   // another case needs the directory searched.
   ReadConfiguration(word, TrimLeft(options.Rest).substr(0, word.size()));
@@ -106,23 +102,20 @@ void Door::DoorStartup(const std::string& command_tail) {
     force_local = true;
   }
 
-  SetInputDefaults();
-  state.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
+  state.Call.Caller.LogonTime = clock_.Now().TimeText().substr(0, 5);
 
   if (state.BbsType == "LOCAL") {
     std::string why;
     if (!console_.ClaimTerminal(why)) StartupFailure(why);
     LocalLogin();
-    state.CallStartedLocal = 1;
-    if (state.NodeOption > 0) state.NodeNumber = state.NodeOption;
+    state.Call.StartedLocal = true;
+    if (state.NodeOption > 0) state.Call.NodeNumber = state.NodeOption;
   } else {
     ReadDropFile(force_local);
   }
-  state.CreditedMinutes = 0;
 }
 
 void Door::ReadDropFile(bool force_local) {
-  state.DataBits = 8;
   state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
   const std::string& path = state.DropFilePath;
   const std::string resolved = platform::ResolveDosPath(path);
@@ -134,21 +127,8 @@ void Door::ReadDropFile(bool force_local) {
   }
 
   DropCall call;
-  std::string error;
-  const std::string& type = state.BbsType;
-  if (type == "DOORSYS") {
-    error = ParseDoorSys(*bytes, call);
-  } else if (type == "RBBS") {
-    error = ParseDorinfo(*bytes, call);
-  } else if (type == "WILDCAT") {
-    error = ParseCallinfo(*bytes, call);
-  } else if (type == "DOOR32") {
-    error = ParseDoor32Sys(*bytes, call);
-  } else if (type.rfind("PCB12", 0) == 0) {
-    error = ParsePcboardSys12(*bytes, type == "PCB122" ? 2 : 1, call);
-  } else {
-    error = ParsePcboardSys(*bytes, call);
-  }
+  std::string error =
+      LayoutOf(state.BbsType).parse(*bytes, state.BbsType, call);
   if (!error.empty())
     StartupFailure("Drop file ( " + path + " ) " +
                    (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0
@@ -160,16 +140,25 @@ void Door::ReadDropFile(bool force_local) {
     call.ConnectSpeed = 1;
     call.CommPort = 0;
   }
-  ApplyCall(call, state);
-  if (state.NodeOption > 0) state.NodeNumber = state.NodeOption;
-  // The command line's choice of line stands over the drop file's.
-  if (state.LineKind.empty() && state.ConnectSpeed != 1) {
-    state.LineKind = call.LineKind;
-    state.LineHandle = call.LineHandle;
-    state.LineDevice = call.LineDevice;
+  // Only CALLINFO.BBS gives a logon time; the others keep the start time.
+  if (Trim(call.Caller.LogonTime).empty())
+    call.Caller.LogonTime = state.Call.Caller.LogonTime;
+  call.StartedLocal = call.ConnectSpeed == 1;
+  if (state.NodeOption > 0) call.NodeNumber = state.NodeOption;
+  // The command line's choice of line stands over the drop file's; a local
+  // call has none.
+  if (call.ConnectSpeed == 1) {
+    call.LineKind.clear();
+    call.LineHandle = -1;
+    call.LineDevice.clear();
+  } else if (!state.LineKind.empty()) {
+    call.LineKind = state.LineKind;
+    call.LineHandle = state.LineHandle;
+    call.LineDevice = state.LineDevice;
   }
+  state.Call = call;
 
-  if (state.ConnectSpeed == 1) {
+  if (state.Call.ConnectSpeed == 1) {
     std::string why;
     if (!console_.ClaimTerminal(why))
       StartupFailure("Drop file ( " + path +
@@ -178,76 +167,73 @@ void Door::ReadDropFile(bool force_local) {
     OpenCallerLine();
   }
 
-  platform::LocalTime now = clock_.Now();
-  state.CallStartDay = now.day_number;
-  state.CallEndMinute = now.MinuteOfDay() + state.MinutesGranted;
-  state.MinutesLeft = MinutesUntilEnd();
-  state.DoorStartTime = now.TimeText().substr(0, 5);
-  state.LocalEchoOff = 0;
-  state.CurrentForeground = 7;
+  call_clock_.Start(state.Call.MinutesGranted);
+  state.Call.MinutesLeft = call_clock_.MinutesUntilEnd();
+  state.DoorStartTime = clock_.Now().TimeText().substr(0, 5);
+  local_echo_off_ = false;
+  foreground_ = 7;
+}
+
+std::string Door::AskAtLogin(const std::string& question, int colour) {
+  // The call's end is not known yet, so the questions are read here
+  // without the time checks of the input layer.
+  screen_.Colour(colour, 0);
+  screen_.Print(question + "? ");
+  screen_.Colour(kInputColour, 0);
+  std::string line;
+  for (;;) {
+    CheckTermination();
+    std::string key = console_.PollKey();
+    if (key.empty()) {
+      WaitBriefly(60000);  // a key, a hang-up or a signal ends it
+    } else if (key == "\r") {
+      break;
+    } else if (key == "\b") {
+      if (!line.empty()) {
+        line.pop_back();
+        screen_.EraseChar();
+      }
+    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
+               key[0] != '\x7f' && key[0] != '@' && line.size() < 70) {
+      line += key;
+      screen_.Print(key);
+    }
+  }
+  screen_.Print("\r\n");
+  return line;
 }
 
 void Door::LocalLogin() {
-  state.DataBits = 8;
+  DropCall& call = state.Call;
   state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
-  state.ConnectSpeed = 1;
-  state.UserRecordNumber = 0;
-  state.Caller.ConferenceNumber = 0;
+  call.DataBits = 8;
+  call.ConnectSpeed = 1;
+  call.UserRecordNumber = 0;
+  call.Caller.ConferenceNumber = 0;
 
-  // The call's end is not known yet, so the questions are read here
-  // without the time checks of the input layer.
-  auto ask = [this](const std::string& question, int colour) {
-    LocalColour(colour, 0);
-    WriteLocal(question + "? ");
-    LocalColour(state.InputColour, 0);
-    std::string line;
-    for (;;) {
-      CheckTermination();
-      std::string key = console_.PollKey();
-      if (key.empty()) {
-        WaitBriefly(60000);  // a key, a hang-up or a signal ends it
-      } else if (key == "\r") {
-        break;
-      } else if (key == "\b") {
-        if (!line.empty()) {
-          line.pop_back();
-          WriteLocal("\b \b");
-        }
-      } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
-                 key[0] != '\x7f' && key[0] != '@' && line.size() < 70) {
-        line += key;
-        WriteLocal(key);
-      }
-    }
-    WriteLocal("\r\n");
-    return line;
-  };
-
-  windows_.Clear(1);
+  screen_.Clear();
   // The name reaches other players through the news and the bulletin.
-  state.UserName =
-      CleanText(UpperCase(ask("Please enter your full complete name", 14)));
-  state.Caller.UserName = state.UserName;
-  state.Caller.FirstName = FirstNameOf(state.UserName, false);
-  std::string ansi = UpperCase(ask("Do you want ANSI graphics (Y/N)", 10));
-  state.AnsiEnabled = !ansi.empty() && ansi[0] == 'Y' ? 1 : 0;
+  call.Caller.UserName = CleanText(
+      UpperCase(AskAtLogin("Please enter your full complete name", 14)));
+  call.Caller.FirstName = FirstNameOf(call.Caller.UserName, false);
+  std::string ansi =
+      UpperCase(AskAtLogin("Do you want ANSI graphics (Y/N)", 10));
+  call.AnsiEnabled = !ansi.empty() && ansi[0] == 'Y' ? 1 : 0;
 
-  state.MinutesGranted = 500;
-  state.CommPort = 0;
-  platform::LocalTime now = clock_.Now();
-  state.CallStartDay = now.day_number;
-  state.CallEndMinute = now.MinuteOfDay() + state.MinutesGranted;
-  state.MinutesLeft = MinutesUntilEnd();
-  state.DoorStartTime = now.TimeText().substr(0, 5);
-  call_times_known_ = true;
+  call.MinutesGranted = 500;
+  call.CommPort = 0;
+  call_clock_.Start(call.MinutesGranted);
+  call.MinutesLeft = call_clock_.MinutesUntilEnd();
+  state.DoorStartTime = clock_.Now().TimeText().substr(0, 5);
+  call_begun_ = true;
 
-  state.LocalSound = -1;
-  state.CallerAlarm = -1;
-  state.DisplayFlag = 0;
-  state.PrinterFlag = 0;
-  state.NodeNumber = 1;
-  state.LocalEchoOff = 0;
-  state.CurrentForeground = 7;
+  call.LocalSound = -1;
+  call.CallerAlarm = -1;
+  call.DisplayFlag = 0;
+  call.PrinterFlag = 0;
+  call.NodeNumber = 1;
+  local_echo_off_ = false;
+  foreground_ = 7;
 }
 
 }  // namespace morv::door

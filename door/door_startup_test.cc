@@ -87,22 +87,22 @@ TEST_F(StartupTest, LocalLogInAsksNameAndGraphics) {
   EXPECT_EQ(0x0E, t.Attr(1, 1));
   EXPECT_EQ("Do you want ANSI graphics (Y/N)? yes", t.Row(2));
   EXPECT_EQ(0x0A, t.Attr(2, 1));
-  EXPECT_EQ("ANN O'HARA", s.UserName);
-  EXPECT_EQ("ANN", s.Caller.FirstName);
-  EXPECT_EQ(1, s.AnsiEnabled);
+  EXPECT_EQ("ANN O'HARA", s.Call.Caller.UserName);
+  EXPECT_EQ("ANN", s.Call.Caller.FirstName);
+  EXPECT_EQ(1, s.Call.AnsiEnabled);
   EXPECT_EQ("LOCAL", s.BbsType);
   EXPECT_EQ("Test BBS", s.BoardName);
   EXPECT_EQ("SAM SYSOP", s.SysopName);
-  EXPECT_EQ(1, s.ConnectSpeed);
-  EXPECT_EQ(1, s.NodeNumber);
-  EXPECT_EQ(-1, s.LocalSound);
-  EXPECT_EQ(-1, s.CallerAlarm);
+  EXPECT_EQ(1, s.Call.ConnectSpeed);
+  EXPECT_EQ(1, s.Call.NodeNumber);
+  EXPECT_EQ(-1, s.Call.LocalSound);
+  EXPECT_EQ(-1, s.Call.CallerAlarm);
   EXPECT_EQ("23:30", s.DoorStartTime);
-  EXPECT_EQ(500, s.MinutesLeft);
+  EXPECT_EQ(500, s.Call.MinutesLeft);
   EXPECT_EQ(7, s.ConfigurationLines.size());
   // The 500 minutes run past midnight and keep counting down.
   t.clock.Set(2026, 12, 23, 1, 30, 0);
-  EXPECT_EQ(380, t.door.MinutesUntilEnd());
+  EXPECT_EQ(380, t.MinutesUntilEnd());
 }
 
 // A DOOR.SYS of a caller on node 2, local (COM0:) or remote (COM1:).
@@ -166,18 +166,19 @@ TEST_F(StartupTest, LocalDropFileIsReadWithTheCallersName) {
   EXPECT_EQ(-1, Start(t, "morv.cfg"));
   const DoorState& s = t.door.state;
   EXPECT_EQ("DOORSYS", s.BbsType);
-  EXPECT_EQ("JANE CLSDOE", s.UserName);  // no macro, no escape reaches others
-  EXPECT_EQ(1, s.ConnectSpeed);
-  EXPECT_EQ(1, s.CallStartedLocal);
-  EXPECT_EQ(2, s.NodeNumber);
+  EXPECT_EQ("JANE CLSDOE",
+            s.Call.Caller.UserName);  // no macro, no escape reaches others
+  EXPECT_EQ(1, s.Call.ConnectSpeed);
+  EXPECT_TRUE(s.Call.StartedLocal);
+  EXPECT_EQ(2, s.Call.NodeNumber);
   EXPECT_EQ("SAM SYSOP", s.SysopName);
-  EXPECT_EQ(45, s.MinutesLeft);
+  EXPECT_EQ(45, s.Call.MinutesLeft);
   EXPECT_EQ("23:50", s.DoorStartTime);
-  EXPECT_EQ("23:50", s.Caller.LogonTime);
-  EXPECT_EQ(1, s.AnsiEnabled);
-  EXPECT_EQ(-1, s.DisplayFlag);
-  EXPECT_EQ(-1, s.LocalSound);
-  EXPECT_EQ(0, s.CallerAlarm);
+  EXPECT_EQ("23:50", s.Call.Caller.LogonTime);
+  EXPECT_EQ(1, s.Call.AnsiEnabled);
+  EXPECT_EQ(-1, s.Call.DisplayFlag);
+  EXPECT_EQ(-1, s.Call.LocalSound);
+  EXPECT_EQ(0, s.Call.CallerAlarm);
 }
 
 TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
@@ -203,11 +204,11 @@ TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
     EXPECT_EQ(c.exit, Start(t, c.tail)) << c.tail;
     const DoorState& s = t.door.state;
     EXPECT_EQ("DOOR32", s.BbsType) << c.tail;
-    EXPECT_EQ("Wolf", s.UserName) << c.tail;
-    EXPECT_EQ(c.speed, s.ConnectSpeed) << c.tail;
-    EXPECT_EQ(c.kind, s.LineKind) << c.tail;
-    EXPECT_EQ(c.handle, s.LineHandle) << c.tail;
-    EXPECT_EQ(c.node, s.NodeNumber) << c.tail;
+    EXPECT_EQ("Wolf", s.Call.Caller.UserName) << c.tail;
+    EXPECT_EQ(c.speed, s.Call.ConnectSpeed) << c.tail;
+    EXPECT_EQ(c.kind, s.Call.LineKind) << c.tail;
+    EXPECT_EQ(c.handle, s.Call.LineHandle) << c.tail;
+    EXPECT_EQ(c.node, s.Call.NodeNumber) << c.tail;
     if (c.exit == 1) {
       // The test has no caller on either line: the door says which.
       const char* want = c.kind == std::string("SOCKET")
@@ -278,7 +279,7 @@ TEST_F(LeaveDoorDropTest, RewriteAfterMidnight) {
   t.clock.Set(2026, 12, 22, 23, 50, 0);
   ASSERT_EQ(-1, Start(t, "morv.cfg"));
   t.door.state.ClosingLine1 = "Bye";
-  t.door.state.PrinterFlag = -1;
+  t.door.state.Call.PrinterFlag = -1;
   t.clock.Set(2026, 12, 23, 0, 20, 0);  // 30 of the 45 minutes used
   EXPECT_EQ(0, Leave(t));
   std::vector<std::string> lines = SplitDropLines(ReadFile("DOOR.SYS")).lines;
@@ -324,7 +325,7 @@ TEST_F(LeaveDoorDropTest, LocalLogInAndDoor32WriteNothing) {
   WriteFile("DOOR32.SYS", door32);
   TestDoor t;
   ASSERT_EQ(-1, Start(t, "morv.cfg DROP=DOOR32.SYS LOCAL"));
-  EXPECT_EQ("Jane Doe", t.door.state.UserName);
+  EXPECT_EQ("Jane Doe", t.door.state.Call.Caller.UserName);
   t.door.state.ClosingLine1 = "Bye";
   EXPECT_EQ(0, Leave(t));
   EXPECT_EQ(door32, ReadFile("DOOR32.SYS"));

@@ -9,52 +9,6 @@
 
 namespace morv::door {
 
-DropCall CallFromState(const DoorState& state) {
-  DropCall call;
-  call.Caller = state.Caller;
-  call.Caller.UserName = state.UserName;
-  call.ConnectSpeed = state.ConnectSpeed;
-  call.MinutesGranted = state.MinutesGranted;
-  call.CommPort = state.CommPort;
-  call.CommPortName = state.CommPortName;
-  call.AnsiEnabled = state.AnsiEnabled;
-  call.DataBits = state.DataBits;
-  call.NodeNumber = state.NodeNumber;
-  call.DisplayFlag = state.DisplayFlag;
-  call.PrinterFlag = state.PrinterFlag;
-  call.LocalSound = state.LocalSound;
-  call.CallerAlarm = state.CallerAlarm;
-  call.SysopNextFlag = state.SysopNextFlag;
-  call.DosExitFlag = state.DosExitFlag;
-  call.UserRecordNumber = state.UserRecordNumber;
-  call.CreditedMinutes = state.CreditedMinutes;
-  call.StartedLocal = state.CallStartedLocal == 1;
-  return call;
-}
-
-void ApplyCall(const DropCall& call, DoorState& state) {
-  std::string logon_time = state.Caller.LogonTime;
-  state.Caller = call.Caller;
-  // Only CALLINFO.BBS gives a logon time; the others keep the start time.
-  if (Trim(state.Caller.LogonTime).empty()) state.Caller.LogonTime = logon_time;
-  state.UserName = call.Caller.UserName;
-  state.ConnectSpeed = call.ConnectSpeed;
-  state.MinutesGranted = call.MinutesGranted;
-  state.CommPort = call.CommPort;
-  state.CommPortName = call.CommPortName;
-  state.AnsiEnabled = call.AnsiEnabled;
-  state.DataBits = call.DataBits;
-  state.NodeNumber = call.NodeNumber;
-  state.DisplayFlag = call.DisplayFlag;
-  state.PrinterFlag = call.PrinterFlag;
-  state.LocalSound = call.LocalSound;
-  state.CallerAlarm = call.CallerAlarm;
-  state.SysopNextFlag = call.SysopNextFlag;
-  state.DosExitFlag = call.DosExitFlag;
-  state.UserRecordNumber = call.UserRecordNumber;
-  state.CallStartedLocal = call.ConnectSpeed == 1 ? 1 : 0;
-}
-
 DropLines SplitDropLines(std::string_view bytes) {
   DropLines out;
   size_t stop = bytes.find('\x1a');

@@ -10,9 +10,45 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door_state.h"
-
 namespace morv::door {
+
+// The caller's BBS account fields from the drop file, written back at exit.
+// Fields with a width in their comment have that width in PCBOARD.SYS; the
+// text layouts carry every value back as it was read, uncut.
+struct CallerRecord {
+  std::string UserName;
+  std::string FirstName;
+  std::string CallerCity = std::string(24, ' ');  // 24
+  std::string Password = std::string(12, ' ');    // 12
+  std::string DataPhone = std::string(13, ' ');   // 13
+  std::string HomePhone = std::string(13, ' ');   // 13
+  std::string LastDateOn = std::string(20, ' ');  // 20
+  std::string LastTimeOn = std::string(5, ' ');   // 5
+  std::string ExpertFlag = std::string(1, ' ');   // 1
+  std::string Protocol = std::string(5, ' ');     // 5
+  int32_t SecurityLevel = 0;
+  int16_t TimesOn = 0;
+  int16_t ScreenLength = 0;
+  int16_t UploadCount = 0;
+  int16_t DownloadCount = 0;
+  int16_t ConferenceNumber = 0;
+  std::string Conferences = std::string(50, ' ');     // 50
+  std::string ExpirationDate = std::string(20, ' ');  // 20
+  double DownloadKToday = 0;
+  double DownloadKLimit = 0;
+  double BytesUploaded = 0;
+  double BytesDownloaded = 0;
+  double ByteLimit = 0;
+  double BytesLeft = 0;
+  std::string LogonTime = std::string(5, ' ');        // 5
+  std::string PcbCarriedValue = std::string(4, ' ');  // PCBOARD.SYS offset 121
+  // CALLINFO.BBS values the door only carries back.
+  int16_t CallinfoLine9 = 0;
+  int16_t CallinfoLine13 = 0;
+  int16_t CallinfoLine24 = 0;
+  double CallinfoLine14 = 0;
+  std::string CallinfoLine21;
+};
 
 // The caller as a drop file describes him, and at exit the figures that a
 // rewrite hands back. Every Parse... fills one; every Format... takes one.
@@ -37,17 +73,12 @@ struct DropCall {
   int LineHandle = -1;
   std::string LineDevice;
 
-  // For the rewrite at exit.
+  // Kept up by the door during the call, for the status line and the
+  // rewrite at exit.
   int MinutesLeft = 0;  // minutes until the call's end; may be < 0
   int CreditedMinutes = 0;
   bool StartedLocal = false;  // how the call began (not after a hang-up)
 };
-
-// The call's fields of the door state as a DropCall (for a rewrite; the
-// minutes left and how the call began are the caller's to fill), and the
-// fields a reader filled put into the door state.
-DropCall CallFromState(const DoorState& state);
-void ApplyCall(const DropCall& call, DoorState& state);
 
 // The lines of a text drop file. A Ctrl-Z ends the text; what follows it
 // belongs to no line.

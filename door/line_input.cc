@@ -1,4 +1,4 @@
-// Line input: the polling loop that reads the caller's reply from the
+// Line input: the wait around the line editor. It reads keys from the
 // console keyboard and the caller's line, keeps the status line current,
 // watches the call clock and the keyboard limit, hands the sysop's keys on
 // and runs the sysop chat.
@@ -24,36 +24,21 @@ std::string HourMinute(platform::Clock& clock) {
 
 }  // namespace
 
-void Door::ShowPrompt(const std::string& prompt, int prompt_lines, int colour) {
-  state.LineCount = 0;
+void Door::ShowPrompt(const std::string& prompt, int colour,
+                      const std::string& reply) {
+  line_count_ = 0;
   PrintText(std::string(prompt), 0, 0, colour);
-  if (prompt_lines > 0) BlankLines(prompt_lines);
-  PrintText(std::string(state.Reply), 0, 0, state.InputColour);
-  SendRemote(ColourChange(state.InputColour, state.CurrentBackground));
+  PrintText(std::string(reply), 0, 0, kInputColour);
+  SendRemote(ColourChange(kInputColour, background_));
+}
+
+void Door::CheckTerminalLost() {
+  if (console_.TerminalLost()) CheckTermination();
 }
 
 void Door::WaitBriefly(int timeout_ms, bool keyboard) {
-  // The last look at the keyboard may have found its terminal closed: that
-  // is acted on now, not after the wait.
-  if (console_.TerminalLost()) CheckTermination();
-  // Output gathered since the last wait leaves now, in as few writes as
-  // the line takes; what the line cannot take yet is tried again soon.
-  if (line_ != nullptr) {
-    line_->Flush();
-    if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
-    // A key taken in earlier (during output) no longer wakes the wait: it
-    // is answered now. A pause does not answer keys, so it sleeps on (a
-    // zero timeout there would spin until the pause is over).
-    if (keyboard && line_->ReceiveCount() > 0) timeout_ms = 0;
-  }
-  int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
-  std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
-  if (keyboard)
-    console_.Wait(timeout_ms, line_fds);
-  else
-    console_.Sleep(timeout_ms, line_fds);
-  // What woke the wait is taken in at once.
-  if (line_ != nullptr) line_->TakeIn();
+  CheckTerminalLost();
+  line_.Wait(timeout_ms, keyboard);
 }
 
 int Door::IdleWaitMs(int64_t deadline_ms) {
@@ -77,78 +62,55 @@ void Door::CheckTermination() {
       !console_.TerminalLost())
     return;
   termination_handled_ = true;
-  // Before the call's times exist there is no visit to close: no time-up
+  // Before the call has begun there is no visit to close: no time-up
   // message, no closing text, nothing to save.
-  if (!call_times_known_) {
+  if (!call_begun_) {
     console_.Present();
     throw ProgramEnd(0);
   }
   state.CallAborted = 1;
-  state.ConnectSpeed = 1;
+  state.Call.ConnectSpeed = 1;
   LeaveDoor();
 }
 
-void Door::InputLine(const std::string& prompt, int prompt_lines,
-                     int max_length, int colour) {
-  const int64_t timeout_ms = static_cast<int64_t>(state.KeyboardTimeout) * 1000;
-  int64_t deadline = clock_.MonotonicMs() + timeout_ms;
-  bool chatting = false;
-  std::string saved_reply, saved_allowed, saved_mask;
-  int saved_max_length = 0;
-  int saved_echo_off = 0;
-  int chat_start = 0;
-  // A chat line with no blank cannot be broken; the wrap then waits for
-  // the next key instead of repeating on the same cursor position.
-  bool wrap_done = false;
+void Door::WatchTheTime(int64_t deadline_ms) {
+  state.Call.MinutesLeft = call_clock_.MinutesUntilEnd();
+  if (state.Call.MinutesLeft < 7) CheckTimeWarnings(state.Call.MinutesLeft);
+  if (clock_.MonotonicMs() >= deadline_ms) {
+    PrintText("Sorry, but your keyboard time has expired!", 1, 1, 12);
+    // Ended like a dropped call, so the game saves the player first.
+    state.CallAborted = 1;
+    LeaveDoor();
+  }
+}
 
-  state.Reply = "";
-  ShowPrompt(prompt, prompt_lines, colour);
+std::string Door::InputLine(const std::string& prompt, int colour,
+                            const InputMode& mode) {
+  int64_t deadline = clock_.MonotonicMs() + kKeyboardTimeoutMs;
+  LineEditor editor(mode);
+  int chat_start = 0;
+  ShowPrompt(prompt, colour, editor.reply());
   std::string status_clock;
   int status_minutes = INT_MIN;
 
   for (;;) {
     CheckTermination();
-    state.MinutesLeft = MinutesUntilEnd();
-    if (state.MinutesLeft < 7) CheckTimeWarnings(state.MinutesLeft);
-    if (clock_.MonotonicMs() >= deadline) {
-      PrintText("Sorry, but your keyboard time has expired!", 1, 1, 12);
-      // Ended like a dropped call, so the game saves the player first.
-      state.CallAborted = 1;
-      LeaveDoor();
-    }
-    if (chatting && !wrap_done && CursorColumn() == 79) {
-      ChatWordWrap();
-      wrap_done = true;
+    WatchTheTime(deadline);
+    if (editor.WrapDue(screen_.Column())) {
+      WrapChatLine(editor);
       continue;
     }
     std::string clock_now = HourMinute(clock_);
-    if (clock_now != status_clock || state.MinutesLeft != status_minutes) {
+    if (clock_now != status_clock || state.Call.MinutesLeft != status_minutes) {
       status_clock = clock_now;
-      status_minutes = state.MinutesLeft;
+      status_minutes = state.Call.MinutesLeft;
       DrawStatusLine();
     }
 
     std::string local = console_.PollKey();
     bool extended = local.size() == 2 && local[0] == '\0';
-    if (extended && local[1] == platform::scan::kF10 && !chatting) {
-      BlankLines(3);
-      PrintText("Sysop started chat at " + HourMinute(clock_), 0, 1, 15);
-      BlankLines(1);
-      std::string greeting =
-          "Hello, " + state.UserName + ". This is " + state.SysopName + ". ";
-      PrintText(std::string(greeting), 0, 0, 10);
-      saved_reply = state.Reply;
-      state.Reply = greeting;
-      saved_max_length = max_length;
-      max_length = 0;
-      saved_allowed = state.AllowedKeys;
-      state.AllowedKeys = state.AllKeys;
-      saved_mask = state.EchoMask;
-      state.EchoMask = "";
-      // Both sides must see the chat, also at prompts that hide the key.
-      saved_echo_off = state.EchoOff;
-      state.EchoOff = 0;
-      chatting = true;
+    if (extended && local[1] == platform::scan::kF10 && !editor.chatting()) {
+      StartChat(editor);
       chat_start = clock_.Now().SecondsOfDay();
       continue;
     }
@@ -156,19 +118,9 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
       HandleSysopKey(local, deadline);
       continue;
     }
-    if (local == "\x1b" && chatting) {
-      chatting = false;
-      BlankLines(3);
-      PrintText("Sysop ended chat at " + HourMinute(clock_), 0, 1, 15);
-      state.Reply = "";
-      BlankLines(2);
-      state.AllowedKeys = saved_allowed;
-      state.EchoMask = saved_mask;
-      state.EchoOff = saved_echo_off;
-      max_length = saved_max_length;
-      CreditElapsedTime(chat_start);
-      state.Reply = saved_reply;
-      ShowPrompt(prompt, prompt_lines, colour);
+    if (local == "\x1b" && editor.chatting()) {
+      EndChat(editor, chat_start);
+      ShowPrompt(prompt, colour, editor.reply());
       continue;
     }
 
@@ -178,97 +130,102 @@ void Door::InputLine(const std::string& prompt, int prompt_lines,
       WaitBriefly(IdleWaitMs(deadline));
       continue;
     }
-    if (key == "\r") {
-      if (!chatting) break;
-      state.Reply = "";
-      state.LineCount -= 1;
-      BlankLines(1);
-      continue;
-    }
-    if (key == "\b") {
-      EraseLastChar();
-      continue;
-    }
-    if (key.size() != 1 || key[0] == '\0' ||
-        state.AllowedKeys.find(key[0]) == std::string::npos)
-      continue;
-    if (max_length == -1) {
-      state.Reply = key;
-      EchoKey(key);
-      break;
-    }
-    if (max_length > 0 && static_cast<int>(state.Reply.size()) >= max_length)
-      continue;
-    if (chatting)
-      SendRemote(ColourChange(from_caller ? state.InputColour : 10,
-                              state.CurrentBackground));
-    state.Reply += key;
-    wrap_done = false;
-    deadline = clock_.MonotonicMs() + timeout_ms;
-    EchoKey(key);
+    if (TakeKey(editor, key, from_caller, deadline)) break;
   }
 
-  if (state.UpperCaseInput == 1 && !state.Reply.empty())
-    state.Reply = UpperCase(state.Reply);
-  if (state.SuppressInputNewline == 0)
-    BlankLines(1);
-  else
-    state.SuppressInputNewline = 0;
+  if (mode.newline) BlankLines(1);
+  return editor.Answer();
 }
 
-std::string Door::RemoteKey() {
-  if (!Remote()) return "";
-  if (RemoteCharsWaiting() > 0) return ReadRemoteChar();
-  return "";
+bool Door::TakeKey(LineEditor& editor, const std::string& key, bool from_caller,
+                   int64_t& deadline_ms) {
+  LineEditor::Step step = editor.Key(key);
+  switch (step.action) {
+    case LineEditor::Action::kIgnored:
+      break;
+    case LineEditor::Action::kAdded:
+      // In a chat the sysop's keys are light green, the caller's in the
+      // input colour.
+      if (editor.chatting())
+        SendRemote(ColourChange(from_caller ? kInputColour : 10, background_));
+      deadline_ms = clock_.MonotonicMs() + kKeyboardTimeoutMs;
+      Echo(step.echo);
+      break;
+    case LineEditor::Action::kErased:
+      screen_.EraseChar();
+      SendRemote("\b \b");
+      break;
+    case LineEditor::Action::kChatNewLine:
+      line_count_ -= 1;
+      BlankLines(1);
+      break;
+    case LineEditor::Action::kDone:
+      Echo(step.echo);
+      return true;
+  }
+  return false;
+}
+
+void Door::StartChat(LineEditor& editor) {
+  BlankLines(3);
+  PrintText("Sysop started chat at " + HourMinute(clock_), 0, 1, 15);
+  BlankLines(1);
+  std::string greeting = "Hello, " + state.Call.Caller.UserName + ". This is " +
+                         state.SysopName + ". ";
+  PrintText(std::string(greeting), 0, 0, 10);
+  editor.StartChat(greeting);
+}
+
+void Door::EndChat(LineEditor& editor, int chat_start) {
+  BlankLines(3);
+  PrintText("Sysop ended chat at " + HourMinute(clock_), 0, 1, 15);
+  BlankLines(2);
+  editor.EndChat();
+  call_clock_.CreditElapsedTime(chat_start);
+}
+
+void Door::WrapChatLine(LineEditor& editor) {
+  std::optional<int> column = editor.Wrap();
+  if (!column) return;
+  BackspaceToColumn(*column);
+  BlankLines(1);
+  PrintText(std::string(editor.reply()), 0, 0, -5);
+}
+
+void Door::Echo(const std::string& shown) {
+  if (shown.empty()) return;
+  screen_.Print(shown);
+  SendRemote(shown);
+  // The caller sees his key now, in one write, not with what follows it.
+  line_.Flush();
 }
 
 std::string Door::PollKey() {
   CheckTermination();
-  state.Reply = RemoteKey();
+  std::string key = RemoteKey();
   std::string local = console_.PollKey();
-  if (!local.empty()) state.Reply = local;
+  if (!local.empty()) key = local;
   // Callers ask again and again until a key comes; a short sleep between
   // empty answers keeps such a loop from spinning.
-  if (state.Reply.empty()) WaitBriefly(50);
-  return state.Reply;
+  if (key.empty()) WaitBriefly(50);
+  return key;
 }
 
-void Door::EchoKey(const std::string& key) {
-  if (state.EchoOff != 0) return;
-  std::string shown = state.EchoMask.empty() ? key : state.EchoMask;
-  WriteLocal(shown);
-  SendRemote(shown);
-  // The caller sees his key now, in one write, not with what follows it.
-  if (line_ != nullptr) line_->Flush();
-}
-
-void Door::EraseLastChar() {
-  if (state.Reply.empty()) return;
-  state.Reply.pop_back();
-  WriteLocal("\b \b");
-  SendRemote("\b \b");
-}
-
-void Door::ChatWordWrap() {
-  size_t blank = state.Reply.rfind(' ');
-  if (blank == std::string::npos) {
-    state.Reply = "";
-    return;
-  }
-  // Columns are counted from the start of the chat line, which begins at
-  // column 1, so the blank's position is its column.
-  BackspaceToColumn(static_cast<int>(blank) + 1);
-  BlankLines(1);
-  state.Reply = state.Reply.substr(blank + 1);
-  PrintText(std::string(state.Reply), 0, 0, -5);
-}
-
-void Door::InputField(const std::string& prompt, int max_length,
-                      int ruler_colour, int prompt_colour) {
-  state.CentreColumn = static_cast<int>(prompt.size());
+std::string Door::InputField(const std::string& prompt, int max_length,
+                             int ruler_colour, int prompt_colour) {
+  centre_column_ = static_cast<int>(prompt.size());
   PrintText("(" + std::string(max_length > 0 ? max_length : 0, '-') + ")", 0, 1,
             ruler_colour);
-  InputLine(prompt, 0, max_length, prompt_colour);
+  return InputLine(prompt, prompt_colour, InputMode().MaxLength(max_length));
+}
+
+bool Door::AskYesNo(const std::string& question, int colour) {
+  std::string answer =
+      Trim(InputLine(question + " [Y/n]", colour,
+                     InputMode().OneKey().Upper().NoEcho().NoNewline()));
+  if (answer.empty()) answer = "Y";  // Enter means yes
+  PrintText(answer == "Y" ? " Yes" : " No", 0, 1, 13);
+  return answer == "Y";
 }
 
 }  // namespace morv::door

@@ -1,5 +1,5 @@
-// Line input: lengths, echo, editing, the keyboard limit, and the sysop
-// chat with its word wrap and time credit.
+// Line input: the reply on both sides, the keyboard limit, the idle wait,
+// and the sysop chat with its word wrap and time credit.
 #include <gtest/gtest.h>
 
 #include "tests/support/test_door.h"
@@ -9,70 +9,41 @@ namespace {
 
 const std::string kF10 = platform::ExtendedKey(platform::scan::kF10);
 
-TEST(InputLine, ReadsLinesAndSingleKeys) {
-  struct {
-    const char* name;
-    std::string keys;
-    int max_length;
-    std::string want;
-  } cases[] = {
-      {"enter on an empty line", "\r", 0, ""},
-      {"a line", "hello world\r", 0, "hello world"},
-      {"one key ends at once", "ab", -1, "a"},
-      {"a blank is a key", " x", -1, " "},
-      {"enter as the one key", "\rx", -1, ""},
-      {"too long is ignored", "abcd\r", 3, "abc"},
-      {"backspace edits", "abcd\b\r", 3, "ab"},
-      {"backspace on empty", "\b\bok\r", 0, "ok"},
-  };
-  for (const auto& c : cases) {
-    TestDoor t;
-    t.console.Type(c.keys);
-    t.door.InputLine("? ", 0, c.max_length, 14);
-    EXPECT_EQ(c.want, t.door.state.Reply) << c.name;
-  }
-}
-
 TEST(InputLine, EchoesPromptAndTypingThenEndsTheLine) {
   TestDoor t;
   t.MakeRemote(0);
   t.line.incoming = "abcd\b\r";
-  t.door.InputLine("Name? ", 0, 3, 14);
+  EXPECT_EQ("ab", t.door.InputLine("Name? ", 14, InputMode().MaxLength(3)));
   EXPECT_EQ("Name? ab", t.Row(1));
   EXPECT_EQ("Name? abc\b \b\r\n", t.line.sent);
-  EXPECT_EQ(2, t.door.CursorRow());
+  EXPECT_EQ(2, t.CursorRow());
 }
 
 TEST(InputLine, MaskUpperCaseEchoOffAndNoNewline) {
   TestDoor t;
   t.MakeRemote(0);
-  t.door.state.EchoMask = "*";
-  t.door.state.UpperCaseInput = 1;
-  t.door.state.SuppressInputNewline = 1;
+  InputMode masked = InputMode().Upper().NoNewline();
+  masked.echo_mask = "*";
   t.line.incoming = "abc\r";
-  t.door.InputLine("", 0, 0, 14);
+  EXPECT_EQ("ABC", t.door.InputLine("", 14, masked));
   EXPECT_EQ("***", t.line.sent);
-  EXPECT_EQ("ABC", t.door.state.Reply);
-  EXPECT_EQ(0, t.door.state.SuppressInputNewline);
 
-  t.door.state.EchoMask = "";
-  t.door.state.EchoOff = 1;
   t.line.sent.clear();
   t.line.incoming = "z";
-  t.door.InputLine("", 0, -1, 14);
-  EXPECT_EQ("\r\n", t.line.sent);
+  EXPECT_EQ("z", t.door.InputLine("", 14, InputMode().OneKey().NoEcho()));
+  EXPECT_EQ("\r\n", t.line.sent) << "no echo, and the line end is back";
 }
 
 TEST(InputLine, IgnoresKeysOutsideTheAllowedSetAndNulFromTheCaller) {
   TestDoor t;
   t.MakeRemote(0);
-  t.door.state.AllowedKeys = "0123456789\r";
+  InputMode digits;
+  digits.allowed_keys = "0123456789";
   t.line.incoming = std::string(
       "1a\0"
       "2\r",
       5);
-  t.door.InputLine("", 0, 0, 14);
-  EXPECT_EQ("12", t.door.state.Reply);
+  EXPECT_EQ("12", t.door.InputLine("", 14, digits));
 }
 
 TEST(InputLine, KeyboardLimitCountsOnlyAcceptedKeys) {
@@ -81,7 +52,7 @@ TEST(InputLine, KeyboardLimitCountsOnlyAcceptedKeys) {
   // Backspaces every minute do not renew the 300-second deadline.
   for (int i = 0; i < 10; ++i) t.console.TypeKeyAfterWait("\b");
   try {
-    t.door.InputLine("", 0, 0, 14);
+    t.door.InputLine("", 14);
     FAIL() << "no time-out";
   } catch (const ProgramEnd&) {
   }
@@ -106,7 +77,7 @@ TEST(InputLine, IdlePromptWakesOncePerMinute) {
     TestDoor t;
     t.clock.Set(2026, 12, 22, 12, 0, 30);
     if (c.remote) t.MakeRemote(0);
-    EXPECT_THROW(t.door.InputLine("", 0, 0, 14), ProgramEnd) << c.name;
+    EXPECT_THROW(t.door.InputLine("", 14), ProgramEnd) << c.name;
     EXPECT_LE(t.console.waits(), c.max_waits) << c.name;
     EXPECT_GE(t.console.waits(), c.max_waits - 1) << c.name;
     // The status line still turned with every minute.
@@ -118,34 +89,31 @@ TEST(InputLine, IdlePromptWakesOncePerMinute) {
 // The time warnings come on the minute they are due although nobody types.
 TEST(InputLine, IdlePromptGivesTheTimeWarningsOnTheMinute) {
   TestDoor t;
-  t.door.state.CallEndMinute = 12 * 60 + 6;
-  t.door.state.KeyboardTimeout = 3000;
+  t.StartCall(12 * 60 + 4);  // before the keyboard limit at 12:05
   t.door.state.ClosingLine1 = "Bye";
-  EXPECT_THROW(t.door.InputLine("", 0, 0, 14), ProgramEnd);
-  std::string screen;
-  for (int row = 1; row <= 23; ++row) screen += t.Row(row) + "\n";
-  EXPECT_NE(std::string::npos, screen.find("You have 5 minutes remaining."));
+  EXPECT_THROW(t.door.InputLine("", 14), ProgramEnd);
+  std::string screen = t.Screen();
+  EXPECT_NE(std::string::npos, screen.find("You have 3 minutes remaining."));
   EXPECT_NE(std::string::npos, screen.find("You have 1 minute remaining."));
   EXPECT_NE(std::string::npos, screen.find("Sorry, but your time is up!"));
   EXPECT_EQ(12, t.clock.Now().hour);
-  EXPECT_EQ(6, t.clock.Now().minute);
+  EXPECT_EQ(4, t.clock.Now().minute);
   EXPECT_EQ(0, t.clock.Now().second);
-  EXPECT_LE(t.console.waits(), 7);
+  EXPECT_LE(t.console.waits(), 5);
 }
 
 TEST(InputLine, KeyboardLimitHandsTheCallToTheGameFirst) {
   TestDoor t;
   t.door.state.RaiseOnCarrierLoss = 1;
-  EXPECT_THROW(t.door.InputLine("", 0, 0, 14), RunError);
+  EXPECT_THROW(t.door.InputLine("", 14), RunError);
   EXPECT_THROW(t.door.LeaveDoor(), ProgramEnd);
 }
 
 TEST(InputLine, KeyboardLimitHoldsAcrossMidnight) {
   TestDoor t;
   t.clock.Set(2026, 12, 22, 23, 58, 0);
-  t.door.state.CallStartDay = t.clock.Now().day_number;
-  t.door.state.CallEndMinute = 23 * 60 + 58 + 500;
-  EXPECT_THROW(t.door.InputLine("", 0, 0, 14), ProgramEnd);
+  t.StartCall(23 * 60 + 58 + 500);
+  EXPECT_THROW(t.door.InputLine("", 14), ProgramEnd);
   EXPECT_EQ(0, t.clock.Now().hour);
   EXPECT_EQ(3, t.clock.Now().minute);
 }
@@ -156,7 +124,7 @@ TEST(InputLine, RefreshesTheStatusLineWhenTheMinuteChanges) {
   t.console.TypeKeyAfterWait("\b");  // each wait is 0.1 s; keys keep it going
   for (int i = 0; i < 200; ++i) t.console.TypeKeyAfterWait("\b");
   t.console.TypeKeyAfterWait("\r");
-  t.door.InputLine("", 0, 0, 14);
+  EXPECT_EQ("", t.door.InputLine("", 14));
   EXPECT_EQ("12:01", t.Row(25).substr(73, 5));
   EXPECT_NE(std::string::npos, t.Row(24).find("Timeleft :  499"));
 }
@@ -170,17 +138,17 @@ TEST(Chat, F10StartsAndEscEndsWithTimeCredited) {
   for (int i = 0; i < 2400; ++i) t.console.TypeKeyAfterWait("");
   t.console.TypeKeyAfterWait("\x1b");
   t.line.incoming = "";
-  int end_before = t.door.state.CallEndMinute;
+  int left_before = t.MinutesUntilEnd();
   // Keys that arrive only after the chat: the caller's answer.
   t.console.TypeKeyAfterWait("y");
-  t.door.InputLine("Quit? ", 0, -1, 9);
-  EXPECT_EQ("y", t.door.state.Reply);
+  EXPECT_EQ("y", t.door.InputLine("Quit? ", 9, InputMode().OneKey()));
   EXPECT_NE(std::string::npos, t.line.sent.find("Sysop started chat at 12:00"));
   EXPECT_NE(std::string::npos,
             t.line.sent.find("Hello, JOHN DOE. This is SAM SYSOP. hi"));
   EXPECT_NE(std::string::npos, t.line.sent.find("Sysop ended chat at 12:04"));
-  EXPECT_EQ(end_before + 4, t.door.state.CallEndMinute);
-  EXPECT_EQ(4, t.door.state.CreditedMinutes);
+  // Four minutes passed and four were credited back.
+  EXPECT_EQ(left_before, t.MinutesUntilEnd());
+  EXPECT_EQ(4, t.CreditedMinutes());
   // The question is asked again after the chat.
   EXPECT_LT(t.line.sent.find("ended chat"), t.line.sent.rfind("Quit? "));
 }
@@ -193,7 +161,7 @@ TEST(Chat, CallersEscIsTypedTextAndSysopTypesInGreen) {
   t.line.incoming = "\x1b";
   t.console.TypeKeyAfterWait("\x1b");
   t.console.TypeKeyAfterWait("\r");
-  t.door.InputLine("", 0, 0, 14);
+  t.door.InputLine("", 14);
   std::string sent = t.line.sent;
   size_t green = sent.find("\x1b[1;32;40ms");
   EXPECT_NE(std::string::npos, green) << "the sysop's key in light green";
@@ -204,19 +172,17 @@ TEST(Chat, CallersEscIsTypedTextAndSysopTypesInGreen) {
 TEST(Chat, IsShownAtPromptsThatHideTheKey) {
   TestDoor t;
   t.MakeRemote(0);
-  t.door.state.EchoOff = 1;
-  t.door.state.EchoMask = "*";
+  InputMode hidden = InputMode().OneKey().NoEcho();
+  hidden.echo_mask = "*";
   t.console.TypeKey(kF10);
   t.console.Type("hello");
   t.console.TypeKeyAfterWait("\x1b");
   t.console.TypeKeyAfterWait("k");
-  t.door.InputLine("Command: ", 0, -1, 12);
+  EXPECT_EQ("k", t.door.InputLine("Command: ", 12, hidden));
   EXPECT_NE(std::string::npos, t.line.sent.find("This is SAM SYSOP. hello"));
-  EXPECT_EQ(1, t.door.state.EchoOff) << "restored after the chat";
-  EXPECT_EQ("*", t.door.state.EchoMask);
-  EXPECT_EQ("k", t.door.state.Reply);
+  EXPECT_EQ(std::string::npos, t.line.sent.find('*'));
   EXPECT_EQ(std::string::npos, t.line.sent.rfind("k\r\n"))
-      << "the key is not shown";
+      << "after the chat the key is hidden again";
 }
 
 TEST(Chat, WordWrapMovesTheLastWordToANewLine) {
@@ -227,7 +193,7 @@ TEST(Chat, WordWrapMovesTheLastWordToANewLine) {
   t.console.Type(typed);
   t.console.TypeKeyAfterWait("\x1b");
   t.console.TypeKeyAfterWait("\r");
-  t.door.InputLine("", 0, 0, 14);
+  t.door.InputLine("", 14);
   int found = 0;
   for (int row = 1; row <= 23; ++row)
     if (t.Row(row) == "wordy") found = row;
@@ -237,15 +203,21 @@ TEST(Chat, WordWrapMovesTheLastWordToANewLine) {
 
 TEST(Chat, LineWithoutBlankIsNotBrokenAndTypingGoesOn) {
   TestDoor t;
-  t.console.TypeKey(kF10);
-  t.door.state.UserName = "X";
+  t.door.state.Call.Caller.UserName = "X";
   t.door.state.SysopName = "Y";
-  // "Hello, X. This is Y. " has blanks; clear them by typing past them.
-  t.console.Type(std::string(100, 'z'));
+  t.console.TypeKey(kF10);
+  // "Hello, X. This is Y. " has blanks; the wrap breaks the line at the
+  // last of them, and the z's then run on without one.
+  t.console.Type(std::string(150, 'z'));
   t.console.TypeKeyAfterWait("\x1b");
   t.console.TypeKeyAfterWait("\r");
-  t.door.InputLine("", 0, 0, 14);
-  SUCCEED() << "the chat did not hang at column 79";
+  EXPECT_EQ("", t.door.InputLine("", 14));
+  EXPECT_EQ(0u, t.console.pending_keys()) << "every key was read";
+  std::string screen = t.Screen();
+  EXPECT_NE(std::string::npos, screen.find("Sysop ended chat at 12:00"));
+  size_t zs = 0;
+  for (char c : screen) zs += c == 'z';
+  EXPECT_GT(zs, 100u) << "typing went on past column 79";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The sysop's function keys at the console, the shell with the saved
-// console image, and the warnings before the call's time runs out.
+// The sysop's function keys at the console and the shell with the saved
+// console image.
 #include <array>
 
 #include "common/byte_codec.h"
@@ -30,28 +30,28 @@ void Door::HandleSysopKey(const std::string& key, int64_t& deadline_ms) {
       state.CallAborted = 1;
       LeaveDoor();
     case platform::scan::kF3:
-      Toggle(state.PrinterFlag);
+      Toggle(state.Call.PrinterFlag);
       DrawStatusLine();
       break;
     case platform::scan::kF4:
-      Toggle(state.LocalSound);
+      Toggle(state.Call.LocalSound);
       DrawStatusLine();
       break;
     case platform::scan::kF5:
       SysopShell(deadline_ms);
       break;
     case platform::scan::kF7:
-      Toggle(state.CallerAlarm);
+      Toggle(state.Call.CallerAlarm);
       DrawStatusLine();
       break;
     case platform::scan::kAltX:
-      Toggle(state.DosExitFlag);
-      state.SysopNextFlag = 0;
+      Toggle(state.Call.DosExitFlag);
+      state.Call.SysopNextFlag = 0;
       DrawStatusLine();
       break;
     case platform::scan::kAltN:
-      Toggle(state.SysopNextFlag);
-      state.DosExitFlag = 0;
+      Toggle(state.Call.SysopNextFlag);
+      state.Call.DosExitFlag = 0;
       DrawStatusLine();
       break;
     default:
@@ -80,15 +80,12 @@ void Door::SysopShell(int64_t& deadline_ms) {
   platform::WriteWholeFile(screen_file, image);
 
   // The caller's line is left alone while the shell runs.
-  if (line_ != nullptr) {
-    line_->Flush();
-    line_->Hold(true);
-  }
+  line_.Hold(true);
   console_.Present();
   console_.Suspend();
   platform::RunInteractiveShell();
   console_.Resume();
-  if (line_ != nullptr) line_->Hold(false);
+  line_.Hold(false);
 
   console_.Page().SetBytes(page);
   platform::RemoveFile(screen_file);
@@ -99,41 +96,11 @@ void Door::SysopShell(int64_t& deadline_ms) {
 
   BlankLines(2);
   PrintText("Thank you for waiting!", 0, 1, 11);
-  deadline_ms =
-      clock_.MonotonicMs() + static_cast<int64_t>(state.KeyboardTimeout) * 1000;
+  deadline_ms = clock_.MonotonicMs() + kKeyboardTimeoutMs;
 }
 
 std::string Door::ScreenFileName() const {
   return "PW40-" + std::to_string(platform::ProcessId()) + ".BSV";
-}
-
-void Door::CheckTimeWarnings(int minutes) {
-  struct Warning {
-    int minutes;
-    const char* text;
-  };
-  static constexpr Warning kWarnings[] = {
-      {5, "You have 5 minutes remaining."},
-      {3, "You have 3 minutes remaining."},
-      {1, "You have 1 minute remaining."},
-  };
-  for (const Warning& w : kWarnings) {
-    if (state.LastTimeWarning != w.minutes && minutes == w.minutes) {
-      state.TimeCheck = "N";
-      BlankLines(1);
-      PrintText(w.text, 1, 1, 12);
-      state.LastTimeWarning = w.minutes;
-    }
-  }
-  if (state.LastTimeWarning != 99 && minutes <= 0) {
-    BlankLines(2);
-    state.TimeCheck = "N";
-    state.LastTimeWarning = 99;
-    PrintText("Sorry, but your time is up!", 1, 1, 12);
-    // Ended like a dropped call, so the game saves the player first.
-    state.CallAborted = 1;
-    LeaveDoor();
-  }
 }
 
 }  // namespace morv::door

@@ -1,5 +1,7 @@
-// Scanning the "@" codes of a text.
+// Scanning the "@" codes of a text, and the caller's colour sequences.
 #include "door/text_codes.h"
+
+#include "common/basic_number.h"
 
 namespace morv::door {
 namespace {
@@ -11,6 +13,12 @@ int HexDigit(std::string_view text, size_t i) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
+}
+
+int AnsiColourCode(int colour) {
+  static constexpr int kCodes[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+  if (colour >= 0 && colour <= 7) return kCodes[colour];
+  return colour;
 }
 
 }  // namespace
@@ -42,6 +50,18 @@ TextCode ScanCode(std::string_view text, size_t at) {
     }
   }
   return code;
+}
+
+std::string AnsiColourSequence(int foreground, int background) {
+  int intensity = 0;
+  if (foreground > 7) {
+    foreground -= 8;
+    intensity = 1;
+  }
+  int f = AnsiColourCode(foreground);
+  int b = AnsiColourCode(background) + 10;
+  return "\x1b[" + DecimalText(intensity) + ";" + DecimalText(f) + ";" +
+         DecimalText(b) + "m";
 }
 
 }  // namespace morv::door

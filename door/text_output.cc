@@ -1,31 +1,38 @@
-// Text output: colour codes and macros inside texts, the line counter used
-// for paging, the bell, and every transfer to the caller's line with its
-// carrier check.
+// Text output: colour codes and macros inside texts, centring, the line
+// counter used for paging, the bell, the two screen operations that act on
+// both sides, the status line, and every transfer to the caller's line with
+// its carrier check.
 #include <algorithm>
 #include <cctype>
 
 #include "common/basic_number.h"
 #include "common/text.h"
 #include "door/door.h"
+#include "door/status_line.h"
 #include "door/text_codes.h"
 
 namespace morv::door {
 
 void Door::ApplyCentring(std::string& text) {
-  if (state.CentreColumn == 0) return;
-  int indent = state.CentreColumn - CursorColumn();
+  if (centre_column_ == 0) return;
+  int indent = centre_column_ - screen_.Column();
   if (indent > 0) text.insert(0, static_cast<size_t>(indent), ' ');
-  state.CentreColumn = 0;
+  centre_column_ = 0;
+}
+
+void Door::CenterNext(const std::string& text) {
+  int length = static_cast<int>(VisibleText(text).size());
+  centre_column_ = WholePart((80.0 - length) / 2);
 }
 
 void Door::PrintText(std::string& text, int beep, int lines, int colour) {
-  SendRemote(ColourChange(colour, state.CurrentBackground));
+  SendRemote(ColourChange(colour, background_));
   ApplyCentring(text);
-  if (state.TimeCheck != "N") {
-    state.MinutesLeft = MinutesUntilEnd();
-    CheckTimeWarnings(state.MinutesLeft);
+  if (time_check_) {
+    state.Call.MinutesLeft = call_clock_.MinutesUntilEnd();
+    CheckTimeWarnings(state.Call.MinutesLeft);
   } else {
-    state.TimeCheck = "Y";
+    time_check_ = true;
   }
   SendText(text);
   if (beep == 1) Beep();
@@ -43,8 +50,8 @@ void Door::SendText(const std::string& text) {
   std::string run;  // ordinary characters waiting to be written together
   auto flush = [&] {
     if (run.empty()) return;
-    if (Remote() && line_ != nullptr) QueueRemote(run);
-    if (state.LocalEchoOff != 1) WriteLocal(run);
+    if (Remote()) line_.Send(run, [this] { CheckTerminalLost(); });
+    if (!local_echo_off_) screen_.Print(run);
     run.clear();
   };
   size_t i = 0;
@@ -54,20 +61,20 @@ void Door::SendText(const std::string& text) {
       continue;
     }
     flush();
-    bool ansi = state.AnsiEnabled != 0;
+    bool ansi = state.Call.AnsiEnabled != 0;
     TextCode code = ScanCode(text, i);
     switch (code.kind) {
       case CodeKind::kBlink:
         if (ansi) SendRemote("\x1b[5m");
-        LocalColour(state.CurrentForeground + 16, state.CurrentBackground);
+        screen_.Colour(foreground_ + 16, background_);
         break;
       case CodeKind::kInverse:
         if (ansi) SendRemote("\x1b[7m");
-        LocalColour(state.CurrentBackground, state.CurrentForeground);
+        screen_.Colour(background_, foreground_);
         break;
       case CodeKind::kNormal:
         if (ansi) SendRemote("\x1b[0m");
-        LocalColour(state.CurrentForeground, state.CurrentBackground);
+        screen_.Colour(foreground_, background_);
         break;
       case CodeKind::kColour:
         SendRemote(ColourChange(code.foreground, code.background));
@@ -77,7 +84,7 @@ void Door::SendText(const std::string& text) {
       case CodeKind::kMacro: {
         std::string value = ExpandMacro(code.token);
         SendRemote(value);
-        WriteLocal(value);
+        screen_.Print(value);
         break;
       }
     }
@@ -93,61 +100,104 @@ void Door::SendText(const std::string& text) {
 std::string Door::ColourChange(int foreground, int background) {
   if (foreground == -5) return "";
   std::string sequence = AnsiColourSequence(foreground, background);
-  LocalColour(foreground, background);
-  if (state.AnsiEnabled == 0) sequence.clear();
-  state.CurrentForeground = foreground;
-  state.CurrentBackground = background;
+  screen_.Colour(foreground, background);
+  if (state.Call.AnsiEnabled == 0) sequence.clear();
+  foreground_ = foreground;
+  background_ = background;
   return sequence;
 }
 
+namespace {
+
+std::string MinutesLeftText(int minutes) {
+  return NumberText(static_cast<float>(minutes));
+}
+
+}  // namespace
+
+// A token not listed stands for nothing. The caller's fields keep their
+// width in the drop file.
+const Door::Macro Door::kMacros[] = {
+    {"@BYTESLEFT@",
+     [](Door& d) { return NumberTextDouble(d.state.Call.Caller.BytesLeft); }},
+    {"@BYTELIMIT@",
+     [](Door& d) { return NumberTextDouble(d.state.Call.Caller.ByteLimit); }},
+    {"@CITY@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.CallerCity, 24); }},
+    {"@DATAPHONE@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.DataPhone, 13); }},
+    {"@DLBYTES@",
+     [](Door& d) {
+       return NumberTextDouble(d.state.Call.Caller.BytesDownloaded);
+     }},
+    {"@DLFILES@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.DownloadCount); }},
+    {"@EXPDATE@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.ExpirationDate, 20); }},
+    {"@FIRST@",
+     [](Door& d) {
+       return d.DoorCommand("NAME", d.state.Call.Caller.FirstName);
+     }},
+    {"@FIRSTU@", [](Door& d) { return d.state.Call.Caller.FirstName; }},
+    {"@HOMEPHONE@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.HomePhone, 13); }},
+    {"@KBLEFT@",
+     [](Door& d) {
+       return NumberTextDouble(static_cast<double>(
+           static_cast<long long>(d.state.Call.Caller.BytesLeft / 1024)));
+     }},
+    {"@LASTDATEON@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.LastDateOn, 20); }},
+    {"@LASTTIMEON@",
+     [](Door& d) { return PadRight(d.state.Call.Caller.LastTimeOn, 5); }},
+    {"@MINLEFT@",
+     [](Door& d) { return MinutesLeftText(d.call_clock_.MinutesUntilEnd()); }},
+    {"@TIMELEFT@",
+     [](Door& d) { return MinutesLeftText(d.call_clock_.MinutesUntilEnd()); }},
+    {"@NUMTIMESON@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.TimesOn); }},
+    {"@SECURITY@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.SecurityLevel); }},
+    {"@UPBYTES@",
+     [](Door& d) {
+       return NumberTextDouble(d.state.Call.Caller.BytesUploaded);
+     }},
+    {"@UPFILES@",
+     [](Door& d) { return NumberText(d.state.Call.Caller.UploadCount); }},
+    {"@USER@", [](Door& d) { return d.state.Call.Caller.UserName; }},
+    {"@BOARDNAME@", [](Door& d) { return d.state.BoardName; }},
+    {"@NODE@",
+     [](Door& d) {
+       return NumberText(static_cast<float>(d.state.Call.NodeNumber));
+     }},
+    {"@SYSDATE@", [](Door& d) { return d.clock_.Now().DateText(); }},
+    {"@SYSTIME@",
+     [](Door& d) { return d.clock_.Now().TimeText().substr(0, 5); }},
+    {"@BEEP@",
+     [](Door& d) {
+       d.Beep();
+       return std::string();
+     }},
+    {"@CLS@",
+     [](Door& d) {
+       d.ClearScreen();
+       return std::string();
+     }},
+    {"@MORE@",
+     [](Door& d) {
+       d.DoorCommand("MORE");
+       return std::string();
+     }},
+    {"@WAIT@",
+     [](Door& d) {
+       d.DoorCommand("PRES");
+       return std::string();
+     }},
+};
+
 std::string Door::ExpandMacro(const std::string& token) {
-  const CallerRecord& c = state.Caller;
-  auto number = [](double v) { return NumberTextDouble(v); };
-  auto single = [](float v) { return NumberText(v); };
-  if (token == "@BYTESLEFT@") return number(c.BytesLeft);
-  if (token == "@BYTELIMIT@") return number(c.ByteLimit);
-  if (token == "@CITY@") return PadRight(c.CallerCity, 24);
-  if (token == "@DATAPHONE@") return PadRight(c.DataPhone, 13);
-  if (token == "@DLBYTES@") return number(c.BytesDownloaded);
-  if (token == "@DLFILES@") return single(c.DownloadCount);
-  if (token == "@EXPDATE@") return PadRight(c.ExpirationDate, 20);
-  if (token == "@FIRST@") {
-    state.CommandWord = "NAME";
-    state.CommandArg = c.FirstName;
-    DoorCommand();
-    return state.CommandResult;
-  }
-  if (token == "@FIRSTU@") return c.FirstName;
-  if (token == "@HOMEPHONE@") return PadRight(c.HomePhone, 13);
-  if (token == "@KBLEFT@")
-    return number(
-        static_cast<double>(static_cast<long long>(c.BytesLeft / 1024)));
-  if (token == "@LASTDATEON@") return PadRight(c.LastDateOn, 20);
-  if (token == "@LASTTIMEON@") return PadRight(c.LastTimeOn, 5);
-  if (token == "@MINLEFT@" || token == "@TIMELEFT@")
-    return single(static_cast<float>(MinutesUntilEnd()));
-  if (token == "@NUMTIMESON@") return single(c.TimesOn);
-  if (token == "@SECURITY@") return single(c.SecurityLevel);
-  if (token == "@UPBYTES@") return number(c.BytesUploaded);
-  if (token == "@UPFILES@") return single(c.UploadCount);
-  if (token == "@USER@") return state.UserName;
-  if (token == "@BOARDNAME@") return state.BoardName;
-  if (token == "@NODE@") return single(static_cast<float>(state.NodeNumber));
-  if (token == "@SYSDATE@") return clock_.Now().DateText();
-  if (token == "@SYSTIME@") return clock_.Now().TimeText().substr(0, 5);
-  if (token == "@BEEP@") {
-    Beep();
-    return "";
-  }
-  if (token == "@CLS@") {
-    ClearScreen();
-    return "";
-  }
-  if (token == "@MORE@" || token == "@WAIT@") {
-    state.CommandWord = token == "@MORE@" ? "MORE" : "PRES";
-    DoorCommand();
-    return "";
-  }
+  for (const Macro& macro : kMacros)
+    if (token == macro.token) return macro.expand(*this);
   return "";
 }
 
@@ -167,56 +217,64 @@ std::string Door::VisibleText(const std::string& text) {
 }
 
 void Door::BlankLines(int count) {
-  if (state.LineCount > 23) state.LineCount = 0;
+  if (line_count_ > 23) line_count_ = 0;
   for (int i = 0; i < count; ++i) {
-    LocalPrint("", 1);
+    screen_.Print("", true);
     SendRemote("\r\n");
   }
-  state.LineCount += count;
+  line_count_ += count;
 }
 
 void Door::Beep() {
-  if (state.LocalSound == -1) console_.Bell();
+  if (state.Call.LocalSound == -1) console_.Bell();
   SendRemote("\a");
+}
+
+void Door::ClearScreen() {
+  line_count_ = 0;
+  ColourChange(foreground_, background_);
+  screen_.Clear();
+  if (Remote()) SendRemote("\f");
+  DrawStatusLine();
+}
+
+void Door::MoveCursor(int& row, int& column) {
+  if (state.Call.AnsiEnabled != 1) return;
+  std::string sequence =
+      "\x1b[" + DecimalText(row) + ";" + DecimalText(column) + "f";
+  if (row > 23) row = 23;
+  if (column > 80) column = 80;
+  screen_.Locate(row, column);
+  if (Remote()) SendRemote(sequence);
+}
+
+void Door::BackspaceToColumn(int column) {
+  int repeat = screen_.Column() - column;
+  for (int i = 0; i < repeat; ++i) {
+    screen_.EraseChar();
+    if (Remote()) SendRemote("\b \b");
+  }
+}
+
+void Door::DrawStatusLine() {
+  DrawStatusRows(StatusLineRows(state, clock_.Now().TimeText().substr(0, 5)),
+                 screen_.page(), screen_.Row() - 1, screen_.Column() - 1);
 }
 
 void Door::SendRemote(const std::string& text) {
   if (!Remote()) return;
   if (!CarrierPresent()) CarrierLossExit();
   state.CallAborted = 0;
-  if (line_ == nullptr || text.empty()) return;
-  if (!QueueRemote(text)) CarrierLossExit();
-}
-
-bool Door::QueueRemote(const std::string& text) {
-  // A text longer than the transmit ring goes in pieces, each waiting for
-  // room; the carrier, the hang-up signal and the line's own limit on a
-  // caller who stopped reading end a wait on a line that never drains.
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t piece = std::min<size_t>(text.size() - at, serial::kRingSize);
-    while (line_->QueuedCount() + static_cast<int>(piece) > serial::kRingSize) {
-      // A full ring is sent first; only a line that takes no more now is
-      // waited for.
-      line_->Flush();
-      if (line_->QueuedCount() + static_cast<int>(piece) <= serial::kRingSize)
-        break;
-      WaitBriefly(20, false);
-      if (!CarrierPresent()) return false;
-    }
-    if (line_->Send(std::string_view(text).substr(at, piece)) != 0)
-      return false;
-    at += piece;
-  }
-  return true;
+  if (!line_.attached() || text.empty()) return;
+  if (!line_.Send(text, [this] { CheckTerminalLost(); })) CarrierLossExit();
 }
 
 void Door::CarrierLossExit() {
-  LocalColour(12, 0);
-  LocalPrint("", 1);
-  LocalPrint("Carrier Dropped...", 1);
+  screen_.Colour(12, 0);
+  screen_.Print("", true);
+  screen_.Print("Carrier Dropped...", true);
   state.CallAborted = 1;
-  state.ConnectSpeed = 1;
+  state.Call.ConnectSpeed = 1;
   LeaveDoor();
 }
 

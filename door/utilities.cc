@@ -1,5 +1,5 @@
 // Small services for the game: random numbers mixed with the clock, ANSI
-// music, interruptible listings and a string cutter.
+// music and interruptible listings.
 #include <algorithm>
 #include <cmath>
 
@@ -34,11 +34,11 @@ int64_t Door::RandomNumber(double low, double high) {
 }
 
 void Door::PlayMusic(const std::string& notes, int enable) {
-  if (state.AnsiEnabled == 0 || notes.empty() || enable == 0) return;
+  if (state.Call.AnsiEnabled == 0 || notes.empty() || enable == 0) return;
   std::string sequence = "\x1b[" + notes + "\x0e";
-  state.LocalEchoOff = 1;
+  local_echo_off_ = true;
   PrintText(sequence, 0, 0, -5);
-  state.LocalEchoOff = 0;
+  local_echo_off_ = false;
   // The console has no speaker of its own to play the notes on; they
   // reach the caller's terminal only.
 }
@@ -52,20 +52,12 @@ void Door::ShowTextLines(const std::vector<std::string>& lines, int centre,
       ApplyCentring(line);
     }
     SendText(line);
-    std::string key = PollLocalKey();
+    std::string key = console_.PollKey();
     if (key.empty()) key = RemoteKey();
     if (state.NonStop == 0 && (key == " " || key == "\x0b" || key == "\x18"))
       return;
     BlankLines(1);
   }
-}
-
-std::string Door::CutText(const std::string& text, int from, int to) {
-  std::string result;
-  if (from > 1)
-    result = text.substr(0, std::min<size_t>(from - 1, text.size()));
-  if (to < static_cast<int>(text.size()) && to >= 0) result += text.substr(to);
-  return result;
 }
 
 }  // namespace morv::door

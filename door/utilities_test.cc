@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "door/door_command.h"
 #include "tests/support/test_door.h"
 
 namespace morv::door {
@@ -11,7 +12,7 @@ namespace {
 
 TEST(RandomNumber, StaysBelowHighAndReachesEveryValue) {
   TestDoor t;
-  t.door.SeedRandom(7);
+  t.SeedRandom(7);
   std::set<int> seen;
   for (int i = 0; i < 600; ++i) {
     int n = t.door.RandomNumber(1, 7);
@@ -28,7 +29,7 @@ TEST(RandomNumber, StaysBelowHighAndReachesEveryValue) {
 // draw is exactly 0).
 TEST(RandomNumber, RealBoundsWideSpansAndLowAboveHigh) {
   TestDoor t;
-  t.door.SeedRandom(3);
+  t.SeedRandom(3);
   std::set<int64_t> halves, reversed;
   int64_t widest = 0;
   for (int i = 0; i < 2000; ++i) {
@@ -49,7 +50,7 @@ TEST(RandomNumber, RealBoundsWideSpansAndLowAboveHigh) {
 
 TEST(RandomNumber, DrawsWithinOneClockTickDiffer) {
   TestDoor t;
-  t.door.SeedRandom(1);
+  t.SeedRandom(1);
   std::set<int> seen;
   for (int i = 0; i < 20; ++i) seen.insert(t.door.RandomNumber(0, 1000000));
   EXPECT_GT(seen.size(), 15u);
@@ -61,7 +62,7 @@ TEST(PlayMusic, GoesToAnAnsiCallerOnly) {
   t.door.PlayMusic("L8AAB", 1);
   EXPECT_EQ("", t.line.sent);
 
-  t.door.state.AnsiEnabled = 1;
+  t.door.state.Call.AnsiEnabled = 1;
   t.door.PlayMusic("L8AAB", 0);
   t.door.PlayMusic("", 1);
   EXPECT_EQ("", t.line.sent);
@@ -69,7 +70,8 @@ TEST(PlayMusic, GoesToAnAnsiCallerOnly) {
   t.door.PlayMusic("L8AAB", 1);
   EXPECT_EQ("\x1b[L8AAB\x0e", t.line.sent);
   EXPECT_EQ("", t.Row(1)) << "the console shows nothing";
-  EXPECT_EQ(0, t.door.state.LocalEchoOff);
+  t.door.PrintText("after", 0, 0, 7);
+  EXPECT_EQ("after", t.Row(1)) << "later texts reach the console again";
 }
 
 TEST(ShowTextLines, CentresAndStopsOnABlank) {
@@ -84,7 +86,7 @@ TEST(ShowTextLines, CentresAndStopsOnABlank) {
   s.door.ShowTextLines(lines, 0, 3);
   EXPECT_EQ("first", s.Row(1));
   EXPECT_EQ("", s.Row(2));
-  EXPECT_EQ(1, s.door.CursorRow()) << "no line end after the stopped line";
+  EXPECT_EQ(1, s.CursorRow()) << "no line end after the stopped line";
 
   TestDoor n;
   n.door.state.NonStop = 1;
@@ -94,10 +96,10 @@ TEST(ShowTextLines, CentresAndStopsOnABlank) {
 }
 
 TEST(CutText, RemovesARange) {
-  EXPECT_EQ("ADEF", Door::CutText("ABCDEF", 2, 3));
-  EXPECT_EQ("", Door::CutText("ABCDEF", 1, 6));
-  EXPECT_EQ("ABCDEF", Door::CutText("ABCDEF", 7, 9));
-  EXPECT_EQ("F", Door::CutText("ABCDEF", 0, 5));
+  EXPECT_EQ("ADEF", CutText("ABCDEF", 2, 3));
+  EXPECT_EQ("", CutText("ABCDEF", 1, 6));
+  EXPECT_EQ("ABCDEF", CutText("ABCDEF", 7, 9));
+  EXPECT_EQ("F", CutText("ABCDEF", 0, 5));
 }
 
 }  // namespace

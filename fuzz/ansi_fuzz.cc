@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "door/serial/window.h"
+#include "door/window/window.h"
 #include "platform/video_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   morv::platform::VideoPage page;
-  morv::serial::WindowLayer windows(page);
+  morv::window::WindowLayer windows(page);
   windows.Define(1, 0, 1, 1, 23, 80);
   windows.Define(2, 0, 24, 1, 25, 80);
   windows.SetAnsiWriter(1);

@@ -55,19 +55,20 @@ void PlayRemoteCall(bool telnet, std::string_view bytes) {
 
   morv::door::TestDoor t;
   morv::door::DoorState& s = t.door.state;
-  s.ConnectSpeed = 2400;
-  s.AnsiEnabled = 1;
-  s.CommPort = 1;
-  s.LineKind = "SOCKET";
-  s.LineHandle = fds[1];
+  s.Call.ConnectSpeed = 2400;
+  s.Call.AnsiEnabled = 1;
+  s.Call.CommPort = 1;
+  s.Call.LineKind = "SOCKET";
+  s.Call.LineHandle = fds[1];
   s.TelnetFilter = telnet ? 1 : 0;
   s.NonStop = 1;
   try {
-    t.door.OpenCallerLine();
+    t.OpenCallerLine();
     // A hang-up must end the call long before every reply has been read.
     for (int reply = 0; reply <= static_cast<int>(bytes.size()) + 1; ++reply) {
-      t.door.InputLine("? ", 0, 70, 7);
-      if (s.Reply.size() > 70) std::abort();
+      std::string answer =
+          t.door.InputLine("? ", 7, morv::door::InputMode().MaxLength(70));
+      if (answer.size() > 70) std::abort();
     }
     std::abort();
   } catch (const morv::door::ProgramEnd&) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.door.state.NonStop = 1;  // no More prompts waiting for keys
   try {
     t.door.PrintText(text, 0, 1, 7);
-    (void)t.door.VisibleText(text);
+    (void)t.VisibleText(text);
   } catch (const morv::door::ProgramEnd&) {
     // a macro may end the call; that is a normal end
   } catch (const morv::door::RunError&) {

@@ -64,9 +64,8 @@ void AssaultBase(Game& game) {
   game.door.MoveCursor(18, 2);
   Say(game, "3. South-West Corner        4. South-East Corner", 13);
   game.door.MoveCursor(19, 2);
-  game.door.InputLine("Which base do you attack", 0,
-                      game.door.state.OneKeyInput, 12);
-  double answer = LeadingNumber(game.door.state.Reply);
+  double answer = LeadingNumber(game.door.InputLine(
+      "Which base do you attack", 12, door::InputMode().OneKey()));
   int base = 0;
   for (int b = 1; b <= 4; ++b)
     if (answer == b) base = b;

@@ -30,7 +30,7 @@ class AssaultTest : public GameTest {
     ann.Commandos = 50;
     PutPlayer(1, ann);
     LogIn("ANN");  // player 1, in city 2, which holds its post
-    t_.door.state.AnsiEnabled = 1;
+    t_.door.state.Call.AnsiEnabled = 1;
     t_.door.state.RaiseOnCarrierLoss = 1;
     ResetSearchMap(game_);
     BuildMapRows(game_);

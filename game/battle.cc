@@ -40,8 +40,7 @@ void SetPlatoon(Game& game) {
   else
     Say(game, "You currently do NOT have a Platoon strength designated.", 13);
   game.door.MoveCursor(18, 2);
-  AskYesNo(game, "Do you wish to modify your setting?");
-  if (game.door.state.Reply != "Y") return;
+  if (!AskYesNo(game, "Do you wish to modify your setting?")) return;
   ClearMessageArea(game);
   s.PlatoonTroops = TypedAmount(
       AskLine(game, "Enter the new default troop strength: ", 0, 11));

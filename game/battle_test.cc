@@ -17,7 +17,7 @@ class BattleTest : public GameTest {
  protected:
   void SetUp() override {
     LogIn("ANN");
-    t_.door.state.AnsiEnabled = 1;
+    t_.door.state.Call.AnsiEnabled = 1;
     t_.door.state.RaiseOnCarrierLoss = 1;  // a call that ends throws RunError
   }
   GameState& s() { return game_.state; }
@@ -86,7 +86,7 @@ TEST_F(BattleTest, WonHuntBattleSettlementTable) {
     s().Player.Troops = c.home_troops;
     s().Player.Commandos = c.home_commandos;
     int64_t left = c.troops - c.troops_lost;
-    ASSERT_TRUE(SeedFor(t_.door, [&](door::Door& d) {
+    ASSERT_TRUE(SeedFor(t_, [&](door::Door& d) {
       return d.RandomNumber(1, 5) == c.d &&
              d.RandomNumber(1, double(left)) == c.p;
     })) << c.name;
@@ -124,8 +124,8 @@ TEST_F(BattleTest, TieWithDivisorOneKillsEveryForceForEverySize) {
       s().AttackStrength = troops + 5 * commandos;
       s().DefenderTroops = s().AttackStrength;
       s().BattleResult = 1;
-      ASSERT_TRUE(SeedFor(
-          t_.door, [](door::Door& d) { return d.RandomNumber(1, 5) == 1; }));
+      ASSERT_TRUE(
+          SeedFor(t_, [](door::Door& d) { return d.RandomNumber(1, 5) == 1; }));
       SettleHuntBattle(game_);
       ASSERT_EQ(0, s().TroopsSent) << troops << " " << commandos;
       ASSERT_EQ(0, s().CommandosSent) << troops << " " << commandos;

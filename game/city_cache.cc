@@ -135,7 +135,7 @@ void CacheMenu(Game& game) {
   bool message_left = CacheMenuChoices(game);
   // The game screen is drawn again over the cleared screen; a message
   // that did not wait for a key is read first.
-  if (message_left && game.door.state.AnsiEnabled != 0) WaitForKey(game);
+  if (message_left && game.door.state.Call.AnsiEnabled != 0) WaitForKey(game);
   RedrawScreen(game);
 }
 

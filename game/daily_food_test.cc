@@ -27,11 +27,10 @@ class DailyFoodTest : public GameTest {
   // afterwards.
   int Visit(const std::string& user, int day, int hour) {
     t_.clock.Set(2027, 1, day, hour, 0, 0);
-    t_.door.state.CallStartDay = t_.clock.Now().day_number;  // a new call
-    t_.door.state.CallEndMinute = hour * 60 + 500;
+    t_.StartCall(hour * 60 + 500);  // a new call
     t_.door.ClearScreen();
     Game game(t_.door);
-    t_.door.state.UserName = user;
+    t_.door.state.Call.Caller.UserName = user;
     LoadCityList(game);
     LoginPlayer(game);
     DailyFood(game);

@@ -23,16 +23,16 @@ void ClearMessageArea(Game& game);
 // keyboard limit and time checks.
 void WaitForKey(Game& game);
 
-// A one-key question answered Y or anything else; Enter means Y. The
-// answer is left in the door's Reply, upper-cased.
-void AskYesNo(Game& game, const std::string& question);
+// A one-key question answered Y or anything else; Enter means Y. True for
+// a yes.
+bool AskYesNo(Game& game, const std::string& question);
 
-// One key, upper-cased, without Enter and not echoed; the input switches
-// are restored afterwards. Returns the key trimmed ("" for Enter).
+// One key, upper-cased, without Enter and not echoed. Returns the key
+// trimmed ("" for Enter).
 std::string AskKey(Game& game, const std::string& prompt, int colour);
 
-// A line read with InputLine, the input switches as they were; returns the
-// reply. `max_length` 0 reads a line of any length.
+// A line read with InputLine; returns the reply. `max_length` 0 reads a
+// line of any length, door::kOneKey one key.
 std::string AskLine(Game& game, const std::string& prompt, int max_length,
                     int colour);
 
@@ -41,9 +41,6 @@ void Say(Game& game, const std::string& text, int colour);
 // The same without the line end.
 void SayInline(Game& game, const std::string& text, int colour);
 
-// Runs a door command ("PRES", "rtrim", ...) and returns its result.
-std::string RunDoorCommand(Game& game, const std::string& word,
-                           const std::string& arg = "");
 // The press-any-key prompt of the door.
 void PressAnyKey(Game& game);
 

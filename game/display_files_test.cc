@@ -162,7 +162,7 @@ class ShownFileTest : public testing::Test {
  protected:
   void Show(const std::string& name) {
     test::ScopedDir::Write(name, DataFile(name));
-    t_.door.state.AnsiEnabled = 1;
+    t_.door.state.Call.AnsiEnabled = 1;
     t_.door.state.NonStop = 1;
     t_.door.ShowFile(std::string(name), 0, 0, 0);
   }
@@ -193,7 +193,7 @@ TEST_F(ShownFileTest, AnyLineEndCountsAndCtrlZEndsTheDisplay) {
   EXPECT_EQ("three", t_.Row(3));
   EXPECT_EQ("four", t_.Row(4));
   EXPECT_EQ("", t_.Row(5));
-  EXPECT_EQ(5, t_.door.CursorRow());
+  EXPECT_EQ(5, t_.CursorRow());
 }
 
 TEST_F(ShownFileTest, FrameLeavesFreeWhatTheGameWrites) {
@@ -223,7 +223,7 @@ TEST_F(ShownFileTest, FrameLeavesFreeWhatTheGameWrites) {
     for (char symbol : std::string("X?.CB"))
       EXPECT_NE(std::string::npos, legend.find(symbol))
           << name << ": legend lacks " << symbol;
-    EXPECT_LE(t_.door.CursorRow(), 23) << name;
+    EXPECT_LE(t_.CursorRow(), 23) << name;
   }
 }
 

@@ -66,7 +66,6 @@ void MessengerEvent(Game& game) {
 
 void HqArrival(Game& game) {
   door::Door& door = game.door;
-  door::DoorState& d = door.state;
   GameState& s = game.state;
   ClearMessageArea(game);
   Say(game,
@@ -78,11 +77,8 @@ void HqArrival(Game& game) {
           NumberText(static_cast<float>(s.Player.HqForces)) +
           " Invader forces here.",
       14);
-  int upper = d.UpperCaseInput;
-  d.UpperCaseInput = 1;
-  door.InputLine("Should we attack?", 0, 0, 14);
-  d.UpperCaseInput = upper;
-  if (d.Reply != "Y") return;
+  if (door.InputLine("Should we attack?", 14, door::InputMode().Upper()) != "Y")
+    return;
 
   const int64_t strength = static_cast<int64_t>(s.Player.Troops) +
                            5 * static_cast<int64_t>(s.Player.Commandos);
@@ -163,13 +159,13 @@ void GameWonAnnouncement(Game& game) {
 
 void PlayerKilled(Game& game) {
   GameState& s = game.state;
-  if (game.door.state.AnsiEnabled != 0)
+  if (game.door.state.Call.AnsiEnabled != 0)
     ShowGameFile(game, "dead", AnsiVariant::kYes, Paging::kOff, KeyAtEnd::kYes);
   game.door.PlayMusic(
       "<<<E E L10E L4E N20 L10N19 L4N19 L10N17 L4N17 L10N16 L4N17>>>",
       s.MusicOn);
   game.door.ClearScreen();
-  AppendNews(RunDoorCommand(game, "rtrim", s.Player.Name) +
+  AppendNews(game.door.DoorCommand("rtrim", s.Player.Name) +
              " has blown it and been killed!");
   static constexpr const char* kLines[] = {
       "Sorry, but you seem to have lost all your forces...",

@@ -40,7 +40,7 @@ class EndgameTest : public GameTest {
   // The draws of a door seeded as this one.
   static std::pair<int, int> Draws(uint64_t seed) {
     door::TestDoor other;
-    other.door.SeedRandom(seed);
+    other.SeedRandom(seed);
     int city = other.door.RandomNumber(1, 35);
     int forces = other.door.RandomNumber(1000, 2000);
     return {city, forces};
@@ -55,7 +55,7 @@ class EndgameTest : public GameTest {
 };
 
 TEST_F(EndgameTest, MessengerDrawsTheCityThenTheForcesAndSavesThem) {
-  t_.door.SeedRandom(77);
+  t_.SeedRandom(77);
   auto [city, forces] = Draws(77);
   MessengerEvent(game_);
   EXPECT_EQ(city, game_.state.Player.HqCity);
@@ -79,7 +79,7 @@ TEST_F(EndgameTest, MessengerComesAfterTwentyCountedCitiesAndLeadsIntoTheHq) {
   // A seed whose city is the one the player stands in.
   uint64_t seed = 1;
   while (Draws(seed).first != 5) ++seed;
-  t_.door.SeedRandom(seed);
+  t_.SeedRandom(seed);
   game_.state.ControlledCities = 20;
   t_.MakeRemote(0);
   t_.console.Type("N\rqy");
@@ -123,7 +123,7 @@ TEST_F(EndgameTest, RefusedAttackIsAskedAgainEveryPass) {
 
 TEST_F(EndgameTest, ClearsTheMessageAreaFirst) {
   Army(100, 100, 1500);
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   t_.door.MoveCursor(3, 40);
   t_.console.Type("N\r");
   HqArrival(game_);
@@ -172,7 +172,7 @@ TEST_F(EndgameTest, TieWinsTheGameForEverybody) {
   const std::string players = ReadText(kPlayerFile);
   door::TestDoor later;
   Game next(later.door);
-  later.door.state.UserName = "BOB";
+  later.door.state.Call.Caller.UserName = "BOB";
   later.MakeRemote(0);
   later.console.TypeAfterWait("k");
   EXPECT_THROW(LoginPlayer(next), door::ProgramEnd);
@@ -192,9 +192,9 @@ TEST_F(EndgameTest, RecordsOneAndTwoAreKeptOnceTheGameIsWon) {
   // FIRST (slot 1) and SECOND (slot 2) are still playing when ANN wins.
   door::TestDoor t1, t2;
   Game first(t1.door), second(t2.door);
-  t1.door.state.UserName = "FIRST";
+  t1.door.state.Call.Caller.UserName = "FIRST";
   LoginPlayer(first);
-  t2.door.state.UserName = "SECOND";
+  t2.door.state.Call.Caller.UserName = "SECOND";
   LoginPlayer(second);
   Army(2000, 100, 1000);
   ASSERT_TRUE(RecordVictory(game_));

@@ -63,7 +63,7 @@ constexpr std::array<const char*, 16> kHelpLines = {
 
 void RedrawScreen(Game& game) {
   door::DoorState& d = game.door.state;
-  if (d.AnsiEnabled == 0) return;
+  if (d.Call.AnsiEnabled == 0) return;
   d.NonStop = 1;
   ShowGameFile(game, "morv", AnsiVariant::kYes, Paging::kOff, KeyAtEnd::kNo);
   DrawStatusPanel(game);
@@ -72,7 +72,7 @@ void RedrawScreen(Game& game) {
 }
 
 void DrawStatusPanel(Game& game) {
-  if (game.door.state.AnsiEnabled == 0) return;
+  if (game.door.state.Call.AnsiEnabled == 0) return;
   const GameState& s = game.state;
   for (int row = 10; row <= 14; ++row)
     PrintAt(game, row, kFigureColumn, std::string(kFigureWidth, ' '), 14);
@@ -99,8 +99,8 @@ void ViewUsMaps(Game& game) {
   door.ClearScreen();
   Say(game, "1. Western Map", 13);
   Say(game, "2. Eastern Map", 13);
-  door.InputLine("Which do you wish to see", 0, door.state.OneKeyInput, 12);
-  const double choice = LeadingNumber(door.state.Reply);
+  const double choice = LeadingNumber(door.InputLine(
+      "Which do you wish to see", 12, door::InputMode().OneKey()));
   if (choice == 1)
     ShowGameFile(game, "west", AnsiVariant::kYes, Paging::kOff, KeyAtEnd::kYes);
   else if (choice == 2)
@@ -112,8 +112,8 @@ void ShowScoreboard(Game& game) {
   GameState& s = game.state;
   door.ClearScreen();
   ScoreUpdate update =
-      UpdateTopScores(kScoreFile, door.state.UserName, s.ComputedScore,
-                      door.clock().Now().DateText());
+      UpdateTopScores(kScoreFile, door.state.Call.Caller.UserName,
+                      s.ComputedScore, door.clock().Now().DateText());
   // The bulletin is made whole in memory and put in place at once, so the
   // BBS never shows it half written.
   platform::IoResult bulletin =

@@ -20,7 +20,7 @@ class GameScreenTest : public GameTest {
  protected:
   GameScreenTest() {
     LogIn("ANN");  // slot 1, in city 2, Portland
-    t_.door.state.AnsiEnabled = 1;
+    t_.door.state.Call.AnsiEnabled = 1;
   }
   std::string TextAt(int row, int column, int length) {
     return PadRight(t_.Row(row), 80).substr(column - 1, length);
@@ -77,7 +77,7 @@ TEST_F(GameScreenTest, RedrawnPanelLeavesNothingOfTheOldFigures) {
 }
 
 TEST_F(GameScreenTest, NothingWithoutAnsi) {
-  t_.door.state.AnsiEnabled = 0;
+  t_.door.state.Call.AnsiEnabled = 0;
   test::ScopedDir::CopyDataFile("morv");
   RedrawScreen(game_);
   DrawStatusPanel(game_);

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST_F(GameTest, NewPlayersTakeTheFirstFreeSlots) {
-  t_.door.state.UserName = "ANN";
+  t_.door.state.Call.Caller.UserName = "ANN";
   LoginPlayer(game_);
   EXPECT_EQ(1, game_.state.PlayerNumber);
   EXPECT_EQ(PadRight("ANN", 35), GetPlayer(1).Name);
@@ -33,7 +33,7 @@ TEST_F(GameTest, NewPlayersTakeTheFirstFreeSlots) {
   EXPECT_EQ("", t_.Row(1)) << "no greeting for a new player";
 
   Game second(t_.door);
-  t_.door.state.UserName = "BOB";
+  t_.door.state.Call.Caller.UserName = "BOB";
   LoginPlayer(second);
   EXPECT_EQ(2, second.state.PlayerNumber);
 }
@@ -43,7 +43,7 @@ TEST_F(GameTest, ReturningPlayerIsWelcomedUnlessAnEarlierSlotIsFree) {
   Name(7, "ANN");
   Name(1, "BOB");
   Name(2, "CAROL");
-  t_.door.state.UserName = "ANN";
+  t_.door.state.Call.Caller.UserName = "ANN";
   LoginPlayer(game_);
   EXPECT_EQ(3, game_.state.PlayerNumber) << "the freed slot 3 comes first";
   EXPECT_EQ(PadRight("ANN", 35), GetPlayer(7).Name);
@@ -57,7 +57,7 @@ TEST_F(GameTest, ReturningPlayerIsWelcomedUnlessAnEarlierSlotIsFree) {
 
 TEST_F(GameTest, LongNameIsFoundAgain) {
   std::string long_name(40, 'L');
-  t_.door.state.UserName = long_name;
+  t_.door.state.Call.Caller.UserName = long_name;
   LoginPlayer(game_);
   EXPECT_EQ(std::string(35, 'L'), GetPlayer(1).Name);
   Game again(t_.door);
@@ -68,7 +68,7 @@ TEST_F(GameTest, LongNameIsFoundAgain) {
 
 TEST_F(GameTest, NameInOtherCaseIsTheSamePlayer) {
   Name(1, "Captain Zap");
-  t_.door.state.UserName = "CAPTAIN ZAP";
+  t_.door.state.Call.Caller.UserName = "CAPTAIN ZAP";
   LoginPlayer(game_);
   EXPECT_EQ(1, game_.state.PlayerNumber);
   EXPECT_EQ("Welcome back!", t_.Row(1));
@@ -77,7 +77,7 @@ TEST_F(GameTest, NameInOtherCaseIsTheSamePlayer) {
 TEST_F(GameTest, FullRosterWritesNothing) {
   for (int n = 1; n <= kPlayerCount; ++n) Name(n, "P" + std::to_string(n));
   std::string before = ReadText(kPlayerFile);
-  t_.door.state.UserName = "LATE";
+  t_.door.state.Call.Caller.UserName = "LATE";
   EXPECT_THROW(LoginPlayer(game_), door::ProgramEnd);
   EXPECT_EQ("Sorry, all 50 spots are filled...let the SysOp know!", t_.Row(1));
   EXPECT_EQ(before, ReadText(kPlayerFile));
@@ -87,7 +87,7 @@ TEST_F(GameTest, WonGameIsAnnouncedAndNothingWritten) {
   Name(1, "over");
   Name(2, "WINNER");
   std::string before = ReadText(kPlayerFile);
-  t_.door.state.UserName = "ANN";
+  t_.door.state.Call.Caller.UserName = "ANN";
   t_.console.TypeAfterWait("k");
   EXPECT_THROW(LoginPlayer(game_), door::ProgramEnd);
   EXPECT_EQ(before, ReadText(kPlayerFile));
@@ -148,7 +148,7 @@ TEST_F(GameTest, SavesKeepWhatAnotherNodeChanged) {
   LogIn("ANN");
   door::TestDoor other;
   Game b(other.door);
-  other.door.state.UserName = "BOB";
+  other.door.state.Call.Caller.UserName = "BOB";
   LoadCityList(b);
   LoginPlayer(b);
   LoadCurrentCity(b);
@@ -226,27 +226,28 @@ TEST_F(GameTest, ShortOrMissingFilesAreNamed) {
 TEST_F(GameTest, AskYesNoTakesEnterAsYes) {
   struct {
     const char* key;
-    const char* reply;
+    bool yes;
     const char* shown;
-  } cases[] = {{"\r", "Y", " Yes"},
-               {"y", "Y", " Yes"},
-               {"n", "N", " No"},
-               {"N", "N", " No"},
-               {"z", "Z", " No"}};
+  } cases[] = {{"\r", true, " Yes"},
+               {"y", true, " Yes"},
+               {"n", false, " No"},
+               {"N", false, " No"},
+               {"z", false, " No"}};
   for (const auto& c : cases) {
     door::TestDoor t;
     Game game(t.door);
     t.console.Type(c.key);
-    AskYesNo(game, "Quit?");
-    EXPECT_EQ(c.reply, t.door.state.Reply) << c.key;
+    EXPECT_EQ(c.yes, AskYesNo(game, "Quit?")) << c.key;
     EXPECT_EQ(std::string("Quit? [Y/n]") + c.shown, t.Row(1)) << c.key;
-    EXPECT_EQ(0, t.door.state.EchoOff);
-    EXPECT_EQ(0, t.door.state.UpperCaseInput);
+    // The next prompt reads as its own mode says: echoed, as typed.
+    t.console.Type("ab\r");
+    EXPECT_EQ("ab", AskLine(game, "Name?", 0, 7)) << c.key;
+    EXPECT_EQ("Name?ab", t.Row(2)) << c.key;
   }
 }
 
 TEST_F(GameTest, MessageAreaOnlyWithAnsi) {
-  t_.door.state.AnsiEnabled = 0;
+  t_.door.state.Call.AnsiEnabled = 0;
   t_.door.PrintText("before", 0, 0, 7);
   ClearMessageArea(game_);
   t_.console.TypeAfterWait("k");
@@ -254,15 +255,15 @@ TEST_F(GameTest, MessageAreaOnlyWithAnsi) {
   EXPECT_EQ("before             Hit any <KEY> to continue...", t_.Row(1));
   EXPECT_EQ(0u, t_.console.pending_keys());
 
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   ClearMessageArea(game_);
-  EXPECT_EQ(17, t_.door.CursorRow());
-  EXPECT_EQ(2, t_.door.CursorColumn());
+  EXPECT_EQ(17, t_.CursorRow());
+  EXPECT_EQ(2, t_.CursorColumn());
   EXPECT_EQ(0x01, t_.Attr(18, 40));
 }
 
 TEST_F(GameTest, CommandLoopDefaultsAndQuit) {
-  t_.door.state.UserName = "ANN";
+  t_.door.state.Call.Caller.UserName = "ANN";
   LoadCityList(game_);
   LoginPlayer(game_);
   LoadCurrentCity(game_);
@@ -290,7 +291,7 @@ TEST_F(GameTest, CommandLoopDefaultsAndQuit) {
 }
 
 TEST_F(GameTest, KeyboardTimeOutSavesThePlayer) {
-  t_.door.state.UserName = "ANN";
+  t_.door.state.Call.Caller.UserName = "ANN";
   t_.door.state.RaiseOnCarrierLoss = 1;
   LoadCityList(game_);
   LoginPlayer(game_);
@@ -311,7 +312,7 @@ TEST_F(GameTest, NoFoodEndsTheVisit) {
   p.Name = PadRight("ANN", 35);
   p.Food = 0;
   PutPlayer(1, p);
-  t_.door.state.UserName = "ANN";
+  t_.door.state.Call.Caller.UserName = "ANN";
   LoadCityList(game_);
   LoginPlayer(game_);
   LoadCurrentCity(game_);
@@ -325,7 +326,7 @@ TEST_F(GameTest, KilledPlayerIsKilledAgain) {
   p.Name = PadRight("ANN", 35);
   p.Troops = -1;
   PutPlayer(1, p);
-  t_.door.state.UserName = "ANN";
+  t_.door.state.Call.Caller.UserName = "ANN";
   LoadCityList(game_);
   LoginPlayer(game_);
   LoadCurrentCity(game_);
@@ -342,12 +343,12 @@ TEST_F(GameTest, KilledPlayerIsKilledAgain) {
 TEST_F(GameTest, StarToggleAndM) {
   test::ScopedDir::CopyDataFile("MORVG");
   Dispatch(game_, "*");
-  EXPECT_EQ(1, t_.door.state.AnsiEnabled);
+  EXPECT_EQ(1, t_.door.state.Call.AnsiEnabled);
   Dispatch(game_, "*");
-  EXPECT_EQ(0, t_.door.state.AnsiEnabled);
-  t_.door.state.AnsiEnabled = 2;
+  EXPECT_EQ(0, t_.door.state.Call.AnsiEnabled);
+  t_.door.state.Call.AnsiEnabled = 2;
   Dispatch(game_, "*");
-  EXPECT_EQ(1, t_.door.state.AnsiEnabled);
+  EXPECT_EQ(1, t_.door.state.Call.AnsiEnabled);
   // The redraw shows the frame and nothing else.
   EXPECT_EQ(std::string::npos, t_.Row(1).find("not found")) << t_.Row(1);
   EXPECT_EQ(std::string(76, ' '), t_.Row(18).substr(1, 76));

@@ -62,9 +62,9 @@ void TroopReport(Game& game) {
       "the military information it contains.  Otherwise it will self-destruct.",
       14);
   game.door.MoveCursor(20, 2);
-  game.door.InputLine("Which button do you press (1, 2, or 3)?", 0,
-                      game.door.state.OneKeyInput, 12);
-  double answer = LeadingNumber(game.door.state.Reply);
+  double answer = LeadingNumber(
+      game.door.InputLine("Which button do you press (1, 2, or 3)?", 12,
+                          door::InputMode().OneKey()));
   if (answer != static_cast<double>(button)) {
     ClearMessageArea(game);
     Say(game,

@@ -46,7 +46,7 @@ class HuntTest : public GameTest {
     s().EncounterMode = mode;
     s().TroopsSent = troops;
     s().CommandosSent = commandos;
-    ASSERT_TRUE(SeedFor(t_.door, draws));
+    ASSERT_TRUE(SeedFor(t_, draws));
     t_.console.Type(keys);
     Hunt(game_);
     while (t_.console.pending_keys() > 0) t_.door.PollKey();
@@ -178,11 +178,11 @@ TEST_F(HuntTest, BattleEventsAndTheCrowdBeforeThePlace) {
 }
 
 TEST_F(HuntTest, FullScreenPositionsOfAPatrol) {
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   s().EncounterMode = 1;
   s().TroopsSent = 10;
   s().CommandosSent = 10;
-  ASSERT_TRUE(SeedFor(t_.door, Event(1, [](door::Door& d) {
+  ASSERT_TRUE(SeedFor(t_, Event(1, [](door::Door& d) {
                         return d.RandomNumber(10, 80) == 79 &&
                                d.RandomNumber(1, 7) == 1;
                       })));
@@ -280,11 +280,11 @@ TEST_F(HuntTest, FuelFindsAndTheCap) {
   EXPECT_EQ(30, s().Player.Fuel);
 
   // Every troop out: none at home to carry the fuel.
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   s().EncounterMode = 1;
   s().TroopsSent = 100;
   s().CommandosSent = 10;
-  ASSERT_TRUE(SeedFor(t_.door, Event(11)));
+  ASSERT_TRUE(SeedFor(t_, Event(11)));
   t_.console.Type("k");
   Hunt(game_);
   EXPECT_EQ(0, s().Player.Fuel);
@@ -303,7 +303,7 @@ TEST_F(HuntTest, FuelFindsAndTheCap) {
 }
 
 TEST_F(HuntTest, RefusedPatrolsSpendNothing) {
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   PlayerRecord start = s().Player;
   for (auto [troops, commandos] : {std::pair{0, 5}, std::pair{5, 0}}) {
     s().EncounterMode = 1;
@@ -334,11 +334,11 @@ TEST_F(HuntTest, RefusedPatrolsSpendNothing) {
 // A call that ends while the patrol is out (here at the troop report's
 // question) brings the forces home before the player is saved.
 TEST_F(HuntTest, CallEndingDuringAPatrolBringsTheForcesHome) {
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   s().EncounterMode = 1;
   s().TroopsSent = 30;
   s().CommandosSent = 20;
-  ASSERT_TRUE(SeedFor(t_.door, Event(16)));
+  ASSERT_TRUE(SeedFor(t_, Event(16)));
   try {
     Hunt(game_);
     FAIL() << "the call should have ended at the question";
@@ -360,7 +360,7 @@ TEST_F(HuntTest, CallEndingDuringAPatrolBringsTheForcesHome) {
 // from 10 to 79, factor-4 crowds reach the top, and each patrol costs one
 // food (the food event gives 1 back at this size).
 TEST_F(HuntTest, EventAndCrowdRangesOverManyPatrols) {
-  t_.door.SeedRandom(99);
+  t_.SeedRandom(99);
   const int kPatrols = 4000;
   int battles = 0, big = 0, small = 0;
   int64_t lowest = 1000, highest = 0;

@@ -16,12 +16,12 @@ void LoginPlayer(Game& game) {
   // Names are compared as stored, cut to the field's width, so a caller
   // with a long name finds his record again; and without regard to letter
   // case, as BBSes treat user names.
-  const std::string stored_name =
-      UpperCase(Trim(PadRight(game.door.state.UserName, kPlayerNameWidth)));
+  const std::string stored_name = UpperCase(
+      Trim(PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth)));
   // These two would read as a free slot or as the mark of a won game.
   if (stored_name == "X" || stored_name == "OVER") {
     Say(game,
-        "Sorry, \"" + Trim(game.door.state.UserName) +
+        "Sorry, \"" + Trim(game.door.state.Call.Caller.UserName) +
             "\" cannot be a player's name here; please call under another "
             "name.",
         11);
@@ -45,7 +45,8 @@ void LoginPlayer(Game& game) {
             player = DecodePlayer(std::span<const uint8_t, kPlayerRecordSize>(
                 record.data(), kPlayerRecordSize));
             if (Trim(player.Name) != "x") return false;
-            player.Name = PadRight(game.door.state.UserName, kPlayerNameWidth);
+            player.Name = PadRight(game.door.state.Call.Caller.UserName,
+                                   kPlayerNameWidth);
             PlayerBytes mine = EncodePlayer(player);
             std::copy(mine.begin(), mine.end(), record.begin());
             claimed = true;

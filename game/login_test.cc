@@ -13,7 +13,7 @@ TEST_F(GameTest, MarkerNamesAreRefusedWithOneLineAndNothingWritten) {
   for (const char* user : {"x", "X", " over ", "OVER"}) {
     std::string before = ReadText(kPlayerFile);
     Game game(t_.door);
-    t_.door.state.UserName = user;
+    t_.door.state.Call.Caller.UserName = user;
     EXPECT_THROW(LoginPlayer(game), door::ProgramEnd) << user;
     EXPECT_EQ(0, game.state.PlayerNumber) << user;
     EXPECT_EQ(before, ReadText(kPlayerFile)) << user;

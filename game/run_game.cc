@@ -39,25 +39,24 @@ void ShowUserDoc(Game& game) {
 
 void QuitCommand(Game& game) {
   ClearMessageArea(game);
-  AskYesNo(game, "Are you sure you want to quit?");
-  if (game.door.state.Reply == "Y") {
+  if (AskYesNo(game, "Are you sure you want to quit?")) {
     game.state.Leaving = 1;
     SaveAndLeave(game);
   }
 }
 
 void ToggleAnsi(Game& game) {
-  if (game.door.state.AnsiEnabled == 1) {
-    game.door.state.AnsiEnabled = 0;
+  if (game.door.state.Call.AnsiEnabled == 1) {
+    game.door.state.Call.AnsiEnabled = 0;
     return;
   }
-  game.door.state.AnsiEnabled = 1;
+  game.door.state.Call.AnsiEnabled = 1;
   RedrawScreen(game);
 }
 
 // A testing aid for the sysop at the console; a remote caller gets nothing.
 void MaxOut(Game& game) {
-  if (game.door.state.ConnectSpeed != 1) return;
+  if (game.door.state.Call.ConnectSpeed != 1) return;
   game.state.Player.Food = 100;
   game.state.Player.Troops = 1000;
   game.state.Player.Commandos = 1000;
@@ -72,7 +71,7 @@ void TravelCommand(Game& game) {
   TravelMenu(game);
   // The road list's last row lies below the message area, which the next
   // pass clears: blank it here.
-  if (game.door.state.AnsiEnabled != 0) {
+  if (game.door.state.Call.AnsiEnabled != 0) {
     game.door.MoveCursor(21, 2);
     game.door.PrintText(std::string(76, ' '), 0, 0, 1);
   }
@@ -136,7 +135,7 @@ void StartVisit(Game& game) {
   CheckGameFiles(game);
   d.ClosingLine1 = "Now sending ya back to:";
   d.ClosingLine2 = d.BoardName;
-  if (Trim(d.UserName).empty()) door.LeaveDoor();
+  if (Trim(d.Call.Caller.UserName).empty()) door.LeaveDoor();
   s.DefaultCommand = "S";
 
   door.BlankLines(4);
@@ -153,12 +152,10 @@ void StartVisit(Game& game) {
   door.ClearScreen();
 
   door.PlayMusic("L8AAB", 1);
-  AskYesNo(game, "I just played some music, did you hear it?");
-  s.MusicOn = d.Reply == "Y" ? 1 : 0;
-  if (s.MusicOn == 1) {
-    AskYesNo(game, "Would you like to turn off the music?");
-    if (d.Reply == "Y") s.MusicOn = 0;
-  }
+  s.MusicOn =
+      AskYesNo(game, "I just played some music, did you hear it?") ? 1 : 0;
+  if (s.MusicOn == 1 && AskYesNo(game, "Would you like to turn off the music?"))
+    s.MusicOn = 0;
 
   door.ClearScreen();
   LoadCityList(game);
@@ -176,7 +173,7 @@ void StartVisit(Game& game) {
   s.Player.Score = RoundHalfEven(s.ComputedScore);
   ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
   door.ClearScreen();
-  if (d.AnsiEnabled == 1) RedrawScreen(game);
+  if (d.Call.AnsiEnabled == 1) RedrawScreen(game);
 }
 
 void ClaimCityIfComplete(Game& game) {
@@ -214,7 +211,7 @@ void CommandPass(Game& game) {
     SaveAndLeave(game);
   }
   ClearMessageArea(game);
-  if (d.AnsiEnabled == 0)
+  if (d.Call.AnsiEnabled == 0)
     Say(game,
         "You are in the city of " + s.Cities.CityName(s.Player.CityNumber), 10);
   if (s.City.CommPostHolder != s.PlayerNumber)
@@ -222,10 +219,8 @@ void CommandPass(Game& game) {
   else
     Say(game, "Press 'h' to hunt for more troops or supplies.", 13);
 
-  d.UpperCaseInput = 1;
-  d.EchoOff = 1;
   std::string prompt;
-  if (d.AnsiEnabled != 0) {
+  if (d.Call.AnsiEnabled != 0) {
     door.MoveCursor(18, 2);
     prompt = "Enter a command [a,c,d,h,n,p,q,r,s,u,v,x,=,?]: <" +
              s.DefaultCommand + ">";
@@ -233,11 +228,8 @@ void CommandPass(Game& game) {
     prompt = "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <" +
              s.DefaultCommand + ">";
   }
-  door.InputLine(prompt, 0, d.OneKeyInput, 12);
-  d.UpperCaseInput = 0;
-  d.EchoOff = 0;
-
-  std::string command = Trim(d.Reply);
+  std::string command = Trim(
+      door.InputLine(prompt, 12, door::InputMode().OneKey().Upper().NoEcho()));
   if (command.empty()) command = s.DefaultCommand;
   s.DefaultCommand = command;
   Dispatch(game, command);

@@ -71,7 +71,7 @@ void SearchCoordinate(Game& game) {
   s.MapCell = kClearedCell;
   SetMapCell(game, s.MapX, s.MapY, kClearedCell);
   game.door.MoveCursor(s.MapY + 1, 5);
-  if (game.door.state.AnsiEnabled == 1)
+  if (game.door.state.Call.AnsiEnabled == 1)
     game.door.PrintPlain(s.MapRows[s.MapY - 1], 1);
 }
 
@@ -100,13 +100,13 @@ void CapturePost(Game& game) {
   }
   SetMapCell(game, s.MapX, s.MapY, kPostCell);
 
-  std::string name = RunDoorCommand(game, "rtrim", s.Player.Name);
+  std::string name = game.door.DoorCommand("rtrim", s.Player.Name);
   AppendNews(name + " has found and taken a city's Communications Post!");
   game.door.PlayMusic("L16CL8EFL2GL16CL8EFL2GL16CL8EFL4GECED", s.MusicOn);
   ShowGameFile(game, "comtake", AnsiVariant::kYes, Paging::kOff,
                KeyAtEnd::kYes);
   game.door.ClearScreen();
-  if (game.door.state.AnsiEnabled == 1) {
+  if (game.door.state.Call.AnsiEnabled == 1) {
     Say(game, "You find the Communication Post and take it out!", 14);
     WaitForKey(game);
   }

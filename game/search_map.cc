@@ -49,7 +49,7 @@ void ShowCityMap(Game& game) {
     game.door.PrintPlain(std::string(game.state.MapRows[y - 1]), 1);
   }
   // The listing takes its lines from index 1 on.
-  if (game.door.state.AnsiEnabled == 0)
+  if (game.door.state.Call.AnsiEnabled == 0)
     game.door.ShowTextLines({"", "Your location: X                Unknown: ?",
                              "           Cleared Sector: .              ",
                              "Communication Post: C     Captured Base: B"},

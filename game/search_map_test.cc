@@ -88,7 +88,7 @@ TEST_F(SearchMapTest, RowsBuiltFromTheRecordWithThePostAndBasesHeld) {
 }
 
 TEST_F(SearchMapTest, LineModeShowsRowsAndLegend) {
-  t_.door.state.AnsiEnabled = 0;
+  t_.door.state.Call.AnsiEnabled = 0;
   t_.door.ClearScreen();
   ShowCityMap(game_);
   for (int row = 1; row <= 10; ++row)
@@ -99,7 +99,7 @@ TEST_F(SearchMapTest, LineModeShowsRowsAndLegend) {
 }
 
 TEST_F(SearchMapTest, FullScreenMapStandsAtRowsTwoToElevenFromColumnFive) {
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   SetMapCell(game_, 10, 10, kBaseCell);
   t_.door.ClearScreen();
   ShowCityMap(game_);

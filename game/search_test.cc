@@ -26,7 +26,7 @@ class SearchTest : public GameTest {
  protected:
   void SetUp() override {
     LogIn("ANN");  // player 1, in city 2
-    t_.door.state.AnsiEnabled = 1;
+    t_.door.state.Call.AnsiEnabled = 1;
     t_.door.state.RaiseOnCarrierLoss = 1;
     ResetSearchMap(game_);
     BuildMapRows(game_);
@@ -41,8 +41,8 @@ TEST_F(SearchTest, QuestionsRepeatUntilASectorIsUsableThenThePatrolMarksIt) {
   // Empty, out of range and negative answers are asked again; then (4, 4).
   t_.console.Type("\r11\r4\r\r4\r-2\r4\r4\rk");
   // The patrol meets civilians: no battle.
-  ASSERT_TRUE(SeedFor(
-      t_.door, [](door::Door& d) { return d.RandomNumber(1, 26) == 2; }));
+  ASSERT_TRUE(
+      SeedFor(t_, [](door::Door& d) { return d.RandomNumber(1, 26) == 2; }));
   SearchCoordinate(game_);
   EXPECT_EQ(0u, t_.console.pending_keys());
   EXPECT_EQ(49, s().Player.Food);
@@ -78,7 +78,7 @@ TEST_F(SearchTest, FixedSectorsAndFractionsSpendNothing) {
 }
 
 TEST_F(SearchTest, PlainSectorIsMarkedAlsoWhenEveryForceDies) {
-  ASSERT_TRUE(SeedFor(t_.door, [](door::Door& d) {
+  ASSERT_TRUE(SeedFor(t_, [](door::Door& d) {
     return d.RandomNumber(1, 26) == 1 && d.RandomNumber(10, 80) == 79;
   }));
   t_.console.Type("8\r2\rkk");
@@ -141,7 +141,7 @@ TEST_F(SearchTest, CallEndingAtTheCaptureScreenLeavesThePostTaken) {
 }
 
 TEST_F(SearchTest, LineModeShowsTheScreenFileOnly) {
-  t_.door.state.AnsiEnabled = 0;
+  t_.door.state.Call.AnsiEnabled = 0;
   t_.console.Type("3\r7\r");  // no comtake file: the door says so
   t_.console.TypeAfterWait("k");
   SearchCoordinate(game_);
@@ -189,12 +189,12 @@ TEST_F(SearchTest, PostTakenOnOneNodeSurvivesAQuitOnAnother) {
   PutPlayer(2, bob);
   door::TestDoor other;
   Game b(other.door);
-  other.door.state.UserName = "BOB";
+  other.door.state.Call.Caller.UserName = "BOB";
   LoadCityList(b);
   LoginPlayer(b);
   LoadCurrentCity(b);
 
-  t_.door.state.AnsiEnabled = 0;
+  t_.door.state.Call.AnsiEnabled = 0;
   s().DefaultCommand = "S";
   t_.console.Type("s10\r10\r3\r7\rk");
   CommandPass(game_);

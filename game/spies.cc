@@ -25,8 +25,7 @@ int CityNamed(const CityList& cities, const std::string& name) {
 
 // One key read as a number.
 double KeyNumber(Game& game, const std::string& prompt, int colour) {
-  return LeadingNumber(
-      AskLine(game, prompt, game.door.state.OneKeyInput, colour));
+  return LeadingNumber(AskLine(game, prompt, door::kOneKey, colour));
 }
 
 void RecallTroops(Game& game, int k, const CityRecord& city) {
@@ -103,8 +102,9 @@ void SpyMission(Game& game) {
   if (mission < 1 || mission > 2) return;
   Say(game, "Enter the city name EXACTLY as it appears from the <C> command.",
       10);
-  game.door.InputField("What city do you want to get them from?", 20, 10, 12);
-  const int k = CityNamed(s.Cities, game.door.state.Reply);
+  const int k = CityNamed(
+      s.Cities, game.door.InputField("What city do you want to get them from?",
+                                     20, 10, 12));
   if (k == 0) {
     Say(game, "That city doesn't exist!", 13);
     return;

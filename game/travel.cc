@@ -50,7 +50,7 @@ void TravelMenu(Game& game) {
   }
   ++row;
   door.MoveCursor(int(row), 2);
-  std::string reply = AskLine(game, "Choose one:", door.state.OneKeyInput, 5);
+  std::string reply = AskLine(game, "Choose one:", door::kOneKey, 5);
   if (reply == " ") return;
   double choice = LeadingNumber(reply);
   if (choice < 1 || choice > from.RoadCount) return;
@@ -63,7 +63,7 @@ void TravelMenu(Game& game) {
     Say(game, "Sorry you do not have enough fuel!", 11);
     // In the full-screen display the next prompt clears the message area
     // at once: let the player read it first.
-    if (game.door.state.AnsiEnabled != 0) WaitForKey(game);
+    if (game.door.state.Call.AnsiEnabled != 0) WaitForKey(game);
     return;
   }
   const int k = s.Cities.FindCity(from.RoadDestination[r - 1]);

@@ -37,7 +37,7 @@ TEST_F(TravelTest, FuelAndEventsFollowTheMiles) {
 }
 
 TEST_F(TravelTest, ListsTheRoadsInTheMessageArea) {
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   t_.console.Type(" ");
   TravelMenu(game_);
   EXPECT_EQ("  1. Seattle ( 174 miles away.)", t_.Row(17));
@@ -113,7 +113,7 @@ TEST_F(TravelTest, TooLittleFuelOrNoRoadChangesNothing) {
 }
 
 TEST_F(TravelTest, TooLittleFuelWaitsForAKeyInFullScreen) {
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   t_.console.Type("2");
   t_.console.TypeAfterWait("k");
   TravelMenu(game_);
@@ -130,7 +130,7 @@ TEST_F(TravelTest, TheCommandLeavesNoRoadListBelowTheMessageArea) {
   while (game_.state.Cities.cities[city - 1].RoadCount < 4) ++city;
   game_.state.Player.CityNumber = city;
   LoadCurrentCity(game_);
-  t_.door.state.AnsiEnabled = 1;
+  t_.door.state.Call.AnsiEnabled = 1;
   t_.console.Type(" ");
   Dispatch(game_, "X");
   ClearMessageArea(game_);
@@ -168,7 +168,7 @@ class HangUpOnTheRoad : public door::FakeLine {
 TEST_F(TravelTest, HangUpOnTheRoadStillArrivesBeforeTheSave) {
   HangUpOnTheRoad line;
   t_.MakeRemote(1);
-  t_.door.AttachLine(&line);
+  t_.AttachLine(&line);
   t_.door.state.RaiseOnCarrierLoss = 1;
   line.incoming = "1";  // Seattle, 174 miles: one event on the way
   try {

@@ -93,7 +93,9 @@ LocalTime SystemClock::Now() {
   return t;
 }
 
-int64_t SystemClock::MonotonicMs() {
+int64_t SystemClock::MonotonicMs() { return platform::MonotonicMs(); }
+
+int64_t MonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;

@@ -45,6 +45,10 @@ class SystemClock : public Clock {
   LocalTime at_second_{};
 };
 
+// Milliseconds on the system's monotonic clock: what SystemClock gives, for
+// the code below the door that has no Clock to ask.
+int64_t MonotonicMs();
+
 // The local time of a civil date and time, and of a day number (days since
 // 1970-01-01) and the seconds since that day's midnight.
 LocalTime LocalTimeFromCivil(int year, int month, int day, int hour, int minute,

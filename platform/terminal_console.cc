@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #endif
 #include <ncursesw/curses.h>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -46,12 +46,6 @@ constexpr int kMinColumns = VideoPage::kColumns;
 volatile std::sig_atomic_t window_resized = 0;
 
 void OnWindowResize(int) { window_resized = 1; }
-
-int64_t MonotonicMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 bool LocaleIsUtf8() {
   std::string codeset = nl_langinfo(CODESET);

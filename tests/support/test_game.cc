@@ -10,11 +10,12 @@
 
 namespace morv::game {
 
-bool SeedFor(door::Door& door, const std::function<bool(door::Door&)>& wanted) {
+bool SeedFor(door::TestDoor& t,
+             const std::function<bool(door::Door&)>& wanted) {
   for (uint64_t seed = 1; seed < 400000; ++seed) {
-    door.SeedRandom(seed);
-    if (wanted(door)) {
-      door.SeedRandom(seed);
+    t.SeedRandom(seed);
+    if (wanted(t.door)) {
+      t.SeedRandom(seed);
       return true;
     }
   }
@@ -46,7 +47,7 @@ GameTest::GameTest() {
     city.BaseTroops = {100, 200, 300, 400};
     PutCity(c, city);
   }
-  t_.door.SeedRandom(12345);
+  t_.SeedRandom(12345);
 }
 
 void GameTest::PutPlayer(int n, const PlayerRecord& p) {
@@ -86,7 +87,7 @@ void GameTest::WriteText(const std::string& name, const std::string& text) {
 }
 
 void GameTest::LogIn(const std::string& user) {
-  t_.door.state.UserName = user;
+  t_.door.state.Call.Caller.UserName = user;
   LoadCityList(game_);
   LoginPlayer(game_);
   LoadCurrentCity(game_);

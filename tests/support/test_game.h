@@ -24,7 +24,7 @@ namespace morv::game {
 // Seeds the door so that the draws `wanted` makes come out as it wants
 // (it returns true), trying the seeds in turn; the door is left seeded for
 // those draws. Nothing between the draws may move the clock.
-bool SeedFor(door::Door& door, const std::function<bool(door::Door&)>& wanted);
+bool SeedFor(door::TestDoor& t, const std::function<bool(door::Door&)>& wanted);
 
 class GameTest : public ::testing::Test {
  protected:

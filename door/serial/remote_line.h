@@ -1,13 +1,13 @@
 // The caller's line as the door layer sees it: a transmit queue, a receive
 // buffer and the carrier. The serial library provides it for remote calls;
 // tests provide a fake. Local calls have none.
-#ifndef MORV_DOOR_REMOTE_LINE_H_
-#define MORV_DOOR_REMOTE_LINE_H_
+#ifndef MORV_DOOR_SERIAL_REMOTE_LINE_H_
+#define MORV_DOOR_SERIAL_REMOTE_LINE_H_
 
 #include <string>
 #include <string_view>
 
-namespace morv::door {
+namespace morv::serial {
 
 class RemoteLine {
  public:
@@ -34,6 +34,6 @@ class RemoteLine {
   virtual void Hold(bool on) { (void)on; }
 };
 
-}  // namespace morv::door
+}  // namespace morv::serial
 
-#endif  // MORV_DOOR_REMOTE_LINE_H_
+#endif  // MORV_DOOR_SERIAL_REMOTE_LINE_H_

@@ -1,9 +1,9 @@
-// The window layer of the serial library: two text windows on the local
-// video page, each with its own edges, cursor, attribute, tab width and
-// word-wrap switch, and an optional ANSI interpreter so that ANSI screens
-// sent to the caller also look right on the console.
-#ifndef MORV_DOOR_SERIAL_WINDOW_H_
-#define MORV_DOOR_SERIAL_WINDOW_H_
+// The window layer: two text windows on the local video page, each with
+// its own edges, cursor, attribute, tab width and word-wrap switch, and an
+// optional ANSI interpreter so that ANSI screens sent to the caller also
+// look right on the console.
+#ifndef MORV_DOOR_WINDOW_WINDOW_H_
+#define MORV_DOOR_WINDOW_WINDOW_H_
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "platform/video_page.h"
 
-namespace morv::serial {
+namespace morv::window {
 
 // Error codes of the library (0 is success).
 inline constexpr int kOk = 0;
@@ -75,6 +75,6 @@ class WindowLayer {
   std::function<void()> bell_;
 };
 
-}  // namespace morv::serial
+}  // namespace morv::window
 
-#endif  // MORV_DOOR_SERIAL_WINDOW_H_
+#endif  // MORV_DOOR_WINDOW_WINDOW_H_

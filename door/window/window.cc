@@ -1,11 +1,11 @@
 // The window layer: two rectangles of the video page, each with its own
 // cursor and colour, written character by character, optionally through a
 // small ANSI interpreter.
-#include "door/serial/window.h"
+#include "door/window/window.h"
 
 #include <algorithm>
 
-namespace morv::serial {
+namespace morv::window {
 
 namespace {
 
@@ -365,4 +365,4 @@ void WindowLayer::EndSequence(Window& w, uint8_t final_char) {
   }
 }
 
-}  // namespace morv::serial
+}  // namespace morv::window

@@ -1,6 +1,6 @@
 // Tests of the window layer: bytes go into a window, the video page comes
 // out as text (one line per row, trailing blanks and rows cut).
-#include "door/serial/window.h"
+#include "door/window/window.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace morv::serial {
+namespace morv::window {
 namespace {
 
 using platform::VideoPage;
@@ -366,4 +366,4 @@ TEST(WindowTest, DefineWithABadPageLeavesTheWindowUndefined) {
 }
 
 }  // namespace
-}  // namespace morv::serial
+}  // namespace morv::window

@@ -1,0 +1,91 @@
+// The caller's line of a remote call: which line it is (standard
+// input/output, an inherited socket, a serial device), opening it through
+// the serial library with the call's speed and framing, the carrier, the
+// characters waiting, sending with a wait for room, and closing. A local
+// call has no line.
+#ifndef MORV_DOOR_CALLER_LINE_H_
+#define MORV_DOOR_CALLER_LINE_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "door/serial/remote_line.h"
+#include "door/serial/serial_port.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace morv::door {
+
+// What opening the line needs to know of the call.
+struct LineRequest {
+  std::string kind;    // "" or "STDIO", "SOCKET", "TTY"
+  int handle = -1;     // the socket's descriptor
+  std::string device;  // a serial device's path; "" takes the COM port's
+  int comm_port = 0;   // set to the port the line is opened on
+  std::string irq_token, address_token;  // "IRQ=5", "ADDR=&H2E8" or ""
+  int32_t locked_speed = 0;
+  int32_t connect_speed = 0;  // a locked speed replaces it
+  int data_bits = 8;
+  bool telnet = false;
+};
+
+class CallerLine {
+ public:
+  CallerLine(platform::Console& console, platform::Clock& clock);
+  ~CallerLine();
+
+  // Opens the line `request` names; "" or a message saying why it cannot be
+  // used. A socket or serial call puts the console on the terminal the door
+  // was started from, when there is one.
+  std::string Open(LineRequest& request);
+  // Uses a line owned by the caller of this (tests).
+  void Attach(serial::RemoteLine* line) { line_ = line; }
+  // Sends what is still queued (for a short while at most, and only with
+  // `drain` and a carrier) and closes the port.
+  void Close(bool drain);
+
+  bool attached() const { return line_ != nullptr; }
+  // True when the caller is on the door's standard input and output: then
+  // nothing meant for the sysop may be written there.
+  bool OnStandardIo() const { return on_stdio_; }
+
+  // False without a line, after the BBS's hang-up signal or without the
+  // line's carrier.
+  bool CarrierPresent();
+  int Waiting();
+  // One received character, "" when none is waiting.
+  std::string Read();
+  // Queues the text, in pieces of the transmit ring, waiting for room as
+  // long as the carrier holds; `before_wait` runs before each wait. False
+  // when the carrier went or the line refused the text.
+  bool Send(std::string_view text, const std::function<void()>& before_wait);
+  void Flush();
+  // Waits up to `timeout_ms` for a key at the console or a byte from the
+  // line (`keyboard` false: for the line only, the keys left waiting),
+  // sending what is queued first and taking in what woke the wait.
+  void Wait(int timeout_ms, bool keyboard);
+  // While held the line is left alone.
+  void Hold(bool on);
+
+  serial::SerialLibrary& library() { return serial_; }
+
+ private:
+  std::string OpenCommPort(LineRequest& request,
+                           std::unique_ptr<platform::LineDevice> device);
+  std::string PortFailure(int error, int32_t speed) const;
+
+  platform::Console& console_;
+  platform::Clock& clock_;
+  serial::SerialLibrary serial_;
+  std::unique_ptr<serial::RemoteLine> port_line_;
+  serial::RemoteLine* line_ = nullptr;
+  int port_ = 0;
+  bool on_stdio_ = false;
+};
+
+}  // namespace morv::door
+
+#endif  // MORV_DOOR_CALLER_LINE_H_

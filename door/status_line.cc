@@ -1,0 +1,114 @@
+// Laying out and drawing the status line.
+#include "door/status_line.h"
+
+#include <cstring>
+
+#include "common/basic_number.h"
+#include "common/colour.h"
+
+namespace morv::door {
+namespace {
+
+constexpr int kColumns = platform::VideoPage::kColumns;
+constexpr int kFirstRow = 23;  // row 24, 0-based
+
+// Writes one row left to right as the window layer would: a text in a
+// colour, blanks up to a column in the colour last set.
+class RowWriter {
+ public:
+  RowWriter(StatusRows& rows, int row) : cells_(&rows[row * kColumns * 2]) {}
+
+  void Text(std::string_view text, int foreground, int background) {
+    attribute_ = ColourAttribute(foreground, background);
+    for (char c : text) {
+      if (column_ >= kColumns - 1) break;
+      Put(static_cast<uint8_t>(c));
+    }
+  }
+  // `to` is 1-based: the next text starts there.
+  void PadTo(int to) {
+    while (column_ < to - 1) Put(' ');
+  }
+  // The bar reaches the last column.
+  void Finish() {
+    attribute_ = ColourAttribute(0, 7);
+    while (column_ < kColumns) Put(' ');
+  }
+
+ private:
+  void Put(uint8_t c) {
+    cells_[column_ * 2] = c;
+    cells_[column_ * 2 + 1] = attribute_;
+    ++column_;
+  }
+
+  uint8_t* cells_;
+  int column_ = 0;
+  uint8_t attribute_ = 0x07;
+};
+
+}  // namespace
+
+StatusRows StatusLineRows(const DoorState& state, std::string_view clock) {
+  const DropCall& call = state.Call;
+  StatusRows rows{};
+
+  RowWriter top(rows, 0);
+  std::string node = DecimalText(call.NodeNumber);
+  if (node.size() == 1) node += " ";
+  if (state.NetworkMode == 1)
+    top.Text(node.substr(0, 2), 14, 4);
+  else
+    top.Text("  ", 0, 7);
+  std::string speed =
+      call.ConnectSpeed == 1 ? "Local" : DecimalText(call.ConnectSpeed);
+  top.Text(" (" + speed + ") " + call.Caller.UserName, 0, 7);
+  top.PadTo(40);
+  std::string flags = "(";
+  if (call.PrinterFlag == -1) flags += "P";
+  if (call.LocalSound == -1) flags += "B";
+  if (call.CallerAlarm == -1) flags += "A";
+  top.Text(flags + ")", 0, 7);
+  top.PadTo(46);
+  const char* graphics = call.AnsiEnabled == 2   ? "AVT"
+                         : call.AnsiEnabled == 1 ? "GR"
+                                                 : "NGR";
+  top.Text(std::string("(") + graphics + ")", 0, 7);
+  top.PadTo(62);
+  top.Text("Timeleft : " + NumberText(static_cast<float>(call.MinutesLeft)), 0,
+           7);
+  top.Finish();
+
+  RowWriter bottom(rows, 1);
+  bottom.Text(" Portway 4.0B", 1, 7);
+  std::string program = state.ProgramName + " " + state.ProgramVersion;
+  int lead = WholePart((48.0 - static_cast<double>(program.size())) / 2);
+  bottom.Text(std::string(lead > 0 ? lead : 0, ' ') + program, 0, 7);
+  bottom.PadTo(68);
+  bottom.Text(state.DoorStartTime, 0, 7);
+  std::string marks;
+  if (call.DosExitFlag == -1) marks += "X";
+  if (call.SysopNextFlag == -1) marks += "N";
+  if (!marks.empty()) bottom.Text(marks, 23, 0);
+  if (call.DosExitFlag == 0 && call.SysopNextFlag == 0) bottom.Text(" ", 0, 7);
+  bottom.Text(clock, 0, 7);
+  bottom.Finish();
+  return rows;
+}
+
+void DrawStatusRows(const StatusRows& rows, platform::VideoPage& page, int row,
+                    int column) {
+  const auto& bytes = page.bytes();
+  const size_t start = static_cast<size_t>(kFirstRow * kColumns * 2);
+  if (std::memcmp(bytes.data() + start, rows.data(), rows.size()) != 0) {
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        size_t at = static_cast<size_t>((r * kColumns + c) * 2);
+        page.Put(kFirstRow + r, c, rows[at], rows[at + 1]);
+      }
+  }
+  page.SetCursorVisible(true);
+  page.SetCursor(row, column);
+}
+
+}  // namespace morv::door
