@@ -132,7 +132,7 @@ class SetupProgram {
   // scores would otherwise stand on the new game's scoreboard.
   bool AskRemoveScores() {
     ClearQuestionArea(screen_);
-    PrintQuestion(screen_, 9, "The old game's score file morv.scr ");
+    PrintQuestion(screen_, 9, "The old game's score file morv.scr  ");
     PrintQuestion(screen_, 10, "is still here. Remove it? (Y/N)     ");
     for (;;) {
       if (std::optional<bool> yes = YesOrNo(AskOrAbort(11))) return *yes;
