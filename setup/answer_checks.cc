@@ -8,6 +8,7 @@ namespace morv::setup {
 
 std::string ScoreboardProblem(std::string_view path) {
   const std::string resolved = platform::ResolveDosPath(path);
+  if (resolved.empty()) return kNoScoreboardName;  // blanks only
   if (platform::IsDirectory(resolved))
     return "That is a folder: add a file name.";
   const size_t slash = resolved.find_last_of('/');
@@ -30,7 +31,7 @@ EmptyAnswerNote EmptyAnswerProblem(const ConfigAnswers& answers) {
     return {"The sysop's first name was empty.", kStartAgain};
   if (answers[3].empty())
     return {"The sysop's last name was empty.", kStartAgain};
-  if (answers[6].empty()) return {"", "Type the scoreboard's file name."};
+  if (answers[6].empty()) return {"", kNoScoreboardName};
   return {};
 }
 

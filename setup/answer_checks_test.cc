@@ -24,6 +24,7 @@ TEST(ScoreboardProblemTest, FolderMustExistAndTakeANewFile) {
       {"TEXT\\BULLETINS\\MORV.TXT", ""},  // found as the game finds it
       {absolute.c_str(), ""},
       {"player.dat", ""},  // an existing file is replaced
+      {"   ", "Type the scoreboard's file name."},
       {"Text", "That is a folder: add a file name."},
       {"text/bulletins/", "That is a folder: add a file name."},
       {"News/morv.txt", "That folder does not exist."},
