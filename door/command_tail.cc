@@ -1,7 +1,9 @@
 // Keyword scan of the command tail.
 #include "door/command_tail.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "common/basic_number.h"
 #include "common/text.h"
@@ -50,67 +52,106 @@ std::string TypeFromDropFilePath(const std::string& path,
 
 LineOptions TakeLineOptions(const std::string& tail) {
   LineOptions options;
-  auto number = [&options](const std::string& word, size_t key, long low,
-                           long high) {
-    std::string value = word.substr(key);
+  auto fail = [&options](const std::string& why) {
+    if (options.Error.empty()) options.Error = why;
+  };
+  auto number = [&fail](const std::string& name, const std::string& value,
+                        long low, long high) {
     char* end = nullptr;
     long n = value.empty() ? -1 : std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != '\0' || n < low || n > high) {
-      if (options.Error.empty())
-        options.Error = word.substr(0, key) + " needs a number from " +
-                        std::to_string(low) + " to " + std::to_string(high) +
-                        ", not \"" + value + "\"";
+      fail(name + " needs a number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ", not \"" + value + "\"");
       return 0L;
     }
     return n;
   };
-  auto text = [&options](const std::string& word, size_t key) {
-    std::string value = word.substr(key);
-    if (value.empty() && options.Error.empty())
-      options.Error = word + " needs a path after the \"=\"";
+  auto path = [&fail](const std::string& name, const std::string& value,
+                      const char* where) {
+    if (value.empty()) fail(name + " needs a path " + where);
     return value;
   };
-  std::string rest;
-  size_t at = 0;
-  while (at < tail.size()) {
-    size_t start = tail.find_first_not_of(' ', at);
-    if (start == std::string::npos) {
-      rest += tail.substr(at);
-      break;
-    }
-    size_t end = tail.find(' ', start);
+
+  // Each word, where it starts, and where the blanks after it end.
+  struct Word {
+    std::string text;
+    size_t start, next;
+  };
+  std::vector<Word> words;
+  for (size_t at = tail.find_first_not_of(' '); at != std::string::npos;) {
+    size_t end = tail.find(' ', at);
     if (end == std::string::npos) end = tail.size();
-    std::string word = tail.substr(start, end - start);
-    std::string key = UpperCase(word);
+    size_t next = tail.find_first_not_of(' ', end);
+    if (next == std::string::npos) next = tail.size();
+    words.push_back({tail.substr(at, end - at), at, next});
+    at = next == tail.size() ? std::string::npos : next;
+  }
+  auto is_switch = [](const std::string& word) {
+    return word.size() >= 2 && word[0] == '-' &&
+           std::string("DNHL").find(static_cast<char>(std::toupper(
+               static_cast<unsigned char>(word[1])))) != std::string::npos;
+  };
+
+  std::string rest;
+  size_t copied = 0;  // how much of the tail `rest` has passed
+  bool local = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i].text;
+    const std::string key = UpperCase(word);
+    size_t last = i;  // the last word the option takes
     bool taken = true;
     if (key.rfind("DROP=", 0) == 0) {
-      options.Drop = text(word, 5);
+      options.Drop = path("DROP=", word.substr(5), "after the \"=\"");
     } else if (key.rfind("NODE=", 0) == 0) {
-      options.Node = static_cast<int>(number(word, 5, 1, 65535));
+      options.Node =
+          static_cast<int>(number("NODE=", word.substr(5), 1, 65535));
     } else if (key == "STDIO") {
       options.LineKind = "STDIO";
     } else if (key.rfind("SOCKET=", 0) == 0 || key.rfind("HANDLE=", 0) == 0) {
       options.LineKind = "SOCKET";
-      options.LineHandle = static_cast<int>(number(word, 7, 0, 65535));
+      options.LineHandle =
+          static_cast<int>(number(word.substr(0, 7), word.substr(7), 0, 65535));
     } else if (key.rfind("TTY=", 0) == 0) {
       options.LineKind = "TTY";
-      options.LineDevice = text(word, 4);
+      options.LineDevice = path("TTY=", word.substr(4), "after the \"=\"");
     } else if (key == "TELNET") {
       options.Telnet = true;
+    } else if (key.rfind("IDLE=", 0) == 0) {
+      // A wrong value leaves the default; the error stops the door anyway.
+      if (long seconds =
+              number("IDLE=", word.substr(5), kMinIdleSeconds, kMaxIdleSeconds))
+        options.IdleSeconds = static_cast<int>(seconds);
+    } else if (key == "-L") {
+      local = true;
+    } else if (is_switch(key) && key[1] != 'L') {
+      const std::string name = key.substr(0, 2);
+      std::string value = word.substr(2);
+      if (value.empty() && i + 1 < words.size() &&
+          !is_switch(words[i + 1].text)) {
+        last = i + 1;
+        value = words[last].text;
+      }
+      if (name == "-D") {
+        options.Drop = path(name, value, "after it");
+      } else if (name == "-N") {
+        options.Node = static_cast<int>(number(name, value, 1, 65535));
+      } else {
+        options.LineKind = "SOCKET";
+        options.LineHandle = static_cast<int>(number(name, value, 0, 65535));
+      }
     } else {
       taken = false;
     }
     if (taken) {
-      // The word goes with the blanks after it, so the rest keeps its form.
-      size_t next = tail.find_first_not_of(' ', end);
-      rest += tail.substr(at, start - at);
-      if (next == std::string::npos) rest = TrimRight(rest);
-      at = next == std::string::npos ? tail.size() : next;
-    } else {
-      rest += tail.substr(at, end - at);
-      at = end;
+      // The option goes with the blanks after it, so the rest keeps its
+      // form; one that ends the tail takes the blanks before it too.
+      rest += tail.substr(copied, words[i].start - copied);
+      copied = words[last].next;
+      if (copied == tail.size()) rest = TrimRight(rest);
     }
   }
+  rest += tail.substr(copied);
+  if (local) rest += rest.empty() ? "LOCAL" : " LOCAL";
   options.Rest = rest;
   return options;
 }

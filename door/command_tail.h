@@ -26,9 +26,16 @@ struct TailSettings {
 std::string TypeFromDropFilePath(const std::string& path,
                                  const std::string& default_type);
 
+// The keyboard limit without IDLE=, and the range IDLE= takes.
+inline constexpr int kDefaultIdleSeconds = 300;
+inline constexpr int kMinIdleSeconds = 30, kMaxIdleSeconds = 3600;
+
 // The whole-word options of the command line, taken out before the tail is
 // upper-cased and scanned, with their values in their own case:
-// DROP=path, NODE=n, STDIO, SOCKET=n and HANDLE=n, TTY=path, TELNET.
+// DROP=path, NODE=n, STDIO, SOCKET=n and HANDLE=n, TTY=path, TELNET and
+// IDLE=seconds; and the short switches that BBSes pass to native doors,
+// -D path (DROP=), -N n (NODE=), -H n (HANDLE=) and -L (LOCAL), each with
+// its value as the next word or joined to it ("-N2"), in either case.
 struct LineOptions {
   std::string Drop;      // "" when absent
   int Node = 0;          // 0 when absent
@@ -36,7 +43,9 @@ struct LineOptions {
   int LineHandle = -1;
   std::string LineDevice;
   bool Telnet = false;
-  std::string Rest;   // the tail without them
+  int IdleSeconds = kDefaultIdleSeconds;  // the keyboard limit
+  // The tail without them; -L leaves LOCAL at its end for the keyword scan.
+  std::string Rest;
   std::string Error;  // what is wrong with a value; "" when all is well
 };
 LineOptions TakeLineOptions(const std::string& tail);

@@ -92,5 +92,58 @@ TEST(TakeLineOptions, WholeWordsWithTheirValuesCase) {
   }
 }
 
+// The switches BBSes pass to native doors stand for the keywords, with the
+// value as the next word or joined on; IDLE= sets the keyboard limit.
+TEST(TakeLineOptions, ShortSwitchesAndTheKeyboardLimit) {
+  struct {
+    std::string tail;
+    std::string drop;
+    int node;
+    std::string kind;
+    int handle, idle;
+    std::string rest, error;
+  } cases[] = {
+      {"morv.cfg -D /srv/bbs/Node1/door32.sys -N 1 -H 7",
+       "/srv/bbs/Node1/door32.sys", 1, "SOCKET", 7, 300, "morv.cfg", ""},
+      {"morv.cfg -d/bbs/DOOR.SYS -n12 -h5", "/bbs/DOOR.SYS", 12, "SOCKET", 5,
+       300, "morv.cfg", ""},
+      {"-N 3 morv.cfg -D door.sys LOCKED:2400", "door.sys", 3, "", -1, 300,
+       "morv.cfg LOCKED:2400", ""},
+      // LOCAL goes to the end of the rest, behind the configuration's name.
+      {"-L morv.cfg", "", 0, "", -1, 300, "morv.cfg LOCAL", ""},
+      {"morv.cfg -D /bbs/DOOR.SYS -l", "/bbs/DOOR.SYS", 0, "", -1, 300,
+       "morv.cfg LOCAL", ""},
+      {"morv.cfg IDLE=30", "", 0, "", -1, 30, "morv.cfg", ""},
+      {"morv.cfg idle=3600 TELNET", "", 0, "", -1, 3600, "morv.cfg", ""},
+      // Words that only look like switches stay for the keyword scan.
+      {"morv.cfg -X -LOCAL -", "", 0, "", -1, 300, "morv.cfg -X -LOCAL -", ""},
+      {"morv.cfg IDLE=29", "", 0, "", -1, 300, "morv.cfg",
+       "IDLE= needs a number from 30 to 3600, not \"29\""},
+      {"morv.cfg IDLE=3601", "", 0, "", -1, 300, "morv.cfg",
+       "IDLE= needs a number from 30 to 3600, not \"3601\""},
+      {"morv.cfg IDLE=5m", "", 0, "", -1, 300, "morv.cfg",
+       "IDLE= needs a number from 30 to 3600, not \"5m\""},
+      // A placeholder the BBS left empty: the next switch is no value.
+      {"morv.cfg -D -N 2", "", 2, "", -1, 300, "morv.cfg",
+       "-D needs a path after it"},
+      {"morv.cfg -N", "", 0, "", -1, 300, "morv.cfg",
+       "-N needs a number from 1 to 65535, not \"\""},
+      {"morv.cfg -N %3", "", 0, "", -1, 300, "morv.cfg",
+       "-N needs a number from 1 to 65535, not \"%3\""},
+      {"morv.cfg -H -1", "", 0, "SOCKET", 0, 300, "morv.cfg",
+       "-H needs a number from 0 to 65535, not \"-1\""},
+  };
+  for (const auto& c : cases) {
+    LineOptions o = TakeLineOptions(c.tail);
+    EXPECT_EQ(c.drop, o.Drop) << c.tail;
+    EXPECT_EQ(c.node, o.Node) << c.tail;
+    EXPECT_EQ(c.kind, o.LineKind) << c.tail;
+    EXPECT_EQ(c.handle, o.LineHandle) << c.tail;
+    EXPECT_EQ(c.idle, o.IdleSeconds) << c.tail;
+    EXPECT_EQ(c.rest, o.Rest) << c.tail;
+    EXPECT_EQ(c.error, o.Error) << c.tail;
+  }
+}
+
 }  // namespace
 }  // namespace morv::door

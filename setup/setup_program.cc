@@ -3,11 +3,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/basic_number.h"
 #include "common/text.h"
 #include "platform/dos_file.h"
+#include "setup/answer_checks.h"
 #include "setup/config_files.h"
 #include "setup/new_game.h"
 #include "setup/setup_screens.h"
@@ -22,7 +24,7 @@ struct SetupEnded {
 };
 
 constexpr char kAbortAnswer[] = "*";
-constexpr int kQuestionColour = 12, kBoxColour = 5;
+constexpr int kQuestionColour = 12, kReasonColour = 14, kBoxColour = 5;
 
 class SetupProgram {
  public:
@@ -76,28 +78,75 @@ class SetupProgram {
     PrintQuestion(screen_, 12, "Enter Sysop's Last Name");
     answers_text_[3] = UpperCase(AskOrAbort(13));
 
-    do {
+    // Both food questions are asked again while either is below 1, with
+    // the reason above them.
+    for (bool again = false;; again = true) {
       ClearQuestionArea(screen_);
+      if (again) ShowReason(8, kFoodTooLow);
       PrintQuestion(screen_, 9, "How many points of food do you want ");
       PrintQuestion(screen_, 10, "the game to start with? (Try 50...) ");
       answers_text_[4] = AskOrAbort(11);
       PrintQuestion(screen_, 12, "How many points of food per day?    ");
       answers_text_[5] = AskOrAbort(13);
-    } while (LeadingNumber(answers_text_[4]) < 1 ||
-             LeadingNumber(answers_text_[5]) < 1);
+      if (LeadingNumber(answers_text_[4]) >= 1 &&
+          LeadingNumber(answers_text_[5]) >= 1)
+        break;
+    }
 
     // An empty answer anywhere leaves the configuration incomplete; the
-    // questions start again from the scoreboard.
-    do {
+    // questions start again from the scoreboard, which says which answer
+    // it was.
+    EmptyAnswerNote note;
+    for (;;) {
       ClearQuestionArea(screen_);
+      if (!note.first.empty()) ShowReason(12, note.first);
+      if (!note.second.empty()) ShowReason(13, note.second);
       PrintQuestion(screen_, 9, "What is the complete path and file- ");
       PrintQuestion(screen_, 10, "name for your ascii scoreboard?     ");
-      answers_text_[6] = AskOrAbort(11);
+      answers_text_[6] = AskScoreboard();
       ClearQuestionArea(screen_);
       PrintQuestion(screen_, 9, "If you run a LOCKED com port,");
       PrintQuestion(screen_, 10, "enter speed or 0 for UNLOCKED.");
       locked_speed_ = AskOrAbort(11);
-    } while (!IsComplete(answers_text_));
+      if (IsComplete(answers_text_)) break;
+      note = EmptyAnswerProblem(answers_text_);
+    }
+
+    if (platform::FileExists(kScoreFile)) remove_scores_ = AskRemoveScores();
+  }
+
+  // A path the game could not write the bulletin to is refused here, with
+  // the reason under the answer; an empty one waits for the check of all
+  // seven answers.
+  std::string AskScoreboard() {
+    for (;;) {
+      std::string path = AskOrAbort(11);
+      const std::string problem = path.empty() ? "" : ScoreboardProblem(path);
+      if (problem.empty()) return path;
+      ShowReason(12, "");
+      ShowReason(13, problem);
+    }
+  }
+
+  // Asked only when the old game's score file is there: its players'
+  // scores would otherwise stand on the new game's scoreboard.
+  bool AskRemoveScores() {
+    ClearQuestionArea(screen_);
+    PrintQuestion(screen_, 9, "The old game's score file morv.scr  ");
+    PrintQuestion(screen_, 10, "is still here. Remove it? (Y/N)     ");
+    for (;;) {
+      if (std::optional<bool> yes = YesOrNo(AskOrAbort(11))) return *yes;
+      ShowReason(13, kNotYesOrNo);
+    }
+  }
+
+  // A reason in the box's yellow, a whole row wide, so it covers an older
+  // one; the answers that follow are echoed in the question's colours.
+  void ShowReason(int row, std::string_view text) {
+    screen_.Color(kReasonColour, kBoxColour);
+    screen_.Locate(row, kQuestionColumn);
+    screen_.Print(PadRight(text, kAnswerWidth));
+    screen_.Color(kQuestionColour, kBoxColour);
   }
 
   // The field is blanked first, so an answer never mixes with old text.
@@ -146,6 +195,12 @@ class SetupProgram {
     screen_.Color(11, 0);
     Report("Writing first newspaper entry....");
     Check(WriteNewsFile());
+    if (remove_scores_) {
+      screen_.Color(14, 0);
+      Report("Removing the old game's scores....");
+      if (!platform::RemoveFile(kScoreFile))
+        Fail(std::string(kScoreFile) + ": cannot remove the old game's file");
+    }
     screen_.Color(13, 0);
     Report("That's it!  The Morvane can now be played.");
     // The hint goes to the script's output only; the guide stays the last
@@ -188,6 +243,7 @@ class SetupProgram {
   ConfigAnswers answers_text_;
   std::string keyword_;
   std::string locked_speed_;
+  bool remove_scores_ = false;
 };
 
 }  // namespace

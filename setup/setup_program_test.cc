@@ -252,10 +252,11 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
 // A long scoreboard path scrolls inside its 36-column field and is written
 // whole; past 255 characters the keys ring the bell.
 TEST_F(SetupProgramTest, AnswerRunsOnPastItsFieldUpTo255Characters) {
-  std::string path = "/home/bbs/doors/morvane/";
+  std::string path = "bbs/doors/morvane/";
   while (path.size() < 250) path += "scores/";
   path = path.substr(0, 250) + ".txt1";  // 255 characters
   ASSERT_EQ(255u, path.size());
+  std::filesystem::create_directories(path.substr(0, path.rfind('/')));
   ASSERT_EQ(kExitOk, RunKeys("1\rB\rJ\rD\r50\r10\r" + path + "xyz\r0\r "))
       << errors_.str();
   EXPECT_EQ(3, console_.bells());
@@ -354,6 +355,50 @@ TEST_F(SetupProgramTest, EmptyBbsNameKeepsReturningToTheScoreboardQuestion) {
   EXPECT_EQ("What is the complete path and file- ", TextAt(page(), 9, 24, 36));
   EXPECT_EQ("*", TextAt(page(), 11, 24, 1));
   EXPECT_FALSE(std::filesystem::exists("morv.cfg"));
+}
+
+// A scoreboard the game could not write is asked for again at once, before
+// the locked speed; only the answer that passes is kept.
+TEST_F(SetupProgramTest, ScoreboardInAFolderThatIsNotThereIsAskedAgain) {
+  std::filesystem::create_directory("text");
+  ASSERT_EQ(kExitOk, RunScript("1\nB\nJ\nD\n50\n10\n"
+                               "news/s.txt\ntext\nTEXT/s.txt\n0\n"));
+  EXPECT_EQ("PCBOARD.SYS\r\nB\r\nJ\r\nD\r\n50\r\n10\r\nTEXT/s.txt\r\n",
+            test::ScopedDir::Read("morv.cfg"));
+}
+
+// The old game's score file goes only when the sysop says so, and only
+// once the new game is made.
+TEST_F(SetupProgramTest, OldScoreFileIsRemovedAfterAsking) {
+  struct Case {
+    const char* name;
+    const char* answers;  // after the locked speed
+    int want_exit;
+    bool want_removed;
+  };
+  const Case cases[] = {
+      {"yes", "Y\n", kExitOk, true},
+      {"no", "n\n", kExitOk, false},
+      {"asked until Y or N", "\nmaybe\nyes\n", kExitOk, true},
+      {"star ends", "*\n", kExitFailed, false},
+      {"input ends", "", kExitFailed, false},
+  };
+  for (const Case& c : cases) {
+    test::ScopedDir::Write("morv.scr", "old scores");
+    std::filesystem::remove("player.dat");
+    progress_.str("");
+    EXPECT_EQ(
+        c.want_exit,
+        RunScript(std::string("1\nB\nJ\nD\n50\n10\ns.txt\n0\n") + c.answers))
+        << c.name << ": " << errors_.str();
+    EXPECT_EQ(c.want_removed, !std::filesystem::exists("morv.scr")) << c.name;
+    EXPECT_EQ(c.want_exit == kExitOk, std::filesystem::exists("player.dat"))
+        << c.name;
+    EXPECT_EQ(c.want_removed,
+              progress_.str().find("Removing the old game's scores....") !=
+                  std::string::npos)
+        << c.name;
+  }
 }
 
 TEST_F(SetupProgramTest, StarAsBbsNameIsAName) {

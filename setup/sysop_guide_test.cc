@@ -48,12 +48,12 @@ TEST_F(SysopGuideTest, PlainTextInCrLfLinesOfAtMost79Columns) {
 }
 
 TEST_F(SysopGuideTest, NamesEveryWordOfTheDoorsCommandLine) {
-  const char* const words[] = {"LOCAL",   "DROP=",   "NODE=",      "STDIO",
-                               "SOCKET=", "HANDLE=", "TTY=",       "TELNET",
-                               "DOORSYS", "RBBS",    "WILDCAT",    "PCB121",
-                               "PCB122",  "LOCKED:", "NETWORK",    "PS2",
-                               "IRQ=",    "ADDR=&H", "DOOR32.SYS", "morvedit",
-                               "morvcfg"};
+  const char* const words[] = {
+      "LOCAL",      "DROP=",      "NODE=",   "STDIO", "SOCKET=", "HANDLE=",
+      "TTY=",       "TELNET",     "DOORSYS", "RBBS",  "WILDCAT", "PCB121",
+      "PCB122",     "LOCKED:",    "NETWORK", "PS2",   "IRQ=",    "ADDR=&H",
+      "DOOR32.SYS", "morvedit",   "morvcfg", "IDLE=", "-D path", "-N n",
+      "-H n",       "morv.cfg -L"};
   for (const char* word : words)
     EXPECT_NE(std::string::npos, text_.find(word)) << word;
 }

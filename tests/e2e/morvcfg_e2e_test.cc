@@ -367,5 +367,162 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Each case: answers changed from the defaults, how many of the questions
+// are typed with them (and what follows), the reason that must stand in
+// the box's yellow, and the question that must then be asked again.
+struct ReasonCase {
+  const char* name;
+  void (*change)(SetupAnswers&);
+  size_t typed;
+  bool old_scores;  // the old game's morv.scr stands in the directory
+  std::vector<SetupStep> then;
+  std::vector<std::pair<int, std::string>> reasons;  // row, text at col 24
+  int asked_row;
+  const char* asked;
+  int answer_row;  // blank again, waiting for the new answer
+};
+
+// Names the case in test listings.
+void PrintTo(const ReasonCase& c, std::ostream* out) { *out << c.name; }
+
+class MorvcfgReasonTest : public MorvcfgTest,
+                          public testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(MorvcfgReasonTest, RejectedAnswerSaysWhyAndIsAskedAgain) {
+  const ReasonCase& c = GetParam();
+  if (c.old_scores) dir_.Write("morv.scr", "old scores");
+  before_ = dir_.Files();
+  SetupAnswers answers;
+  c.change(answers);
+  std::vector<SetupStep> steps = SetupSteps(answers);
+  steps.resize(c.typed);
+  steps.insert(steps.end(), c.then.begin(), c.then.end());
+  std::string why;
+  ASSERT_TRUE(TypeSetupSteps(term_, steps, &why)) << why;
+  const auto& [first_row, first_text] = c.reasons.front();
+  ASSERT_TRUE(term_.WaitForTextAt(first_row, 24, first_text)) << term_.Dump();
+  for (const auto& [row, text] : c.reasons) {
+    EXPECT_EQ(text + std::string(36 - text.size(), ' '),
+              term_.TextAt(row, 24, 36))
+        << "row " << row << "\n"
+        << term_.Dump();
+    ExpectColours(term_, row, 24, 36, 14, 5);
+  }
+  EXPECT_EQ(c.asked, term_.TextAt(c.asked_row, 24, 36)) << term_.Dump();
+  EXPECT_EQ(std::string(36, ' '), term_.TextAt(c.answer_row, 24, 36))
+      << term_.Dump();
+  EXPECT_EQ(c.answer_row, term_.CursorRow());
+  EXPECT_EQ(24, term_.CursorCol());
+
+  // Nothing was written for the refused answer; "*" still ends it all.
+  term_.Send("*\r");
+  EXPECT_NE(-1, term_.WaitForExit()) << term_.Dump();
+  EXPECT_EQ(before_, dir_.Files());
+}
+
+const char kFoodQuestion[] = "How many points of food do you want ";
+const char kScoreboardQuestion[] = "What is the complete path and file- ";
+const char kScoresQuestion[] = "The old game's score file morv.scr  ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MorvcfgReasonTest,
+    testing::Values(
+        ReasonCase{"NoStartingFood",
+                   [](SetupAnswers& a) { a.food = "0"; },
+                   6,
+                   false,
+                   {},
+                   {{8, "Type a number of at least 1."}},
+                   9,
+                   kFoodQuestion,
+                   11},
+        ReasonCase{"FoodPerDayNotANumber",
+                   [](SetupAnswers& a) { a.food_per_day = "lots"; },
+                   6,
+                   false,
+                   {},
+                   {{8, "Type a number of at least 1."}},
+                   9,
+                   kFoodQuestion,
+                   11},
+        ReasonCase{"ScoreboardFolderMissing",
+                   [](SetupAnswers& a) { a.scoreboard = "text/morv.txt"; },
+                   7,
+                   false,
+                   {},
+                   {{13, "That folder does not exist."}},
+                   9,
+                   kScoreboardQuestion,
+                   11},
+        ReasonCase{"ScoreboardFolderNotWritable",
+                   [](SetupAnswers& a) { a.scoreboard = "/proc/morv.txt"; },
+                   7,
+                   false,
+                   {},
+                   {{13, "That folder cannot be written to."}},
+                   9,
+                   kScoreboardQuestion,
+                   11},
+        ReasonCase{"ScoreboardIsAFolder",
+                   [](SetupAnswers& a) { a.scoreboard = "/tmp/"; },
+                   7,
+                   false,
+                   {},
+                   {{13, "That is a folder: add a file name."}},
+                   9,
+                   kScoreboardQuestion,
+                   11},
+        ReasonCase{"ScoreboardEmpty",
+                   [](SetupAnswers& a) { a.scoreboard = ""; },
+                   8,
+                   false,
+                   {},
+                   {{13, "Type the scoreboard's file name."}},
+                   9,
+                   kScoreboardQuestion,
+                   11},
+        ReasonCase{"BoardNameEmpty",
+                   [](SetupAnswers& a) { a.board_name = ""; },
+                   8,
+                   false,
+                   {},
+                   {{12, "The BBS's name was left empty."},
+                    {13, "Type * to stop, then start again."}},
+                   9,
+                   kScoreboardQuestion,
+                   11},
+        ReasonCase{"OldScoresNeitherYesNorNo",
+                   [](SetupAnswers&) {},
+                   8,
+                   true,
+                   {{9, kScoresQuestion, "maybe"}},
+                   {{13, "Type Y or N."}},
+                   9,
+                   kScoresQuestion,
+                   11}),
+    [](const testing::TestParamInfo<ReasonCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Asked when the old game's scores are still there; yes removes them with
+// the new game.
+TEST_F(MorvcfgTest, OldScoreFileGoesWithTheNewGameWhenTheSysopSaysYes) {
+  dir_.Write("morv.scr", "old scores");
+  std::string why;
+  ASSERT_TRUE(TypeSetupSteps(term_, SetupSteps(SetupAnswers()), &why)) << why;
+  ASSERT_TRUE(term_.WaitForTextAt(9, 24, kScoresQuestion)) << term_.Dump();
+  EXPECT_EQ("is still here. Remove it? (Y/N)     ", term_.TextAt(10, 24, 36));
+  ExpectColours(term_, 9, 24, 36, 12, 5);
+  term_.Send("y\r");
+  ASSERT_TRUE(term_.WaitForTextAt(12, 16, kPressAnyKeyLine)) << term_.Dump();
+  EXPECT_TRUE(dir_.Has("morv.scr")) << "removed before the key";
+  term_.Send(" ");
+  EXPECT_TRUE(term_.WaitForShown("Removing the old game's scores...."))
+      << term_.Dump();
+  ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
+  EXPECT_FALSE(dir_.Has("morv.scr"));
+  EXPECT_TRUE(dir_.Has("player.dat"));
+}
+
 }  // namespace
 }  // namespace morv::e2e
