@@ -5,10 +5,11 @@
 #include <sstream>
 
 #include "common/city_list.h"
-#include "editor/game_records.h"
+#include "common/program_end.h"
 #include "editor/record_editor.h"
 #include "platform/console.h"
 #include "platform/signals.h"
+#include "records/game_files.h"
 
 int main(int argc, char**) {
   using namespace morv;
@@ -19,9 +20,10 @@ int main(int argc, char**) {
   }
   // The files are checked before the screen is taken over, so that what is
   // wrong stays readable on the terminal.
+  records::GameFiles files{records::GameDir(".")};
   CityList cities;
-  const std::string problem = editor::CheckGameFiles(cities);
-  if (!problem.empty()) {
+  std::string problem;
+  if (!files.Check(&cities, &problem)) {
     std::cerr << "morvedit: " << problem << "\n";
     return editor::kExitFailed;
   }
@@ -34,12 +36,18 @@ int main(int argc, char**) {
   // The terminal belongs to the console until it is closed, so messages
   // are held back until then.
   std::ostringstream errors;
-  const int code = editor::RunEditor(
-      *console, cities,
-      [] {
-        return platform::TerminationRequested() || platform::HangupRequested();
-      },
-      errors);
+  int code;
+  try {
+    code = editor::RunEditor(
+        *console, files, cities,
+        [] {
+          return platform::TerminationRequested() ||
+                 platform::HangupRequested();
+        },
+        errors);
+  } catch (const ProgramEnd& end) {
+    code = end.exit_code();
+  }
   console.reset();
   std::cerr << errors.str();
   return code;

@@ -47,6 +47,44 @@ struct IoResult {
   bool ok() const { return status == IoStatus::kOk; }
 };
 
+// A file of fixed-length records opened once and kept open: each access is
+// one pread or pwrite of whole records under an fcntl lock on their bytes.
+// `path` is resolved as a DOS name when the file is opened; messages name
+// the file as `name`. The file is never created: it must exist.
+class RecordFile {
+ public:
+  RecordFile(std::string path, std::string name);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Closes the file; the next access opens it again by its name, so a file
+  // replaced or removed meanwhile is seen as it now stands.
+  void Close();
+
+  // Record `number` (from 1) of out.size() bytes, under a read lock.
+  IoResult Read(int number, std::span<uint8_t> out);
+  // `count` records of `size` bytes from record `first` on, with one lock
+  // and one read; `out` receives count * size bytes.
+  IoResult ReadRun(int first, int count, int size, std::vector<uint8_t>& out);
+  // Record `number` whole, under a write lock.
+  IoResult Write(int number, std::span<const uint8_t> record);
+  // UpdateRecord's contract, on this open file.
+  IoResult Update(int number, std::span<uint8_t> record,
+                  const std::function<bool(std::span<uint8_t>)>& change);
+  // MergeRecord's contract, on this open file.
+  IoResult Merge(int number, std::span<const FieldSpan> fields,
+                 std::span<const uint8_t> base, std::span<uint8_t> mine);
+
+ private:
+  IoResult Open();
+
+  std::string path_;
+  std::string name_;
+  int fd_ = -1;
+  bool writable_ = false;
+};
+
 // Reads record `number` (from 1) of `size` bytes into `out`.
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out);
 
