@@ -6,6 +6,10 @@
 
 namespace morv {
 
+// The exit codes of morvcfg and morvedit.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+
 class ProgramEnd {
  public:
   explicit ProgramEnd(int exit_code) : exit_code_(exit_code) {}

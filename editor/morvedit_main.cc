@@ -16,7 +16,7 @@ int main(int argc, char**) {
   if (argc > 1) {
     std::cerr << "morvedit takes no arguments: run it in the game's "
                  "directory.\n";
-    return editor::kExitFailed;
+    return kExitFailed;
   }
   // The files are checked before the screen is taken over, so that what is
   // wrong stays readable on the terminal.
@@ -25,13 +25,13 @@ int main(int argc, char**) {
   std::string problem;
   if (!files.Check(&cities, &problem)) {
     std::cerr << "morvedit: " << problem << "\n";
-    return editor::kExitFailed;
+    return kExitFailed;
   }
   std::unique_ptr<platform::Console> console = platform::MakeTerminalConsole();
   if (!console) {
     std::cerr << "morvedit: needs a terminal of 80 x 25 or more on its "
                  "standard input and output.\n";
-    return editor::kExitFailed;
+    return kExitFailed;
   }
   // The terminal belongs to the console until it is closed, so messages
   // are held back until then.

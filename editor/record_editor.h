@@ -8,13 +8,11 @@
 #include <ostream>
 
 #include "common/city_list.h"
+#include "common/program_end.h"
 #include "platform/console.h"
 #include "records/game_files.h"
 
 namespace morv::editor {
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
 
 // Runs the editor on `console`'s page over the game of `files` until the
 // sysop chooses Q, and returns kExitOk. `cities` names the cities; the game

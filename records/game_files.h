@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/city_list.h"
-#include "records/city_file.h"
+#include "records/city_list_file.h"
 #include "records/daily_food_file.h"
 #include "records/game_dir.h"
 #include "records/news_file.h"
-#include "records/player_file.h"
+#include "records/record_files.h"
 #include "records/score_file.h"
 
 namespace morv::records {

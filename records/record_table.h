@@ -10,6 +10,7 @@
 #define MORV_RECORDS_RECORD_TABLE_H_
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -22,35 +23,32 @@
 
 namespace morv::records {
 
-// `Layout` names the file and its records:
-//   using Record; static constexpr int kSize, kCount; static constexpr
-//   const char* kName; static std::span<const FieldSpan> Fields();
-//   static std::array<uint8_t, kSize> Encode(const Record&);
-//   static Record Decode(std::span<const uint8_t, kSize>);
-template <typename Layout>
+// The file `kName` of `kCount` records of `kSize` bytes, each a `Rec` with
+// the fields `kFields`, put into bytes by `Encode` and read by `Decode`.
+template <typename Rec, int kSize, int kCount, const char* kName,
+          const auto& kFields, auto Encode, auto Decode>
 class RecordTable {
  public:
-  using Record = typename Layout::Record;
+  using Record = Rec;
 
   explicit RecordTable(const GameDir& dir)
-      : dir_(dir), file_(dir.PathOf(Layout::kName), Layout::kName) {}
+      : dir_(dir), file_(dir.PathOf(kName), kName) {}
 
   // True when the file holds exactly its records. The file is opened again
   // at the next access, so a file replaced since is read as it now stands.
   bool CheckLength(std::string* err) {
     file_.Close();
-    const std::string path = dir_.PathOf(Layout::kName);
+    const std::string path = dir_.PathOf(kName);
     if (!platform::FileExists(path))
       return Fail(err, "the file is missing; run morvcfg to start a new game");
-    const int64_t want = static_cast<int64_t>(Layout::kSize) * Layout::kCount;
+    const int64_t want = static_cast<int64_t>(kSize) * kCount;
     const int64_t length = platform::FileLength(path);
     if (length < 0) return Fail(err, "the file cannot be examined");
     if (length != want)
       return Fail(err, "the file holds " + std::to_string(length) +
                            " bytes, not the " + std::to_string(want) + " of " +
-                           std::to_string(Layout::kCount) + " records of " +
-                           std::to_string(Layout::kSize) +
-                           " bytes; it is damaged");
+                           std::to_string(kCount) + " records of " +
+                           std::to_string(kSize) + " bytes; it is damaged");
     return true;
   }
 
@@ -59,26 +57,25 @@ class RecordTable {
     if (!Numbered(number, err)) return false;
     Bytes bytes{};
     if (!Done(file_.Read(number, bytes), err)) return false;
-    *out = Layout::Decode(bytes);
+    *out = Decode(bytes);
     return true;
   }
 
   // Every record, with one lock and one read.
   bool ReadAll(std::vector<Record>* out, std::string* err) {
     std::vector<uint8_t> bytes;
-    if (!Done(file_.ReadRun(1, Layout::kCount, Layout::kSize, bytes), err))
-      return false;
+    if (!Done(file_.ReadRun(1, kCount, kSize, bytes), err)) return false;
     out->clear();
-    for (int n = 0; n < Layout::kCount; ++n)
-      out->push_back(Layout::Decode(std::span<const uint8_t, Layout::kSize>(
-          bytes.data() + n * Layout::kSize, Layout::kSize)));
+    for (int n = 0; n < kCount; ++n)
+      out->push_back(Decode(
+          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize)));
     return true;
   }
 
   // Record `number` written whole.
   bool Write(int number, const Record& record, std::string* err) {
     if (!Numbered(number, err)) return false;
-    const Bytes bytes = Layout::Encode(record);
+    const Bytes bytes = Encode(record);
     return Done(file_.Write(number, bytes), err);
   }
 
@@ -94,11 +91,10 @@ class RecordTable {
                              [&](std::span<uint8_t> raw) {
                                Bytes read;
                                std::copy(raw.begin(), raw.end(), read.begin());
-                               Record record = Layout::Decode(read);
+                               Record record = Decode(read);
                                if (!change(record)) return false;
-                               return MergeChangedFields(Layout::Fields(), read,
-                                                         Layout::Encode(record),
-                                                         raw);
+                               return MergeChangedFields(kFields, read,
+                                                         Encode(record), raw);
                              }),
                 err);
   }
@@ -109,12 +105,11 @@ class RecordTable {
   // it now stands in the file.
   bool Merge(int number, const Record& base, Record* mine, std::string* err) {
     if (!Numbered(number, err)) return false;
-    const Bytes base_bytes = Layout::Encode(base);
-    Bytes mine_bytes = Layout::Encode(*mine);
-    if (!Done(file_.Merge(number, Layout::Fields(), base_bytes, mine_bytes),
-              err))
+    const Bytes base_bytes = Encode(base);
+    Bytes mine_bytes = Encode(*mine);
+    if (!Done(file_.Merge(number, kFields, base_bytes, mine_bytes), err))
       return false;
-    *mine = Layout::Decode(mine_bytes);
+    *mine = Decode(mine_bytes);
     return true;
   }
 
@@ -122,28 +117,28 @@ class RecordTable {
   // temporary file and a rename, so a failed write leaves the old file.
   bool Replace(const std::vector<Record>& records, std::string* err) {
     std::string content;
-    content.reserve(records.size() * Layout::kSize);
+    content.reserve(records.size() * kSize);
     for (const Record& record : records) {
-      const Bytes bytes = Layout::Encode(record);
+      const Bytes bytes = Encode(record);
       content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     file_.Close();
     const platform::IoResult written =
-        platform::WriteWholeFile(dir_.PathOf(Layout::kName), content);
+        platform::WriteWholeFile(dir_.PathOf(kName), content);
     if (written.ok()) return true;
-    *err = dir_.Message(written, Layout::kName);
+    *err = dir_.Message(written, kName);
     return false;
   }
 
  private:
-  using Bytes = std::array<uint8_t, Layout::kSize>;
+  using Bytes = std::array<uint8_t, kSize>;
 
   bool Fail(std::string* err, const std::string& what) {
-    *err = std::string(Layout::kName) + ": " + what;
+    *err = std::string(kName) + ": " + what;
     return false;
   }
   bool Numbered(int number, std::string* err) {
-    if (number >= 1 && number <= Layout::kCount) return true;
+    if (number >= 1 && number <= kCount) return true;
     return Fail(err, "there is no record " + std::to_string(number));
   }
   static bool Done(const platform::IoResult& result, std::string* err) {

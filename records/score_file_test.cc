@@ -15,11 +15,6 @@
 namespace morv::records {
 namespace {
 
-ScoreRecord Rec(const std::string& name, double score,
-                const std::string& date) {
-  return {name, score, date};
-}
-
 std::vector<std::string> Names(const std::vector<ScoreRecord>& records) {
   std::vector<std::string> names;
   for (const ScoreRecord& r : records) names.push_back(Trim(r.Name));
@@ -36,33 +31,34 @@ class ScoreFileUpdateTest : public testing::Test {
 TEST_F(ScoreFileUpdateTest, CreatesPurgesAndRecords) {
   ScoreUpdate first = scores_.Update("ANN", 155, "03-05-2024");
   EXPECT_EQ("", first.error);
-  EXPECT_EQ(EncodeScoreRecord(Rec("ANN", 155, "03-05-2024")),
+  EXPECT_EQ(EncodeScoreRecord(ScoreRecord("ANN", 155, "03-05-2024")),
             dir_.Read("morv.scr"));
 
   std::filesystem::remove(dir_.Path("morv.scr"));
-  dir_.Write("MORV.SCR", FormatScoreFile({Rec("OLD", 900, "02-24-2024"),
-                                          Rec("ANN", 155, "03-05-2024"),
-                                          Rec("BOB", 300, "02-25-2024")}));
+  dir_.Write("MORV.SCR",
+             FormatScoreFile({ScoreRecord("OLD", 900, "02-24-2024"),
+                              ScoreRecord("ANN", 155, "03-05-2024"),
+                              ScoreRecord("BOB", 300, "02-25-2024")}));
   ScoreUpdate second = scores_.Update("ann", 200, "03-05-2024");
   EXPECT_EQ((std::vector<std::string>{"BOB", "ann"}), Names(second.sorted));
-  EXPECT_EQ(FormatScoreFile(
-                {Rec("ann", 200, "03-05-2024"), Rec("BOB", 300, "02-25-2024")}),
+  EXPECT_EQ(FormatScoreFile({ScoreRecord("ann", 200, "03-05-2024"),
+                             ScoreRecord("BOB", 300, "02-25-2024")}),
             dir_.Read("MORV.SCR"))
       << "the file's own name is kept and the purge is written back";
 }
 
 TEST_F(ScoreFileUpdateTest,
        DamagedFileIsReadAsFarAsItIsSoundAndRewrittenSound) {
-  std::string bytes =
-      FormatScoreFile({Rec("ANN", 1, "03-05-2024"), Rec("BAD", 2, "3/5/2024  "),
-                       Rec("CAROL", 3, "03-04-2024")});
+  std::string bytes = FormatScoreFile({ScoreRecord("ANN", 1, "03-05-2024"),
+                                       ScoreRecord("BAD", 2, "3/5/2024  "),
+                                       ScoreRecord("CAROL", 3, "03-04-2024")});
   dir_.Write("morv.scr", bytes + "half a record");
   ScoreUpdate update = scores_.Update("DAN", 4, "03-05-2024");
   EXPECT_EQ((std::vector<std::string>{"DAN", "CAROL", "ANN"}),
             Names(update.sorted));
-  EXPECT_EQ(FormatScoreFile({Rec("ANN", 1, "03-05-2024"),
-                             Rec("CAROL", 3, "03-04-2024"),
-                             Rec("DAN", 4, "03-05-2024")}),
+  EXPECT_EQ(FormatScoreFile({ScoreRecord("ANN", 1, "03-05-2024"),
+                             ScoreRecord("CAROL", 3, "03-04-2024"),
+                             ScoreRecord("DAN", 4, "03-05-2024")}),
             dir_.Read("morv.scr"));
 }
 
@@ -92,7 +88,7 @@ TEST_F(ScoreFileUpdateTest, UnwritableFileIsReportedAndTheCallerStillListed) {
 }
 
 TEST_F(ScoreFileUpdateTest, BulletinIsWrittenInTheGameDirectoryUnlessAbsolute) {
-  const std::vector<ScoreRecord> sorted = {Rec("ANN", 5, "03-05-2024")};
+  const std::vector<ScoreRecord> sorted = {ScoreRecord("ANN", 5, "03-05-2024")};
   std::string err;
   ASSERT_TRUE(scores_.WriteBulletin("bull.txt", sorted, &err)) << err;
   EXPECT_EQ(BulletinText(sorted), dir_.Read("bull.txt"));

@@ -18,7 +18,7 @@ int main(int argc, char**) {
   if (argc > 1) {
     std::cerr << "morvcfg takes no arguments: run it in the game's directory "
                  "and answer its questions.\n";
-    return setup::kExitFailed;
+    return kExitFailed;
   }
   platform::SystemClock clock;
   records::GameFiles files{records::GameDir(".")};

@@ -6,15 +6,13 @@
 
 #include <ostream>
 
+#include "common/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "records/game_files.h"
 #include "setup/answer_source.h"
 
 namespace morv::setup {
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
 
 // Runs the whole set-up on `console`'s page with answers from `answers`,
 // for the game of `files`. The closing progress lines (and the command line

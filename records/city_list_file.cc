@@ -1,7 +1,10 @@
 // The city list of cities.dat.
-#include "records/city_file.h"
+#include "records/city_list_file.h"
 
 #include <optional>
+
+#include "common/game_files.h"
+#include "platform/dos_file.h"
 
 namespace morv::records {
 
