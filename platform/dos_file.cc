@@ -441,6 +441,25 @@ bool TempFile::Commit(Durability durability) {
   return true;
 }
 
+bool TempFile::CommitIfAbsent() {
+  if (fsync(fd_) != 0) return false;
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) return false;
+  // The temporary name goes in the destructor either way.
+  return link(temp_.c_str(), path_.c_str()) == 0;
+}
+
+IoResult CreateWholeFile(std::string_view name, std::string_view content) {
+  TempFile temp(ResolveDosPath(name));
+  if (!temp.ok())
+    return {IoStatus::kFailed, Errno(name, "create a temporary file for")};
+  if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
+  if (temp.CommitIfAbsent()) return {};
+  if (errno == EEXIST) return {IoStatus::kExists, Describe(name, "exists")};
+  return {IoStatus::kFailed, Errno(name, "create")};
+}
+
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability) {
   TempFile temp(ResolveDosPath(name));

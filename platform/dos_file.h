@@ -38,6 +38,7 @@ enum class IoStatus {
   kOk,
   kMissing,  // the file does not exist
   kShort,    // the file ends before the record does
+  kExists,   // the file is there already (CreateWholeFile)
   kFailed,   // any other error (errno is kept in the message)
 };
 
@@ -137,6 +138,12 @@ enum class Durability { kSynced, kRenamed };
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability = Durability::kSynced);
 
+// Creates the file with `content` when no file has its name yet: the
+// content is written to a temporary file beside it and linked in under the
+// name, so the file appears whole or not at all, and of two programs doing
+// it at once one creates it and the other gets kExists.
+IoResult CreateWholeFile(std::string_view name, std::string_view content);
+
 // A temporary file of a unique name beside `path` (same directory, so a
 // rename replaces `path` atomically), created exclusively without following
 // links. Removed on destruction unless Commit renamed it into place.
@@ -154,6 +161,9 @@ class TempFile {
   bool Write(std::string_view content);
   // Flushes to disk (when kSynced), closes and renames over the target path.
   bool Commit(Durability durability = Durability::kSynced);
+  // Flushes to disk, closes and links the file in under the target path
+  // only when nothing has that name (errno EEXIST otherwise).
+  bool CommitIfAbsent();
 
  private:
   std::string path_;

@@ -250,6 +250,15 @@ TEST_F(DosFileTest, WholeFileWritesLeaveNoTemporaryFiles) {
             Entries());
 }
 
+TEST_F(DosFileTest, CreateWholeFileCreatesOnlyAMissingFile) {
+  ASSERT_TRUE(CreateWholeFile(P("DATES.DAT"), "first").ok());
+  IoResult again = CreateWholeFile(P("dates.dat"), "second");
+  EXPECT_EQ(IoStatus::kExists, again.status) << again.message;
+  EXPECT_EQ("first", Content("DATES.DAT"));
+  EXPECT_EQ(std::set<std::string>{"DATES.DAT"}, Entries())
+      << "no temporary file is left";
+}
+
 TEST_F(DosFileTest, AnUncommittedTemporaryFileIsRemoved) {
   {
     TempFile temp(P("target"));

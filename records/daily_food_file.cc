@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kFileSize = kPlayerCount * kDailyFoodRecordSize;
 
+bool Done(const GameDir& dir, const platform::IoResult& result,
+          std::string* err) {
+  if (result.ok()) return true;
+  *err = dir.Message(result, kDailyFoodFile);
+  return false;
+}
+
 }  // namespace
 
 DailyFoodRecord DecodeDailyFood(std::span<const uint8_t> bytes) {
@@ -36,20 +43,36 @@ bool DailyFoodFile::Update(int slot,
                            const std::function<bool(DailyFoodRecord&)>& change,
                            std::string* err) {
   const std::string path = dir_.PathOf(kDailyFoodFile);
-  platform::IoResult result = platform::EnsureFileSize(path, kFileSize);
-  if (result.ok()) {
-    std::array<uint8_t, kDailyFoodRecordSize> bytes{};
-    result =
-        platform::UpdateRecord(path, slot, bytes, [&](std::span<uint8_t> raw) {
+  std::array<uint8_t, kDailyFoodRecordSize> bytes{};
+  auto update = [&] {
+    return platform::UpdateRecord(
+        path, slot, bytes, [&](std::span<uint8_t> raw) {
           DailyFoodRecord record = DecodeDailyFood(raw);
           if (!change(record)) return false;
           EncodeDailyFood(record, raw);
           return true;
         });
+  };
+  platform::IoResult result;
+  if (!platform::FileExists(path)) {
+    // A missing file appears whole with this slot's record in it, or not
+    // at all; when another node created it first, the record is changed in
+    // that one.
+    std::string content(kFileSize, '\0');
+    DailyFoodRecord record = DecodeDailyFood(bytes);
+    if (!change(record)) return true;
+    auto* at = reinterpret_cast<uint8_t*>(content.data()) +
+               (slot - 1) * kDailyFoodRecordSize;
+    EncodeDailyFood(record, std::span<uint8_t>(at, kDailyFoodRecordSize));
+    result = platform::CreateWholeFile(path, content);
+    if (result.status != platform::IoStatus::kExists)
+      return Done(dir_, result, err);
   }
-  if (result.ok()) return true;
-  *err = dir_.Message(result, kDailyFoodFile);
-  return false;
+  // A short file is made whole in place, keeping the records it holds, so
+  // nodes doing it at once never undo each other's dates.
+  result = platform::EnsureFileSize(path, kFileSize);
+  if (result.ok()) result = update();
+  return Done(dir_, result, err);
 }
 
 bool DailyFoodFile::Remove(std::string* err) {

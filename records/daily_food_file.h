@@ -37,9 +37,13 @@ class DailyFoodFile {
 
   // Changes slot `slot`'s record under its write lock: `change` gets the
   // record as the file holds it and returns true to write it back. A
-  // missing or short file is first made whole in place, keeping the
-  // records it holds, so nodes doing it at once never undo each other's
-  // dates. The file is opened for this one access.
+  // missing file is created whole with the record in it (the record of a
+  // missing file reads as all zeros), so a program killed meanwhile leaves
+  // no file or the whole one; a short file is made whole in place, keeping
+  // the records it holds, so nodes doing it at once never undo each
+  // other's dates. When another node creates the file at the same moment,
+  // `change` runs again on the record of its file. The file is opened for
+  // this one access.
   bool Update(int slot, const std::function<bool(DailyFoodRecord&)>& change,
               std::string* err);
 
