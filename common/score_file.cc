@@ -1,4 +1,4 @@
-// The score file's codec, its purge and update, and the scoreboard lines.
+// The score file's codec, its purge, and the scoreboard lines.
 #include "common/score_file.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 
 #include "common/basic_number.h"
 #include "common/text.h"
-#include "platform/dos_file.h"
 
 namespace morv {
 namespace {
@@ -148,27 +147,6 @@ std::string BulletinText(const std::vector<ScoreRecord>& sorted) {
     text += heading + "\r\n";
   for (const ScoreRecord& record : sorted) text += ScoreLine(record) + "\r\n";
   return text;
-}
-
-ScoreUpdate UpdateTopScores(std::string_view name, std::string_view user_name,
-                            double score, std::string_view today) {
-  ScoreUpdate update;
-  std::vector<ScoreRecord> records;
-  const long today_number = ScoreDayNumber(today).value_or(0);
-  platform::IoResult io = platform::RewriteFileLocked(
-      name, [&](const std::string& content) -> std::optional<std::string> {
-        records = PurgeOldRecords(ParseScoreFile(content), today_number,
-                                  kScoreMaxAgeDays);
-        RecordScore(records, user_name, score, today);
-        return FormatScoreFile(records);
-      });
-  if (!io.ok()) {
-    update.error = io.message;
-    // The caller still sees his own score.
-    if (records.empty()) RecordScore(records, user_name, score, today);
-  }
-  update.sorted = SortedByScore(std::move(records));
-  return update;
 }
 
 }  // namespace morv

@@ -1,6 +1,7 @@
 // The score file morv.scr and the scoreboard built from it: one dated
 // record per player, records older than ten days dropped, the list sorted
-// by score for the screen and for the bulletin file the BBS shows.
+// by score for the screen and for the bulletin file the BBS shows. The file
+// itself is read and rewritten by records/score_file.h.
 //
 // morv.scr is a file of 43-byte records, numbered from 1, no header:
 //   offset  size  field
@@ -68,19 +69,6 @@ std::string ScoreLine(const ScoreRecord& record);
 // The bulletin file: the headings and the lines of `sorted`, each line
 // ended by CR LF.
 std::string BulletinText(const std::vector<ScoreRecord>& sorted);
-
-struct ScoreUpdate {
-  std::vector<ScoreRecord> sorted;  // the list to show, highest first
-  std::string error;                // empty when the file was rewritten
-};
-
-// Purges the score file `name` of old records and records the caller's
-// score dated `today` ("mm-dd-yyyy"), under one exclusive lock on the file
-// from its read to its replacement, so that two nodes updating it at once
-// neither lose nor duplicate a record. A damaged file is read as far as
-// it is sound and rewritten sound. The file is created when missing.
-ScoreUpdate UpdateTopScores(std::string_view name, std::string_view user_name,
-                            double score, std::string_view today);
 
 }  // namespace morv
 

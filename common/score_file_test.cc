@@ -1,17 +1,14 @@
 // The score file: its bytes, the purge by exact day counts, the caller's
-// record, the order of the list, the bulletin text and the locked update.
+// record, the order of the list and the bulletin text.
 #include "common/score_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <thread>
 
 #include "common/text.h"
-#include "tests/support/scoped_dir.h"
 
 namespace morv {
 namespace {
@@ -145,72 +142,6 @@ TEST(ScoreFileTest, HeadingsLinesAndBulletin) {
   EXPECT_EQ(h[0] + "\r\n" + h[1] + "\r\n" + h[2] + "\r\n" +
                 ScoreLine(Rec("ANN", 155, "")) + "\r\n",
             BulletinText({Rec("ANN", 155, "")}));
-}
-
-class ScoreFileUpdateTest : public testing::Test {
- protected:
-  test::ScopedDir dir_{"morv_score"};
-};
-
-TEST_F(ScoreFileUpdateTest, CreatesPurgesAndRecords) {
-  ScoreUpdate first = UpdateTopScores("morv.scr", "ANN", 155, "03-05-2024");
-  EXPECT_EQ("", first.error);
-  EXPECT_EQ(EncodeScoreRecord(Rec("ANN", 155, "03-05-2024")),
-            test::ScopedDir::Read("morv.scr"));
-
-  std::filesystem::remove("morv.scr");
-  test::ScopedDir::Write("MORV.SCR",
-                         FormatScoreFile({Rec("OLD", 900, "02-24-2024"),
-                                          Rec("ANN", 155, "03-05-2024"),
-                                          Rec("BOB", 300, "02-25-2024")}));
-  ScoreUpdate second = UpdateTopScores("morv.scr", "ann", 200, "03-05-2024");
-  EXPECT_EQ((std::vector<std::string>{"BOB", "ann"}), Names(second.sorted));
-  EXPECT_EQ(FormatScoreFile(
-                {Rec("ann", 200, "03-05-2024"), Rec("BOB", 300, "02-25-2024")}),
-            test::ScopedDir::Read("MORV.SCR"))
-      << "the file's own name is kept and the purge is written back";
-}
-
-TEST_F(ScoreFileUpdateTest,
-       DamagedFileIsReadAsFarAsItIsSoundAndRewrittenSound) {
-  std::string bytes =
-      FormatScoreFile({Rec("ANN", 1, "03-05-2024"), Rec("BAD", 2, "3/5/2024  "),
-                       Rec("CAROL", 3, "03-04-2024")});
-  test::ScopedDir::Write("morv.scr", bytes + "half a record");
-  ScoreUpdate update = UpdateTopScores("morv.scr", "DAN", 4, "03-05-2024");
-  EXPECT_EQ((std::vector<std::string>{"DAN", "CAROL", "ANN"}),
-            Names(update.sorted));
-  EXPECT_EQ(FormatScoreFile({Rec("ANN", 1, "03-05-2024"),
-                             Rec("CAROL", 3, "03-04-2024"),
-                             Rec("DAN", 4, "03-05-2024")}),
-            test::ScopedDir::Read("morv.scr"));
-}
-
-TEST_F(ScoreFileUpdateTest, TwoWritersAtOnceLoseAndDuplicateNothing) {
-  constexpr int kRounds = 40;
-  auto writer = [](const std::string& prefix) {
-    for (int i = 0; i < kRounds; ++i)
-      UpdateTopScores("morv.scr", prefix + std::to_string(i % 10), i,
-                      "03-05-2024");
-  };
-  std::thread a(writer, "A"), b(writer, "B");
-  a.join();
-  b.join();
-  std::vector<ScoreRecord> records =
-      ParseScoreFile(test::ScopedDir::Read("morv.scr"));
-  std::vector<std::string> names = Names(records);
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> want;
-  for (const char* p : {"A", "B"})
-    for (int i = 0; i < 10; ++i) want.push_back(p + std::to_string(i));
-  EXPECT_EQ(want, names);
-}
-
-TEST_F(ScoreFileUpdateTest, UnwritableFileIsReportedAndTheCallerStillListed) {
-  std::filesystem::create_directory("morv.scr");
-  ScoreUpdate update = UpdateTopScores("morv.scr", "ANN", 5, "03-05-2024");
-  EXPECT_NE("", update.error);
-  EXPECT_EQ((std::vector<std::string>{"ANN"}), Names(update.sorted));
 }
 
 }  // namespace

@@ -75,15 +75,14 @@ class ShowFileTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() /
            ("morv_showfile_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The path of `name` in the test's directory.
+  std::string P(const std::string& name) const {
+    return (dir_ / name).string();
   }
   void Write(const std::string& name, int lines) {
-    std::ofstream out(name, std::ios::binary);
+    std::ofstream out(P(name), std::ios::binary);
     for (int i = 1; i <= lines; ++i) out << "line " << i << "\r\n";
   }
   // How often the More prompt was shown on the caller's side.
@@ -94,7 +93,7 @@ class ShowFileTest : public ::testing::Test {
       ++count;
     return count;
   }
-  std::filesystem::path dir_, old_;
+  std::filesystem::path dir_;
 };
 
 TEST_F(ShowFileTest, PagesEveryTwentyFourLines) {
@@ -102,7 +101,7 @@ TEST_F(ShowFileTest, PagesEveryTwentyFourLines) {
   TestDoor t;
   t.MakeRemote(0);
   t.console.TypeAfterWait("yy");
-  t.door.ShowFile("NEWS", 0, 1, 0);
+  t.door.ShowFile(P("NEWS"), 0, 1, 0);
   EXPECT_EQ(2, Prompts(t.line.sent));
   EXPECT_NE(std::string::npos, t.line.sent.find("line 60\r\n"));
   EXPECT_LT(t.line.sent.find("line 24\r\n"), t.line.sent.find("ontinous"));
@@ -115,7 +114,7 @@ TEST_F(ShowFileTest, ContinuousAndNoAnswers) {
     TestDoor t;
     t.MakeRemote(0);
     t.console.TypeAfterWait("c");
-    t.door.ShowFile("news", 0, 1, 0);
+    t.door.ShowFile(P("news"), 0, 1, 0);
     EXPECT_EQ(1, Prompts(t.line.sent));
     EXPECT_NE(std::string::npos, t.line.sent.find("line 60\r\n"));
   }
@@ -123,7 +122,7 @@ TEST_F(ShowFileTest, ContinuousAndNoAnswers) {
     TestDoor t;
     t.MakeRemote(0);
     t.console.TypeAfterWait("nk");
-    t.door.ShowFile("news", 0, 1, 1);
+    t.door.ShowFile(P("news"), 0, 1, 1);
     EXPECT_EQ(std::string::npos, t.line.sent.find("line 25"));
     EXPECT_NE(std::string::npos, t.line.sent.find("ANY KEY"));
   }
@@ -135,7 +134,7 @@ TEST_F(ShowFileTest, BlankStopsAtTheEndOfTheLineUnlessNonStop) {
     TestDoor t;
     t.MakeRemote(0);
     t.line.incoming = " ";
-    t.door.ShowFile("news", 0, 1, 0);
+    t.door.ShowFile(P("news"), 0, 1, 0);
     EXPECT_NE(std::string::npos, t.line.sent.find("line 1\r\n"));
     EXPECT_EQ(std::string::npos, t.line.sent.find("line 2"));
   }
@@ -144,7 +143,7 @@ TEST_F(ShowFileTest, BlankStopsAtTheEndOfTheLineUnlessNonStop) {
     t.MakeRemote(0);
     t.door.state.NonStop = 1;
     t.line.incoming = " ";
-    t.door.ShowFile("news", 0, 1, 0);
+    t.door.ShowFile(P("news"), 0, 1, 0);
     EXPECT_NE(std::string::npos, t.line.sent.find("line 10"));
     EXPECT_EQ(" ", t.line.incoming) << "the key is left unread";
   }
@@ -154,7 +153,7 @@ TEST_F(ShowFileTest, LocalStopKeys) {
   Write("news", 10);
   TestDoor t;
   t.console.TypeKey("\x18");
-  t.door.ShowFile("news", 0, 1, 0);
+  t.door.ShowFile(P("news"), 0, 1, 0);
   EXPECT_EQ("line 1", t.Row(1));
   EXPECT_EQ("", t.Row(2));
 }
@@ -162,26 +161,26 @@ TEST_F(ShowFileTest, LocalStopKeys) {
 TEST_F(ShowFileTest, AnsiVariantReplacesTheName) {
   Write("news", 1);
   {
-    std::ofstream out("newsg", std::ios::binary);
+    std::ofstream out(P("newsg"), std::ios::binary);
     out << "@X0Cfancy\r\n";
   }
   TestDoor t;
   t.door.state.Call.AnsiEnabled = 1;
-  std::string name = "NEWS";
+  std::string name = P("NEWS");
   t.door.ShowFile(name, 1, 1, 0);
-  EXPECT_EQ("NEWSG.", name);
+  EXPECT_EQ(P("NEWSG."), name);
   EXPECT_EQ("fancy", t.Row(1));
 
   t.door.state.Call.AnsiEnabled = 0;
-  name = "NEWS";
+  name = P("NEWS");
   t.door.ShowFile(name, 1, 1, 0);
-  EXPECT_EQ("NEWS", name);
+  EXPECT_EQ(P("NEWS"), name);
 }
 
 TEST_F(ShowFileTest, MissingFileBeepsAndStillAsksForAKey) {
   TestDoor t;
   t.console.TypeAfterWait("k");
-  t.door.ShowFile("nothere", 0, 1, 1);
+  t.door.ShowFile(P("nothere"), 0, 1, 1);
   EXPECT_EQ("File not found - Please report to sysop!", t.Row(1));
   EXPECT_EQ(1, t.console.bells());
   EXPECT_EQ(0u, t.console.pending_keys()) << "the press-any-key prompt ran";

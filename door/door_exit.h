@@ -8,16 +8,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/program_end.h"
+
 namespace morv::door {
 
-class ProgramEnd {
- public:
-  explicit ProgramEnd(int exit_code) : exit_code_(exit_code) {}
-  int exit_code() const { return exit_code_; }
-
- private:
-  int exit_code_;
-};
+using ProgramEnd = morv::ProgramEnd;
 
 inline constexpr int kCallAbortedError = 255;
 

@@ -22,15 +22,14 @@ class StartupTest : public ::testing::Test {
            ("morv_startup_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+  void TearDown() override { fs::remove_all(dir_); }
+  // The path of `name` in the test's directory.
+  std::string P(const std::string& name) const {
+    return (dir_ / name).string();
   }
-  static void WriteConfig(const std::string& text) {
-    std::ofstream("morv.cfg", std::ios::binary) << text;
+  void WriteConfig(const std::string& text) {
+    std::ofstream(P("morv.cfg"), std::ios::binary) << text;
   }
   // Runs start-up and returns the exit code it ended with, or -1 when it
   // returned with the call ready.
@@ -42,7 +41,7 @@ class StartupTest : public ::testing::Test {
     }
     return -1;
   }
-  fs::path dir_, old_;
+  fs::path dir_;
 };
 
 TEST_F(StartupTest, CommandLineMistakes) {
@@ -54,10 +53,8 @@ TEST_F(StartupTest, CommandLineMistakes) {
       {"  local", "Must still include a configuration file for local mode use!",
        "Example: DOOR DOORCONF.CFG        (for local or remote use)"},
       {"local morv.cfg", "Configuration file ( LOCAL  ) not found!", ""},
-      {"games local",
-       "Configuration file ( GAMES  ) is a directory, not a file!", ""},
+      {"/ local", "Configuration file ( /  ) is a directory, not a file!", ""},
   };
-  fs::create_directory("games");
   for (const auto& c : cases) {
     TestDoor t;
     EXPECT_EQ(1, Start(t, c.tail)) << c.tail;
@@ -70,7 +67,7 @@ TEST_F(StartupTest, CommandLineMistakes) {
 TEST_F(StartupTest, ShortConfigurationIsNamed) {
   WriteConfig("PCBOARD.SYS\r\nTest BBS\r\nSAM\r\n");
   TestDoor t;
-  EXPECT_EQ(1, Start(t, "morv.cfg local"));
+  EXPECT_EQ(1, Start(t, P("morv.cfg") + " local"));
   EXPECT_NE(std::string::npos, t.door.Farewell().find("MORV.CFG"));
   EXPECT_NE(std::string::npos, t.door.Farewell().find("3 lines"));
 }
@@ -81,7 +78,7 @@ TEST_F(StartupTest, LocalLogInAsksNameAndGraphics) {
   TestDoor t;
   t.clock.Set(2026, 12, 22, 23, 30, 0);
   t.console.Type("ann o'hara\ryes\r");
-  EXPECT_EQ(-1, Start(t, "MORV.CFG LOCAL"));
+  EXPECT_EQ(-1, Start(t, P("MORV.CFG") + " LOCAL"));
   const DoorState& s = t.door.state;
   EXPECT_EQ("Please enter your full complete name? ann o'hara", t.Row(1));
   EXPECT_EQ(0x0E, t.Attr(1, 1));
@@ -158,12 +155,12 @@ constexpr char kConfig[] =
 
 TEST_F(StartupTest, LocalDropFileIsReadWithTheCallersName) {
   // Lower-case names on disk, upper-case in the configuration.
-  WriteConfig(std::string("NODE2/DOOR.SYS\r\n") + kConfig);
-  fs::create_directory("node2");
-  WriteFile("node2/door.sys", DoorSys("COM0:", "JANE @CLS@DOE\x1b"));
+  WriteConfig(P("NODE2/DOOR.SYS") + "\r\n" + kConfig);
+  fs::create_directory(P("node2"));
+  WriteFile(P("node2/door.sys"), DoorSys("COM0:", "JANE @CLS@DOE\x1b"));
   TestDoor t;
   t.clock.Set(2026, 12, 22, 23, 50, 0);
-  EXPECT_EQ(-1, Start(t, "morv.cfg"));
+  EXPECT_EQ(-1, Start(t, P("morv.cfg")));
   const DoorState& s = t.door.state;
   EXPECT_EQ("DOORSYS", s.BbsType);
   EXPECT_EQ("JANE CLSDOE",
@@ -183,8 +180,9 @@ TEST_F(StartupTest, LocalDropFileIsReadWithTheCallersName) {
 
 TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
   WriteConfig(std::string("/nowhere/PCBOARD.SYS\r\n") + kConfig);
-  WriteFile("Door32.sys",
+  WriteFile(P("Door32.sys"),
             "2\n6\n38400\nBBS\n3\nJane Doe\nWolf\n20\n30\n1\n4\n");
+  const std::string cfg = P("morv.cfg"), drop = " DROP=" + P("door32.sys");
   struct {
     std::string tail;
     int exit;  // -1: the call is ready
@@ -193,11 +191,11 @@ TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
     int handle, node;
   } cases[] = {
       // LOCAL beside DROP= plays the drop file's caller at the console.
-      {"morv.cfg DROP=door32.sys LOCAL", -1, 1, "", -1, 4},
-      {"morv.cfg DROP=door32.sys LOCAL NODE=7", -1, 1, "", -1, 7},
+      {cfg + drop + " LOCAL", -1, 1, "", -1, 4},
+      {cfg + drop + " LOCAL NODE=7", -1, 1, "", -1, 7},
       // Remote: the drop file's socket, or the command line's choice.
-      {"morv.cfg DROP=door32.sys", 1, 38400, "SOCKET", 6, 4},
-      {"morv.cfg DROP=door32.sys STDIO", 1, 38400, "STDIO", -1, 4},
+      {cfg + drop, 1, 38400, "SOCKET", 6, 4},
+      {cfg + drop + " STDIO", 1, 38400, "STDIO", -1, 4},
   };
   for (const auto& c : cases) {
     TestDoor t;
@@ -221,39 +219,41 @@ TEST_F(StartupTest, DropOptionNodeAndLineChoices) {
 }
 
 TEST_F(StartupTest, MissingOrGarbledDropFilesStopWithOneMessage) {
-  WriteConfig(std::string("DOOR.SYS\r\n") + kConfig);
+  const std::string door_sys = P("DOOR.SYS");
+  WriteConfig(door_sys + "\r\n" + kConfig);
   struct {
     std::string bytes;  // "" leaves the file out
     std::string message;
   } cases[] = {
-      {"", "Could not find ( DOOR.SYS )!\n"},
-      {"/", "Could not find ( DOOR.SYS )!\n"},  // a directory of that name
-      {"COM0:\n38400\n",
-       "Drop file ( DOOR.SYS ) has 2 lines; DOOR.SYS has at least 31.\n"},
+      {"", "Could not find ( " + door_sys + " )!\n"},
+      // a directory of that name
+      {"/", "Could not find ( " + door_sys + " )!\n"},
+      {"COM0:\n38400\n", "Drop file ( " + door_sys +
+                             " ) has 2 lines; DOOR.SYS has at least 31.\n"},
       {DoorSys("COM0:").replace(DoorSys("COM0:").find("\n10\n") + 1, 2, "xx"),
-       "Drop file ( DOOR.SYS ) at line 15 (security level): \"xx\" is not a "
-       "number.\n"},
+       "Drop file ( " + door_sys +
+           " ) at line 15 (security level): \"xx\" is not a number.\n"},
   };
   for (const auto& c : cases) {
-    fs::remove("DOOR.SYS");
+    fs::remove(door_sys);
     if (c.bytes == "/")
-      fs::create_directory("DOOR.SYS");
+      fs::create_directory(door_sys);
     else if (!c.bytes.empty())
-      WriteFile("DOOR.SYS", c.bytes);
+      WriteFile(door_sys, c.bytes);
     TestDoor t;
-    EXPECT_EQ(1, Start(t, "morv.cfg"));
+    EXPECT_EQ(1, Start(t, P("morv.cfg")));
     EXPECT_EQ(c.message, t.door.Farewell());
     EXPECT_EQ(0x0C, t.Attr(1, 1));
     if (!c.bytes.empty() && c.bytes != "/") {
-      EXPECT_EQ(c.bytes, ReadFile("DOOR.SYS"));  // nothing written
+      EXPECT_EQ(c.bytes, ReadFile(door_sys));  // nothing written
     }
   }
 }
 
 TEST_F(StartupTest, CommandLineValuesAreChecked) {
-  WriteConfig(std::string("DOOR.SYS\r\n") + kConfig);
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
   TestDoor t;
-  EXPECT_EQ(1, Start(t, "morv.cfg NODE=0"));
+  EXPECT_EQ(1, Start(t, P("morv.cfg") + " NODE=0"));
   EXPECT_EQ("Command line: NODE= needs a number from 1 to 65535, not \"0\".\n",
             t.door.Farewell());
 }
@@ -273,62 +273,64 @@ class LeaveDoorDropTest : public StartupTest {
 };
 
 TEST_F(LeaveDoorDropTest, RewriteAfterMidnight) {
-  WriteConfig(std::string("DOOR.SYS\r\n") + kConfig);
-  WriteFile("DOOR.SYS", DoorSys("COM0:"));
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
   TestDoor t;
   t.clock.Set(2026, 12, 22, 23, 50, 0);
-  ASSERT_EQ(-1, Start(t, "morv.cfg"));
+  ASSERT_EQ(-1, Start(t, P("morv.cfg")));
   t.door.state.ClosingLine1 = "Bye";
   t.door.state.Call.PrinterFlag = -1;
   t.clock.Set(2026, 12, 23, 0, 20, 0);  // 30 of the 45 minutes used
   EXPECT_EQ(0, Leave(t));
-  std::vector<std::string> lines = SplitDropLines(ReadFile("DOOR.SYS")).lines;
+  std::vector<std::string> lines =
+      SplitDropLines(ReadFile(P("DOOR.SYS"))).lines;
   ASSERT_EQ(31u, lines.size());
   EXPECT_EQ("Y", lines[6]);
   EXPECT_EQ(" 900 ", lines[17]);
   EXPECT_EQ(" 15 ", lines[18]);
   EXPECT_EQ(" 2 ", lines[3]);
-  EXPECT_EQ("\n", SplitDropLines(ReadFile("DOOR.SYS")).eol);
+  EXPECT_EQ("\n", SplitDropLines(ReadFile(P("DOOR.SYS"))).eol);
 }
 
 TEST_F(LeaveDoorDropTest, FailedRewriteGivesAnErrorExit) {
-  WriteConfig(std::string("sub/DOOR.SYS\r\n") + kConfig);
-  fs::create_directory("sub");
-  WriteFile("sub/DOOR.SYS", DoorSys("COM0:"));
+  WriteConfig(P("sub/DOOR.SYS") + "\r\n" + kConfig);
+  fs::create_directory(P("sub"));
+  WriteFile(P("sub/DOOR.SYS"), DoorSys("COM0:"));
   TestDoor t;
-  ASSERT_EQ(-1, Start(t, "morv.cfg"));
+  ASSERT_EQ(-1, Start(t, P("morv.cfg")));
   t.door.state.ClosingLine1 = "Bye";
   if (getuid() != 0) {
-    fs::permissions("sub", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(P("sub"), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(1, Leave(t));
-    fs::permissions("sub", fs::perms::owner_all);
+    fs::permissions(P("sub"), fs::perms::owner_all);
     EXPECT_NE(std::string::npos,
               t.door.Farewell().find("Drop file not written back"))
         << t.door.Farewell();
-    EXPECT_EQ(DoorSys("COM0:"), ReadFile("sub/DOOR.SYS"));
+    EXPECT_EQ(DoorSys("COM0:"), ReadFile(P("sub/DOOR.SYS")));
   }
   // A drop file cut short during the call is not written over.
-  WriteFile("sub/DOOR.SYS", "COM0:\n");
+  WriteFile(P("sub/DOOR.SYS"), "COM0:\n");
   TestDoor again;
   again.door.state = t.door.state;
   EXPECT_EQ(1, Leave(again));
   EXPECT_NE(std::string::npos,
-            again.door.Farewell().find(
-                "Drop file ( sub/DOOR.SYS ) not written back: it has 1 line"))
+            again.door.Farewell().find("Drop file ( " + P("sub/DOOR.SYS") +
+                                       " ) not written back: it has 1 line"))
       << again.door.Farewell();
-  EXPECT_EQ("COM0:\n", ReadFile("sub/DOOR.SYS"));
+  EXPECT_EQ("COM0:\n", ReadFile(P("sub/DOOR.SYS")));
 }
 
 TEST_F(LeaveDoorDropTest, LocalLogInAndDoor32WriteNothing) {
   WriteConfig(std::string("/nowhere/PCBOARD.SYS\r\n") + kConfig);
   const std::string door32 = "0\n-1\n0\nBBS\n3\nJane Doe\n\n20\n30\n1\n1\n";
-  WriteFile("DOOR32.SYS", door32);
+  WriteFile(P("DOOR32.SYS"), door32);
   TestDoor t;
-  ASSERT_EQ(-1, Start(t, "morv.cfg DROP=DOOR32.SYS LOCAL"));
+  ASSERT_EQ(-1,
+            Start(t, P("morv.cfg") + " DROP=" + P("DOOR32.SYS") + " LOCAL"));
   EXPECT_EQ("Jane Doe", t.door.state.Call.Caller.UserName);
   t.door.state.ClosingLine1 = "Bye";
   EXPECT_EQ(0, Leave(t));
-  EXPECT_EQ(door32, ReadFile("DOOR32.SYS"));
+  EXPECT_EQ(door32, ReadFile(P("DOOR32.SYS")));
 }
 
 }  // namespace

@@ -148,19 +148,20 @@ TEST(DropFileRewrite, KillLeavesOldOrNewFile) {
   test::ScopedDir dir("morv_kill");
   const std::string old_bytes(256 * 1024, 'o');
   const std::string new_bytes(300 * 1024, 'n');
-  test::ScopedDir::Write("DOOR.SYS", old_bytes);
+  dir.Write("DOOR.SYS", old_bytes);
   for (int round = 0; round < 8; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (int i = 0;; ++i)
-        platform::WriteWholeFile("DOOR.SYS", i % 2 ? old_bytes : new_bytes);
+        platform::WriteWholeFile(dir.Path("DOOR.SYS"),
+                                 i % 2 ? old_bytes : new_bytes);
     }
     usleep(2000 + round * 1500);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    std::string now = test::ScopedDir::Read("DOOR.SYS");
+    std::string now = dir.Read("DOOR.SYS");
     EXPECT_TRUE(now == old_bytes || now == new_bytes)
         << "round " << round << ": " << now.size() << " bytes";
   }

@@ -1,11 +1,12 @@
 // The menus and the key and reply handling of the record editor.
 #include "editor/record_editor.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
+#include "common/program_end.h"
 #include "editor/editor_screens.h"
-#include "editor/game_records.h"
 #include "editor/record_edits.h"
 #include "platform/field_input.h"
 #include "platform/screen_writer.h"
@@ -13,10 +14,43 @@
 namespace morv::editor {
 namespace {
 
-// Ends the editor from anywhere inside it; caught once in Run.
-struct EditorEnded {
-  int exit_code;
+// A field the sysop changes by its letter: the lines shown before the
+// question, the question, and the rule that takes the reply.
+template <typename Record>
+struct FieldEdit {
+  char key;
+  const char* prompt;
+  bool (*edit)(Record&, std::string_view);
+  std::array<const char*, 2> notes = {nullptr, nullptr};
 };
+
+// D (the location) has a screen of its own, below.
+constexpr FieldEdit<PlayerRecord> kPlayerEdits[] = {
+    {'A', "What is the new name: ", EditName},
+    {'B', "How many troops now: ", EditTroops},
+    {'C', "How many commandos now: ", EditCommandos},
+    {'E', "How much food now: ", EditFood},
+};
+
+// D (a base's garrison) asks for the base first, below.
+constexpr FieldEdit<CityRecord> kCityEdits[] = {
+    {'A',
+     "Enter the new owner's number:",
+     EditOwner,
+     {"Invaders = 0", "No one! = 100"}},
+    {'B', "Enter new coordinate: ", EditCommPostX},
+    {'C', "Enter new coordinate: ", EditCommPostY},
+    {'E', "Enter new amount of food: ", EditCacheFood},
+    {'F', "Enter new amount of fuel: ", EditCacheFuel},
+};
+
+template <typename Record, size_t N>
+const FieldEdit<Record>* FindEdit(const FieldEdit<Record> (&edits)[N],
+                                  char key) {
+  for (const FieldEdit<Record>& edit : edits)
+    if (edit.key == key) return &edit;
+  return nullptr;
+}
 
 // The single-key choice of a menu, in capitals; 0 for an extended key.
 char Choice(const std::string& key) {
@@ -27,146 +61,134 @@ char Choice(const std::string& key) {
 
 class RecordEditor {
  public:
-  RecordEditor(platform::Console& console, const CityList& cities,
-               std::function<bool()> input_ended, std::ostream& errors)
+  RecordEditor(platform::Console& console, records::GameFiles& files,
+               const CityList& cities, std::function<bool()> input_ended,
+               std::ostream& errors)
       : console_(console),
         screen_(console.Page()),
+        files_(files),
         cities_(cities),
         input_ended_(std::move(input_ended)),
         errors_(errors) {}
 
+  ~RecordEditor() { console_.Present(); }
+
   int Run() {
-    try {
-      for (;;) {
-        DrawMainMenu(screen_);
-        const std::string key = Key();
-        if (key == "1") {
-          PlayerEditor();
-        } else if (key == "2") {
-          CityEditor();
-        } else if (Choice(key) == 'Q') {
-          break;
-        }
+    for (;;) {
+      DrawMainMenu(screen_);
+      const std::string key = Key();
+      if (key == "1") {
+        PlayerEditor();
+      } else if (key == "2") {
+        CityEditor();
+      } else if (Choice(key) == 'Q') {
+        return kExitOk;
       }
-    } catch (const EditorEnded& ended) {
-      console_.Present();
-      return ended.exit_code;
     }
-    console_.Present();
-    return kExitOk;
   }
 
  private:
-  // Each returns false when the sysop's reply was refused: the editor then
-  // goes back to the main menu.
+  // Each editor returns to the main menu when the sysop's reply was
+  // refused, or on any key that is no field and no page.
 
   void PlayerEditor() {
     for (;;) {
-      PlayerRecord player;
-      std::string problem;
-      if (!ReadPlayer(player_number_, player, problem)) Fail(problem);
+      const PlayerRecord player = Read(files_.players, player_number_);
       DrawPlayerScreen(screen_, player_number_, player, cities_);
-      switch (Choice(Key())) {
-        case 'A':
-          if (!AskPlayer("What is the new name: ", EditName)) return;
-          break;
-        case 'B':
-          if (!AskPlayer("How many troops now: ", EditTroops)) return;
-          break;
-        case 'C':
-          if (!AskPlayer("How many commandos now: ", EditCommandos)) return;
-          break;
-        case 'D':
-          if (!LocationScreen(player)) return;
-          break;
-        case 'E':
-          if (!AskPlayer("How much food now: ", EditFood)) return;
-          break;
-        case '+':
-          if (player_number_ < kPlayerCount) ++player_number_;
-          break;
-        case '-':
-          if (player_number_ > 1) --player_number_;
-          break;
-        default:
-          return;
+      const char choice = Choice(Key());
+      if (Paged(choice, player_number_, kPlayerCount)) continue;
+      bool applied = false;
+      if (const FieldEdit<PlayerRecord>* edit =
+              FindEdit(kPlayerEdits, choice)) {
+        screen_.PrintLine();
+        screen_.Color(14, 0);
+        applied = Apply(files_.players, player_number_, *edit);
+      } else if (choice == 'D') {
+        DrawLocationScreen(screen_, player, cities_);
+        screen_.Color(5, 0);
+        applied = Apply(files_.players, player_number_,
+                        FieldEdit<PlayerRecord>{
+                            'D', "What is the new city: ", EditLocation});
       }
+      if (!applied) return;
     }
-  }
-
-  bool AskPlayer(const char* prompt,
-                 bool (*edit)(PlayerRecord&, std::string_view)) {
-    screen_.PrintLine();
-    screen_.Color(14, 0);
-    const std::string reply = Ask(prompt);
-    return Applied(UpdatePlayer(
-        player_number_, [&](PlayerRecord& p) { return edit(p, reply); }));
-  }
-
-  bool LocationScreen(const PlayerRecord& player) {
-    DrawLocationScreen(screen_, player, cities_);
-    screen_.Color(5, 0);
-    const std::string reply = Ask("What is the new city: ");
-    return Applied(UpdatePlayer(player_number_, [&](PlayerRecord& p) {
-      return EditLocation(p, reply);
-    }));
   }
 
   void CityEditor() {
     for (;;) {
-      CityRecord city;
-      std::string problem;
-      if (!ReadCity(city_number_, city, problem)) Fail(problem);
-      DrawCityScreen(screen_, city_number_, city, cities_);
+      DrawCityScreen(screen_, city_number_, Read(files_.cities, city_number_),
+                     cities_);
       const char choice = Choice(Key());
       screen_.Color(11, 0);
-      switch (choice) {
-        case 'A':
-          screen_.PrintLine("Invaders = 0");
-          screen_.PrintLine("No one! = 100");
-          if (!AskCity("Enter the new owner's number:", EditOwner)) return;
-          break;
-        case 'B':
-          if (!AskCity("Enter new coordinate: ", EditCommPostX)) return;
-          break;
-        case 'C':
-          if (!AskCity("Enter new coordinate: ", EditCommPostY)) return;
-          break;
-        case 'D':
-          if (!BaseGarrison()) return;
-          break;
-        case 'E':
-          if (!AskCity("Enter new amount of food: ", EditCacheFood)) return;
-          break;
-        case 'F':
-          if (!AskCity("Enter new amount of fuel: ", EditCacheFuel)) return;
-          break;
-        case '+':
-          if (city_number_ < kCityCount) ++city_number_;
-          break;
-        case '-':
-          if (city_number_ > 1) --city_number_;
-          break;
-        default:
-          return;
+      if (Paged(choice, city_number_, kCityCount)) continue;
+      bool applied = false;
+      if (const FieldEdit<CityRecord>* edit = FindEdit(kCityEdits, choice)) {
+        applied = Apply(files_.cities, city_number_, *edit);
+      } else if (choice == 'D') {
+        applied = BaseGarrison();
       }
+      if (!applied) return;
     }
   }
 
-  bool AskCity(const char* prompt,
-               bool (*edit)(CityRecord&, std::string_view)) {
-    const std::string reply = Ask(prompt);
-    return Applied(UpdateCity(city_number_,
-                              [&](CityRecord& c) { return edit(c, reply); }));
+  // '+' and '-' page through the records, up to the first and the last.
+  static bool Paged(char choice, int& number, int count) {
+    if (choice == '+') {
+      if (number < count) ++number;
+      return true;
+    }
+    if (choice == '-') {
+      if (number > 1) --number;
+      return true;
+    }
+    return false;
+  }
+
+  template <typename File, typename Record>
+  bool Apply(File& file, int number, const FieldEdit<Record>& edit) {
+    for (const char* note : edit.notes)
+      if (note != nullptr) screen_.PrintLine(note);
+    const std::string reply = Ask(edit.prompt);
+    return Change(file, number,
+                  [&](Record& record) { return edit.edit(record, reply); });
   }
 
   bool BaseGarrison() {
     const std::optional<int> base = BaseNumber(Ask("Which base (1-4): "));
     if (!base) return false;
     const std::string reply = Ask("Enter the number of based troops: ");
-    return Applied(UpdateCity(city_number_, [&](CityRecord& c) {
+    return Change(files_.cities, city_number_, [&](CityRecord& c) {
       return EditBaseTroops(c, *base, reply);
-    }));
+    });
+  }
+
+  // Record `number` for the screen, its file checked first.
+  template <typename File>
+  typename File::Record Read(File& file, int number) {
+    typename File::Record record;
+    std::string err;
+    if (!file.CheckLength(&err) || !file.Read(number, &record, &err)) Fail(err);
+    return record;
+  }
+
+  // Changes record `number` under its lock, its file checked first; true
+  // when `edit` took the reply (the file holds it now), false when it
+  // refused it and nothing was written.
+  template <typename File>
+  bool Change(File& file, int number,
+              const std::function<bool(typename File::Record&)>& edit) {
+    bool accepted = false;
+    std::string err;
+    const bool done =
+        file.CheckLength(&err) && file.Update(
+                                      number,
+                                      [&](typename File::Record& record) {
+                                        accepted = edit(record);
+                                        return accepted;
+                                      },
+                                      &err);
+    if (!done) Fail(err);
+    return accepted;
   }
 
   // The line input: the prompt as it stands, the reply typed after it and
@@ -190,24 +212,20 @@ class RecordEditor {
     return key;
   }
 
-  bool Applied(const EditResult& result) {
-    if (result.status == EditResult::kFailed) Fail(result.message);
-    return result.status == EditResult::kWritten;
-  }
-
   [[noreturn]] void InputEnded() {
     errors_ << "morvedit: stopped before Q was chosen; every change made "
                "before stands in the files\n";
-    throw EditorEnded{kExitFailed};
+    throw ProgramEnd(kExitFailed);
   }
 
   [[noreturn]] void Fail(const std::string& why) {
     errors_ << "morvedit: " << why << "; the editor stopped there\n";
-    throw EditorEnded{kExitFailed};
+    throw ProgramEnd(kExitFailed);
   }
 
   platform::Console& console_;
   platform::ScreenWriter screen_;
+  records::GameFiles& files_;
   const CityList& cities_;
   std::function<bool()> input_ended_;
   std::ostream& errors_;
@@ -217,9 +235,11 @@ class RecordEditor {
 
 }  // namespace
 
-int RunEditor(platform::Console& console, const CityList& cities,
-              std::function<bool()> input_ended, std::ostream& errors) {
-  return RecordEditor(console, cities, std::move(input_ended), errors).Run();
+int RunEditor(platform::Console& console, records::GameFiles& files,
+              const CityList& cities, std::function<bool()> input_ended,
+              std::ostream& errors) {
+  return RecordEditor(console, files, cities, std::move(input_ended), errors)
+      .Run();
 }
 
 }  // namespace morv::editor

@@ -8,21 +8,22 @@
 #include <ostream>
 
 #include "common/city_list.h"
+#include "common/program_end.h"
 #include "platform/console.h"
+#include "records/game_files.h"
 
 namespace morv::editor {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-
-// Runs the editor on `console`'s page until the sysop chooses Q (kExitOk).
-// `cities` names the cities; the game files have been checked (see
-// CheckGameFiles). When a file fails or turns out damaged on the way, or
-// the input ends (Ctrl-C, or `input_ended` turning true), the editor stops
-// with kExitFailed and says why on `errors`; every change made before
-// stands in the files.
-int RunEditor(platform::Console& console, const CityList& cities,
-              std::function<bool()> input_ended, std::ostream& errors);
+// Runs the editor on `console`'s page over the game of `files` until the
+// sysop chooses Q, and returns kExitOk. `cities` names the cities; the game
+// files have been checked (records::GameFiles::Check). Before each record
+// is shown or changed its file's length is checked again. When a file
+// fails or turns out damaged on the way, or the input ends (Ctrl-C, or
+// `input_ended` turning true), the editor says why on `errors` and throws
+// ProgramEnd(kExitFailed); every change made before stands in the files.
+int RunEditor(platform::Console& console, records::GameFiles& files,
+              const CityList& cities, std::function<bool()> input_ended,
+              std::ostream& errors);
 
 }  // namespace morv::editor
 

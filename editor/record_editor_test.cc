@@ -7,16 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "common/program_end.h"
 #include "common/text.h"
-#include "editor/game_records.h"
-#include "platform/dos_file.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/scoped_dir.h"
 
 namespace morv::editor {
 namespace {
-
-using test::ScopedDir;
 
 std::string Bytes(const auto& array) {
   return std::string(reinterpret_cast<const char*>(array.data()), array.size());
@@ -25,7 +22,7 @@ std::string Bytes(const auto& array) {
 class RecordEditorTest : public testing::Test {
  protected:
   void SetUp() override {
-    ScopedDir::CopyDataFile("cities.dat");
+    dir_.CopyDataFile("cities.dat");
     std::string players, cities;
     for (int n = 1; n <= kPlayerCount; ++n) {
       PlayerRecord p;
@@ -49,18 +46,23 @@ class RecordEditorTest : public testing::Test {
       city.CacheFuel = 22;
       cities += Bytes(EncodeCity(city));
     }
-    ScopedDir::Write("player.dat", players);
-    ScopedDir::Write("cityinfo.dat", cities);
-    ASSERT_EQ("", CheckGameFiles(cities_));
+    dir_.Write("player.dat", players);
+    dir_.Write("cityinfo.dat", cities);
+    std::string problem;
+    ASSERT_TRUE(files_.Check(&cities_, &problem)) << problem;
   }
 
   // Types `keys` and runs the editor until Q or until the keys run out.
   int Run(const std::string& keys) {
     console_.Type(keys);
     errors_.str("");
-    return RunEditor(
-        console_, cities_, [this] { return console_.pending_keys() == 0; },
-        errors_);
+    try {
+      return RunEditor(
+          console_, files_, cities_,
+          [this] { return console_.pending_keys() == 0; }, errors_);
+    } catch (const ProgramEnd& end) {
+      return end.exit_code();
+    }
   }
 
   std::string TextAt(int row, int column, size_t length) {
@@ -78,20 +80,21 @@ class RecordEditorTest : public testing::Test {
   PlayerRecord Player(int n) {
     PlayerRecord p;
     std::string problem;
-    EXPECT_TRUE(ReadPlayer(n, p, problem)) << problem;
+    EXPECT_TRUE(files_.players.Read(n, &p, &problem)) << problem;
     return p;
   }
   CityRecord City(int n) {
     CityRecord c;
     std::string problem;
-    EXPECT_TRUE(ReadCity(n, c, problem)) << problem;
+    EXPECT_TRUE(files_.cities.Read(n, &c, &problem)) << problem;
     return c;
   }
   bool ShowsMainMenu() {
     return TextAt(10, 24, 34) == "\xBA      1.    User editor        \xBA\xB1";
   }
 
-  ScopedDir dir_{"morvedit-test"};
+  test::ScopedDir dir_{"morvedit-test"};
+  records::GameFiles files_{records::GameDir(dir_.path().string())};
   CityList cities_;
   platform::FakeClock clock_;
   platform::FakeConsole console_{&clock_};
@@ -217,8 +220,8 @@ TEST_F(RecordEditorTest, PromptsStandBelowTheFields) {
 }
 
 TEST_F(RecordEditorTest, RefusalsGoBackToTheMainMenuWritingNothing) {
-  const std::string players = ScopedDir::Read("player.dat");
-  const std::string cities = ScopedDir::Read("cityinfo.dat");
+  const std::string players = dir_.Read("player.dat");
+  const std::string cities = dir_.Read("cityinfo.dat");
   const char* cases[] = {
       "1B\r",   "1C -1\r",   "1E\r",   "1A\r",   "1A \r", "1D0\r",
       "1D35\r", "1D\r",      "2A51\r", "2A\r",   "2B5\r", "2C11\r",
@@ -228,8 +231,8 @@ TEST_F(RecordEditorTest, RefusalsGoBackToTheMainMenuWritingNothing) {
     EXPECT_EQ(kExitFailed, Run(keys)) << keys;
     EXPECT_TRUE(ShowsMainMenu()) << keys;
   }
-  EXPECT_EQ(players, ScopedDir::Read("player.dat"));
-  EXPECT_EQ(cities, ScopedDir::Read("cityinfo.dat"));
+  EXPECT_EQ(players, dir_.Read("player.dat"));
+  EXPECT_EQ(cities, dir_.Read("cityinfo.dat"));
 }
 
 TEST_F(RecordEditorTest, AReplyWithACommaIsAskedAgain) {
@@ -334,13 +337,13 @@ TEST_F(RecordEditorTest, CityEditsWriteOneFieldEach) {
 }
 
 TEST_F(RecordEditorTest, AFileDamagedWhileEditingStopsTheEditor) {
-  const std::string players = ScopedDir::Read("player.dat");
-  ScopedDir::Write("player.dat", players.substr(0, 571));
+  const std::string players = dir_.Read("player.dat");
+  dir_.Write("player.dat", players.substr(0, 571));
   EXPECT_EQ(kExitFailed, Run("1Q"));
   EXPECT_NE(std::string::npos,
             errors_.str().find("player.dat: the file holds 571"))
       << errors_.str();
-  EXPECT_EQ(players.substr(0, 571), ScopedDir::Read("player.dat"));
+  EXPECT_EQ(players.substr(0, 571), dir_.Read("player.dat"));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "game/records.h"
 #include "game/search.h"
 #include "game/search_map.h"
-#include "platform/dos_file.h"
 
 namespace morv::game {
 namespace {
@@ -130,25 +129,17 @@ void ClearBaseForFormerHolder(Game& game) {
   int x = s.MapX, y = s.MapY;
   if (x < 1 || x > 10 || y < 1 || y > 10) return;
   int32_t city = s.Player.CityNumber;
-  PlayerBytes bytes{};
-  platform::IoResult result = platform::UpdateRecord(
-      kPlayerFile, holder, bytes, [&](std::span<uint8_t> record) {
-        PlayerRecord other =
-            DecodePlayer(std::span<const uint8_t, kPlayerRecordSize>(
-                record.data(), kPlayerRecordSize));
-        // His map is of the city he is in, and may be the placeholder of a
-        // player who owned his city when he left.
-        if (other.CityNumber != city || other.SearchMap.empty() ||
-            other.SearchMap[0] != '@')
-          return false;
-        size_t at = static_cast<size_t>(((y - 1) * 10 + (x - 1)) * kCellWidth);
-        if (other.SearchMap.size() < at + kCellWidth) return false;
-        other.SearchMap.replace(at, kCellWidth, kUnknownCell);
-        PlayerBytes changed = EncodePlayer(other);
-        std::copy(changed.begin(), changed.end(), record.begin());
-        return true;
-      });
-  if (!result.ok()) throw door::RunError(1, result.message);
+  UpdatePlayer(game, holder, [&](PlayerRecord& other) {
+    // His map is of the city he is in, and may be the placeholder of a
+    // player who owned his city when he left.
+    if (other.CityNumber != city || other.SearchMap.empty() ||
+        other.SearchMap[0] != '@')
+      return false;
+    size_t at = static_cast<size_t>(((y - 1) * 10 + (x - 1)) * kCellWidth);
+    if (other.SearchMap.size() < at + kCellWidth) return false;
+    other.SearchMap.replace(at, kCellWidth, kUnknownCell);
+    return true;
+  });
 }
 
 }  // namespace morv::game

@@ -10,7 +10,6 @@
 #include "game/dialogs.h"
 #include "game/game_screen.h"
 #include "game/records.h"
-#include "platform/dos_file.h"
 
 namespace morv::game {
 namespace {
@@ -94,28 +93,21 @@ CityChange ChangeOwnedCity(Game& game, int number,
   GameState& s = game.state;
   const bool current = number == s.Player.CityNumber;
   if (current) SaveCurrentCity(game);  // nothing of this visit is dropped
-  CityBytes bytes{};
   CityRecord fresh;
   CityChange outcome = CityChange::kDone;
-  platform::IoResult result = platform::UpdateRecord(
-      kCityInfoFile, number, bytes, [&](std::span<uint8_t> record) {
-        CityRecord city = DecodeCity(std::span<const uint8_t, kCityRecordSize>(
-            record.data(), kCityRecordSize));
-        fresh = city;
-        if (city.Owner != s.PlayerNumber) {
-          outcome = CityChange::kNotOwned;
-          return false;
-        }
-        if (!change(city)) {
-          outcome = CityChange::kRefused;
-          return false;
-        }
-        CityBytes encoded = EncodeCity(city);
-        std::copy(encoded.begin(), encoded.end(), record.begin());
-        fresh = city;
-        return true;
-      });
-  if (!result.ok()) throw door::RunError(1, result.message);
+  UpdateCity(game, number, [&](CityRecord& city) {
+    fresh = city;
+    if (city.Owner != s.PlayerNumber) {
+      outcome = CityChange::kNotOwned;
+      return false;
+    }
+    if (!change(city)) {
+      outcome = CityChange::kRefused;
+      return false;
+    }
+    fresh = city;
+    return true;
+  });
   if (current) {
     s.City = fresh;
     s.CityBase = fresh;

@@ -9,6 +9,7 @@
 #include "game/login.h"
 #include "game/records.h"
 #include "platform/dos_file.h"
+#include "records/daily_food_file.h"
 #include "tests/support/test_game.h"
 
 namespace morv::game {
@@ -29,7 +30,7 @@ class DailyFoodTest : public GameTest {
     t_.clock.Set(2027, 1, day, hour, 0, 0);
     t_.StartCall(hour * 60 + 500);  // a new call
     t_.door.ClearScreen();
-    Game game(t_.door);
+    Game game(t_.door, dir_.path().string());
     t_.door.state.Call.Caller.UserName = user;
     LoadCityList(game);
     LoginPlayer(game);
@@ -41,8 +42,9 @@ class DailyFoodTest : public GameTest {
 TEST_F(DailyFoodTest, OncePerCalendarDay) {
   // ANN played before the file existed: the first visit records her.
   EXPECT_EQ(50, Visit("ANN", 5, 9));
-  EXPECT_TRUE(platform::FileExists(kDailyFoodFile));
-  EXPECT_EQ(50 * kDailyFoodRecordSize, platform::FileLength(kDailyFoodFile));
+  EXPECT_TRUE(platform::FileExists(PathOf(kDailyFoodFile)));
+  EXPECT_EQ(50 * records::kDailyFoodRecordSize,
+            platform::FileLength(PathOf(kDailyFoodFile)));
   EXPECT_EQ(50, Visit("ANN", 5, 23));
 
   // Past midnight the supply train comes, once.
@@ -70,7 +72,7 @@ TEST_F(DailyFoodTest, NewPlayerStartsWithTheStartingFood) {
 TEST_F(DailyFoodTest, NoFoodPerDayGivesNothing) {
   for (const char* line : {"0", "-20", "none"}) {
     t_.door.state.ConfigurationLines[5] = line;
-    platform::RemoveFile(kDailyFoodFile);
+    platform::RemoveFile(PathOf(kDailyFoodFile));
     Visit("ANN", 5, 9);
     EXPECT_EQ(50, Visit("ANN", 6, 9)) << line;
   }
@@ -79,9 +81,10 @@ TEST_F(DailyFoodTest, NoFoodPerDayGivesNothing) {
 TEST_F(DailyFoodTest, ShortFileIsMadeWholeKeepingItsRecords) {
   Visit("ANN", 5, 9);  // record 3
   std::string bytes = ReadText(kDailyFoodFile);
-  WriteText(kDailyFoodFile, bytes.substr(0, 3 * kDailyFoodRecordSize));
+  WriteText(kDailyFoodFile, bytes.substr(0, 3 * records::kDailyFoodRecordSize));
   EXPECT_EQ(50, Visit("ANN", 5, 10)) << "the day is still known";
-  EXPECT_EQ(50 * kDailyFoodRecordSize, platform::FileLength(kDailyFoodFile));
+  EXPECT_EQ(50 * records::kDailyFoodRecordSize,
+            platform::FileLength(PathOf(kDailyFoodFile)));
 }
 
 }  // namespace

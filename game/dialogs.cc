@@ -2,6 +2,7 @@
 #include "game/dialogs.h"
 
 #include "common/text.h"
+#include "game/records.h"
 
 namespace morv::game {
 
@@ -49,7 +50,7 @@ void PressAnyKey(Game& game) { game.door.DoorCommand("PRES"); }
 
 void ShowGameFile(Game& game, const std::string& name, AnsiVariant ansi,
                   Paging paging, KeyAtEnd key) {
-  game.door.ShowFile(std::string(name), static_cast<int>(ansi),
+  game.door.ShowFile(GameFilePath(game, name), static_cast<int>(ansi),
                      static_cast<int>(paging), static_cast<int>(key));
 }
 

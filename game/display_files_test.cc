@@ -161,10 +161,10 @@ TEST(DisplayFilesTest, FitThePageAndClearItFirst) {
 class ShownFileTest : public testing::Test {
  protected:
   void Show(const std::string& name) {
-    test::ScopedDir::Write(name, DataFile(name));
+    dir_.Write(name, DataFile(name));
     t_.door.state.Call.AnsiEnabled = 1;
     t_.door.state.NonStop = 1;
-    t_.door.ShowFile(std::string(name), 0, 0, 0);
+    t_.door.ShowFile(dir_.Path(name), 0, 0, 0);
   }
   char At(int row, int column) {
     const std::string text = t_.Row(row);
@@ -185,9 +185,8 @@ class ShownFileTest : public testing::Test {
 };
 
 TEST_F(ShownFileTest, AnyLineEndCountsAndCtrlZEndsTheDisplay) {
-  test::ScopedDir::Write("art",
-                         "one\r\ntwo\nthree\rfour\x1aSAUCE00 record\r\nafter");
-  t_.door.ShowFile(std::string("art"), 0, 0, 0);
+  dir_.Write("art", "one\r\ntwo\nthree\rfour\x1aSAUCE00 record\r\nafter");
+  t_.door.ShowFile(dir_.Path("art"), 0, 0, 0);
   EXPECT_EQ("one", t_.Row(1));
   EXPECT_EQ("two", t_.Row(2));
   EXPECT_EQ("three", t_.Row(3));

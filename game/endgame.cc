@@ -11,17 +11,12 @@
 #include "game/game_screen.h"
 #include "game/records.h"
 #include "game/run_game.h"
-#include "platform/dos_file.h"
 
 namespace morv::game {
 namespace {
 
 constexpr char kGameOverMarker[] = "over";
 constexpr int kWinnerBonus = 10000;
-
-[[noreturn]] void Fail(const platform::IoResult& result) {
-  throw door::RunError(1, result.message);
-}
 
 [[noreturn]] void Victory(Game& game) {
   door::Door& door = game.door;
@@ -97,7 +92,9 @@ void HqArrival(Game& game) {
   PressAnyKey(game);
 }
 
-bool GameIsWon() { return Trim(ReadPlayer(1).Name) == kGameOverMarker; }
+bool GameIsWon(Game& game) {
+  return Trim(ReadPlayer(game, 1).Name) == kGameOverMarker;
+}
 
 bool RecordVictory(Game& game) {
   GameState& s = game.state;
@@ -108,27 +105,19 @@ bool RecordVictory(Game& game) {
 
   PlayerRecord over = s.Player;
   over.Name = PadRight(kGameOverMarker, kPlayerNameWidth);
-  const PlayerBytes over_bytes = EncodePlayer(over);
   bool already_won = false;
-  PlayerBytes bytes{};
-  platform::IoResult result = platform::UpdateRecord(
-      kPlayerFile, 1, bytes, [&](std::span<uint8_t> record) {
-        std::string name(record.begin(), record.begin() + kPlayerNameWidth);
-        already_won = Trim(name) == kGameOverMarker;
-        if (already_won) return false;
-        std::copy(over_bytes.begin(), over_bytes.end(), record.begin());
-        return true;
-      });
-  if (!result.ok()) Fail(result);
+  UpdatePlayer(game, 1, [&](PlayerRecord& record) {
+    already_won = Trim(record.Name) == kGameOverMarker;
+    if (already_won) return false;
+    record = over;
+    return true;
+  });
   if (already_won) return false;
 
-  const std::string name = PadRight(winner, kPlayerNameWidth);
-  result = platform::UpdateRecord(
-      kPlayerFile, 2, bytes, [&](std::span<uint8_t> record) {
-        std::copy(name.begin(), name.end(), record.begin());
-        return true;
-      });
-  if (!result.ok()) Fail(result);
+  UpdatePlayer(game, 2, [&](PlayerRecord& record) {
+    record.Name = PadRight(winner, kPlayerNameWidth);
+    return true;
+  });
   // The winner's own record stays as last saved: nothing of this visit is
   // left to write there.
   s.PlayerBase = s.Player;
@@ -136,7 +125,7 @@ bool RecordVictory(Game& game) {
 }
 
 void GameWonAnnouncement(Game& game) {
-  std::string name = Trim(ReadPlayer(2).Name);
+  std::string name = Trim(ReadPlayer(game, 2).Name);
   door::Door& door = game.door;
   Say(game, "Well, it would seem " + name + " has beaten the Invaders!", 12);
   door.BlankLines(2);
@@ -165,8 +154,8 @@ void PlayerKilled(Game& game) {
       "<<<E E L10E L4E N20 L10N19 L4N19 L10N17 L4N17 L10N16 L4N17>>>",
       s.MusicOn);
   game.door.ClearScreen();
-  AppendNews(game.door.DoorCommand("rtrim", s.Player.Name) +
-             " has blown it and been killed!");
+  AppendNews(game, game.door.DoorCommand("rtrim", s.Player.Name) +
+                       " has blown it and been killed!");
   static constexpr const char* kLines[] = {
       "Sorry, but you seem to have lost all your forces...",
       "",

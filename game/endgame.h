@@ -20,7 +20,7 @@ void HqArrival(Game& game);
 [[noreturn]] void PlayerKilled(Game& game);
 
 // True when record 1 of player.dat carries the game-over marker.
-bool GameIsWon();
+bool GameIsWon(Game& game);
 
 // Writes the won game: the winner's record named "over" as record 1, the
 // winner's name into record 2. False, writing nothing, when the game was

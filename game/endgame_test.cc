@@ -171,7 +171,7 @@ TEST_F(EndgameTest, TieWinsTheGameForEverybody) {
   // Every later caller is told, and nothing is written.
   const std::string players = ReadText(kPlayerFile);
   door::TestDoor later;
-  Game next(later.door);
+  Game next(later.door, dir_.path().string());
   later.door.state.Call.Caller.UserName = "BOB";
   later.MakeRemote(0);
   later.console.TypeAfterWait("k");
@@ -191,7 +191,8 @@ TEST_F(EndgameTest, TieWinsTheGameForEverybody) {
 TEST_F(EndgameTest, RecordsOneAndTwoAreKeptOnceTheGameIsWon) {
   // FIRST (slot 1) and SECOND (slot 2) are still playing when ANN wins.
   door::TestDoor t1, t2;
-  Game first(t1.door), second(t2.door);
+  Game first(t1.door, dir_.path().string()),
+      second(t2.door, dir_.path().string());
   t1.door.state.Call.Caller.UserName = "FIRST";
   LoginPlayer(first);
   t2.door.state.Call.Caller.UserName = "SECOND";
@@ -206,7 +207,7 @@ TEST_F(EndgameTest, RecordsOneAndTwoAreKeptOnceTheGameIsWon) {
   second.state.Player.Troops = 7;
   SavePlayer(second);
   EXPECT_EQ(players, ReadText(kPlayerFile));
-  EXPECT_TRUE(GameIsWon());
+  EXPECT_TRUE(GameIsWon(game_));
 
   // A second victory does not replace the first.
   second.state.Player.Troops = 5000;

@@ -64,7 +64,7 @@ void ListControlledCities(Game& game) {
   s.ControlledCities = 0;
   Say(game, "Cities you control:", 10);
   for (int k = 1; k <= kCityCount; ++k) {
-    if (ReadCity(k).Owner != s.PlayerNumber) continue;
+    if (ReadCity(game, k).Owner != s.PlayerNumber) continue;
     Say(game, s.Cities.CityName(k), 13);
     ++s.ControlledCities;
   }

@@ -10,7 +10,6 @@
 #include "common/text.h"
 #include "game/dialogs.h"
 #include "game/search_map.h"
-#include "platform/dos_file.h"
 
 namespace morv::game {
 namespace {
@@ -111,13 +110,14 @@ void ShowScoreboard(Game& game) {
   door::Door& door = game.door;
   GameState& s = game.state;
   door.ClearScreen();
-  ScoreUpdate update =
-      UpdateTopScores(kScoreFile, door.state.Call.Caller.UserName,
-                      s.ComputedScore, door.clock().Now().DateText());
+  records::ScoreUpdate update =
+      game.files.scores.Update(door.state.Call.Caller.UserName, s.ComputedScore,
+                               door.clock().Now().DateText());
   // The bulletin is made whole in memory and put in place at once, so the
   // BBS never shows it half written.
-  platform::IoResult bulletin =
-      platform::WriteWholeFile(s.ScoreboardPath, BulletinText(update.sorted));
+  std::string bulletin_error;
+  const bool bulletin_written = game.files.scores.WriteBulletin(
+      s.ScoreboardPath, update.sorted, &bulletin_error);
 
   const std::array<std::string, 3> headings = ScoreboardHeadings();
   Say(game, headings[0], 12);
@@ -127,12 +127,12 @@ void ShowScoreboard(Game& game) {
     Say(game, ScoreLine(record), 11);
   if (!update.error.empty())
     Say(game, "The score file was not updated: " + update.error, 12);
-  if (!bulletin.ok())
+  if (!bulletin_written)
     Say(game,
         "The scoreboard bulletin was not written: " +
             (s.ScoreboardPath.empty()
                  ? std::string("no file is named in ") + kConfigFile
-                 : bulletin.message),
+                 : bulletin_error),
         12);
   door.BlankLines(5);
   PressAnyKey(game);

@@ -78,14 +78,14 @@ TEST_F(GameScreenTest, RedrawnPanelLeavesNothingOfTheOldFigures) {
 
 TEST_F(GameScreenTest, NothingWithoutAnsi) {
   t_.door.state.Call.AnsiEnabled = 0;
-  test::ScopedDir::CopyDataFile("morv");
+  dir_.CopyDataFile("morv");
   RedrawScreen(game_);
   DrawStatusPanel(game_);
   for (int row = 1; row <= 23; ++row) EXPECT_EQ("", t_.Row(row)) << row;
 }
 
 TEST_F(GameScreenTest, RedrawShowsFramePanelAndMap) {
-  test::ScopedDir::CopyDataFile("MORVG");
+  dir_.CopyDataFile("MORVG");
   game_.state.OwnerName = "Invaders";
   ResetSearchMap(game_);
   BuildMapRows(game_);
@@ -123,8 +123,8 @@ TEST_F(GameScreenTest, HelpLinesInCyanThenTheKeyPrompt) {
 }
 
 TEST_F(GameScreenTest, UsMapsByNumberAnyOtherKeyReturns) {
-  test::ScopedDir::CopyDataFile("WESTG");
-  test::ScopedDir::CopyDataFile("EASTG");
+  dir_.CopyDataFile("WESTG");
+  dir_.CopyDataFile("EASTG");
   struct Case {
     const char* key;
     const char* shows;  // a name on the map, or "" for none
@@ -151,8 +151,7 @@ TEST_F(GameScreenTest, UsMapsByNumberAnyOtherKeyReturns) {
 
 TEST_F(GameScreenTest, ScoreboardScreenFilesAndOrder) {
   t_.clock.Set(2024, 3, 1, 12, 0, 0);
-  test::ScopedDir::Write(kScoreFile,
-                         FormatScoreFile({{"OLD", 900, "02-20-2024"},
+  dir_.Write(kScoreFile, FormatScoreFile({{"OLD", 900, "02-20-2024"},
                                           {"BOB", 300, "02-21-2024"},
                                           {"ann", 10, "02-29-2024"},
                                           {"CAROL", 155, "03-01-2024"}}));
@@ -191,7 +190,7 @@ TEST_F(GameScreenTest, ScoreboardScreenFilesAndOrder) {
 }
 
 TEST_F(GameScreenTest, ScoreboardRedrawsUnlessTheVisitEnds) {
-  test::ScopedDir::CopyDataFile("MORVG");
+  dir_.CopyDataFile("MORVG");
   game_.state.ScoreboardPath = "bulletin.txt";
   t_.console.TypeAfterWait(" ");
   ShowScoreboard(game_);
@@ -206,7 +205,7 @@ TEST_F(GameScreenTest, ScoreboardRedrawsUnlessTheVisitEnds) {
 }
 
 TEST_F(GameScreenTest, UnwritableBulletinIsReportedAndTheScoresStillKept) {
-  std::filesystem::create_directory("bulletins");
+  std::filesystem::create_directory(PathOf("bulletins"));
   game_.state.ScoreboardPath = "bulletins";
   game_.state.ComputedScore = 42;
   game_.state.Leaving = 1;

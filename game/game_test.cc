@@ -32,7 +32,7 @@ TEST_F(GameTest, NewPlayersTakeTheFirstFreeSlots) {
   EXPECT_EQ(2, game_.state.Player.CityNumber);
   EXPECT_EQ("", t_.Row(1)) << "no greeting for a new player";
 
-  Game second(t_.door);
+  Game second(t_.door, dir_.path().string());
   t_.door.state.Call.Caller.UserName = "BOB";
   LoginPlayer(second);
   EXPECT_EQ(2, second.state.PlayerNumber);
@@ -48,7 +48,7 @@ TEST_F(GameTest, ReturningPlayerIsWelcomedUnlessAnEarlierSlotIsFree) {
   EXPECT_EQ(3, game_.state.PlayerNumber) << "the freed slot 3 comes first";
   EXPECT_EQ(PadRight("ANN", 35), GetPlayer(7).Name);
 
-  Game again(t_.door);
+  Game again(t_.door, dir_.path().string());
   LoginPlayer(again);
   EXPECT_EQ(3, again.state.PlayerNumber);
   EXPECT_EQ("Welcome back!", t_.Row(1));
@@ -60,7 +60,7 @@ TEST_F(GameTest, LongNameIsFoundAgain) {
   t_.door.state.Call.Caller.UserName = long_name;
   LoginPlayer(game_);
   EXPECT_EQ(std::string(35, 'L'), GetPlayer(1).Name);
-  Game again(t_.door);
+  Game again(t_.door, dir_.path().string());
   LoginPlayer(again);
   EXPECT_EQ(1, again.state.PlayerNumber);
   EXPECT_EQ("Welcome back!", t_.Row(1));
@@ -147,7 +147,7 @@ TEST_F(GameTest, SavesKeepWhatAnotherNodeChanged) {
   PutPlayer(2, bob);
   LogIn("ANN");
   door::TestDoor other;
-  Game b(other.door);
+  Game b(other.door, dir_.path().string());
   other.door.state.Call.Caller.UserName = "BOB";
   LoadCityList(b);
   LoginPlayer(b);
@@ -210,9 +210,9 @@ TEST_F(GameTest, ShortOrMissingFilesAreNamed) {
   for (const auto& c : cases) {
     for (const auto& [name, bytes] : originals) WriteText(name, bytes);
     if (c.keep_bytes < 0)
-      fs::remove(c.file);
+      fs::remove(PathOf(c.file));
     else
-      fs::resize_file(c.file, static_cast<uintmax_t>(c.keep_bytes));
+      fs::resize_file(PathOf(c.file), static_cast<uintmax_t>(c.keep_bytes));
     try {
       CheckGameFiles(game_);
       ADD_FAILURE() << c.file << " accepted";
@@ -235,7 +235,7 @@ TEST_F(GameTest, AskYesNoTakesEnterAsYes) {
                {"z", false, " No"}};
   for (const auto& c : cases) {
     door::TestDoor t;
-    Game game(t.door);
+    Game game(t.door, dir_.path().string());
     t.console.Type(c.key);
     EXPECT_EQ(c.yes, AskYesNo(game, "Quit?")) << c.key;
     EXPECT_EQ(std::string("Quit? [Y/n]") + c.shown, t.Row(1)) << c.key;
@@ -341,7 +341,7 @@ TEST_F(GameTest, KilledPlayerIsKilledAgain) {
 }
 
 TEST_F(GameTest, StarToggleAndM) {
-  test::ScopedDir::CopyDataFile("MORVG");
+  dir_.CopyDataFile("MORVG");
   Dispatch(game_, "*");
   EXPECT_EQ(1, t_.door.state.Call.AnsiEnabled);
   Dispatch(game_, "*");
@@ -362,7 +362,7 @@ TEST_F(GameTest, WholeVisitFromStartUpToQuit) {
   t_.console.TypeAfterWait("q");
   t_.console.TypeAfterWait("y");
   try {
-    game_.RunGame("morv.cfg local");
+    game_.RunGame(PathOf("morv.cfg") + " local");
   } catch (const door::ProgramEnd& end) {
     EXPECT_EQ(0, end.exit_code());
   }
@@ -379,7 +379,7 @@ TEST_F(GameTest, WholeVisitFromStartUpToQuit) {
 
 TEST_F(GameTest, EmptyNameLeavesAtOnce) {
   t_.console.Type("\rn\r");
-  EXPECT_THROW(game_.RunGame("MORV.CFG LOCAL"), door::ProgramEnd);
+  EXPECT_THROW(game_.RunGame(PathOf("MORV.CFG") + " LOCAL"), door::ProgramEnd);
   EXPECT_EQ(PadRight("x", 35), GetPlayer(1).Name);
 }
 

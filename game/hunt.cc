@@ -25,18 +25,6 @@ int64_t Crowd(Game& game, int64_t forces, int factor) {
   return n;
 }
 
-// A crowd of enemies, met after the place line: the message on row 18, the
-// battle's outcome on row 19.
-void Battle(Game& game, int64_t forces, int factor, const std::string& before,
-            const std::string& after) {
-  GameState& s = game.state;
-  int64_t n = Crowd(game, forces, factor);
-  FindPlace(game);
-  Say(game, before + Num(n) + after, kEventColour);
-  s.DefenderTroops = n;
-  FightBattle(game);
-}
-
 void FoodEvent(Game& game, int64_t forces) {
   GameState& s = game.state;
   int64_t food = game.door.RandomNumber(1, static_cast<double>(forces)) / 10;
@@ -95,91 +83,114 @@ void BarracksRaid(Game& game) {
   Say(game, Num(dead) + " commandos die in the assault.", 2);
 }
 
+// What a patrol meets, by event number.
+enum class Meeting {
+  kBattle,     // a crowd of the factor; the battle is fought
+  kCivilians,  // a crowd of the factor joins the troops sent
+  kRecruits,   // a crowd of the factor joins the commandos, none when the
+               // commandos at home outnumber twice the troops at home
+  kWeapons,    // 5 to 25 troops' worth, drawn before the place
+  kDrugs,      // 1 or 2 troops' worth, drawn before the place
+  kDeserters,  // a half, third or quarter of the troops stays behind
+  kFuel,       // FindFuel
+  kFood,       // FoodEvent
+  kRaid,       // BarracksRaid
+  kReport,     // TroopReport
+};
+
+// Events `first` to `last`; a crowd's message is `before`, the crowd's
+// number and `after`, and any other message is `before` alone.
+struct HuntEvent {
+  int first, last;
+  Meeting meeting;
+  int factor;
+  const char* before;
+  const char* after;
+};
+
+constexpr HuntEvent kHuntEvents[] = {
+    {1, 1, Meeting::kBattle, 4, "It's guarded by", " Invasion Forces!"},
+    {2, 2, Meeting::kCivilians, 3, "", " civilians join your forces."},
+    {3, 3, Meeting::kBattle, 2, "", " Renegade Forces jump out and attack!"},
+    {4, 4, Meeting::kRecruits, 1, "You recruit", " Commandos!"},
+    {5, 5, Meeting::kWeapons, 0, "You discover some Weapons hidden inside!",
+     ""},
+    {6, 6, Meeting::kDrugs, 0,
+     "Alien Wonder Drugs are found in a dumpster out back!", ""},
+    {7, 7, Meeting::kDeserters, 0,
+     "Some of the troops like this place so much they don't come back!", ""},
+    {8, 9, Meeting::kFuel, 0, "", ""},
+    {10, 10, Meeting::kBattle, 4, "You run into", " Invasion Forces!"},
+    {11, 11, Meeting::kFuel, 0, "", ""},
+    {12, 12, Meeting::kFood, 0, "", ""},
+    {13, 13, Meeting::kCivilians, 3, "You run into", " Civilians!"},
+    {14, 14, Meeting::kBattle, 2, "You run into", " Renegade Forces!"},
+    {15, 15, Meeting::kRaid, 0, "", ""},
+    {16, 16, Meeting::kReport, 0, "", ""},
+    {17, 23, Meeting::kBattle, 4, "You run into", " Invasion Forces!"},
+    {24, 25, Meeting::kBattle, 2, "You run into", " Renegade Forces!"},
+};
+
+const HuntEvent& EventNumbered(int64_t e) {
+  for (const HuntEvent& event : kHuntEvents)
+    if (e >= event.first && e <= event.last) return event;
+  return kHuntEvents[0];
+}
+
 // Carries out event `e`; BattleResult is left 0 or 1 by a battle, 2 by
 // any other event.
 void RunEvent(Game& game, int64_t e) {
   GameState& s = game.state;
-  int64_t forces = s.TroopsSent + s.CommandosSent;
+  const HuntEvent& event = EventNumbered(e);
+  const int64_t forces = s.TroopsSent + s.CommandosSent;
   s.BattleResult = 2;
-  switch (e) {
-    case 1:
-      Battle(game, forces, 4, "It's guarded by", " Invasion Forces!");
-      return;
-    case 2: {
-      int64_t n = Crowd(game, forces, 3);
+  switch (event.meeting) {
+    case Meeting::kBattle: {
+      const int64_t n = Crowd(game, forces, event.factor);
       FindPlace(game);
-      s.TroopsSent += n;
-      Say(game, Num(n) + " civilians join your forces.", kEventColour);
+      Say(game, event.before + Num(n) + event.after, kEventColour);
+      s.DefenderTroops = n;
+      FightBattle(game);
       return;
     }
-    case 3:
-      Battle(game, forces, 2, "", " Renegade Forces jump out and attack!");
-      return;
-    case 4: {
-      int64_t n = Crowd(game, forces, 1);
-      if (static_cast<int64_t>(s.Player.Troops) * 2 < s.Player.Commandos) n = 0;
+    case Meeting::kCivilians:
+    case Meeting::kRecruits: {
+      int64_t n = Crowd(game, forces, event.factor);
+      const bool recruits = event.meeting == Meeting::kRecruits;
+      if (recruits &&
+          static_cast<int64_t>(s.Player.Troops) * 2 < s.Player.Commandos)
+        n = 0;
       FindPlace(game);
-      s.CommandosSent += n;
-      Say(game, "You recruit" + Num(n) + " Commandos!", kEventColour);
+      (recruits ? s.CommandosSent : s.TroopsSent) += n;
+      Say(game, event.before + Num(n) + event.after, kEventColour);
       return;
     }
-    case 5: {
-      int64_t weapons = 5 * game.door.RandomNumber(1, 6);
+    case Meeting::kWeapons:
+    case Meeting::kDrugs: {
+      const int64_t found = event.meeting == Meeting::kWeapons
+                                ? 5 * game.door.RandomNumber(1, 6)
+                                : game.door.RandomNumber(1, 3);
       FindPlace(game);
-      s.TroopsSent += weapons;
-      Say(game, "You discover some Weapons hidden inside!", kEventColour);
+      s.TroopsSent += found;
+      Say(game, event.before, kEventColour);
       return;
     }
-    case 6: {
-      int64_t drugs = game.door.RandomNumber(1, 3);
+    case Meeting::kDeserters:
       FindPlace(game);
-      s.TroopsSent += drugs;
-      Say(game, "Alien Wonder Drugs are found in a dumpster out back!",
-          kEventColour);
+      Say(game, event.before, kEventColour);
+      s.TroopsSent /= game.door.RandomNumber(2, 5);
       return;
-    }
-    case 7: {
-      FindPlace(game);
-      Say(game,
-          "Some of the troops like this place so much they don't come back!",
-          kEventColour);
-      int64_t k = game.door.RandomNumber(2, 5);
-      s.TroopsSent /= k;
-      return;
-    }
-    case 8:
-    case 9:
-    case 11:
+    case Meeting::kFuel:
       FindFuel(game);
       return;
-    case 10:
-      Battle(game, forces, 4, "You run into", " Invasion Forces!");
-      return;
-    case 12:
+    case Meeting::kFood:
       FoodEvent(game, forces);
       return;
-    case 13: {
-      int64_t n = Crowd(game, forces, 3);
-      FindPlace(game);
-      s.TroopsSent += n;
-      Say(game, "You run into" + Num(n) + " Civilians!", kEventColour);
-      return;
-    }
-    case 14:
-      Battle(game, forces, 2, "You run into", " Renegade Forces!");
-      return;
-    case 15:
+    case Meeting::kRaid:
       BarracksRaid(game);
       return;
-    case 16:
+    case Meeting::kReport:
       TroopReport(game);
-      return;
-    case 24:
-    case 25:
-      Battle(game, forces, 2, "You run into", " Renegade Forces!");
-      return;
-    default:  // 17 to 23
-      Battle(game, forces, 4, "You run into", " Invasion Forces!");
       return;
   }
 }

@@ -8,7 +8,6 @@
 #include "game/dialogs.h"
 #include "game/endgame.h"
 #include "game/records.h"
-#include "platform/dos_file.h"
 
 namespace morv::game {
 
@@ -28,7 +27,7 @@ void LoginPlayer(Game& game) {
     game.door.LeaveDoor();
   }
   for (int n = 1; n <= kPlayerCount; ++n) {
-    PlayerRecord player = ReadPlayer(n);
+    PlayerRecord player = ReadPlayer(game, n);
     std::string name = Trim(player.Name);
     if (UpperCase(name) == stored_name) {
       Say(game, "Welcome back!", 10);
@@ -39,20 +38,14 @@ void LoginPlayer(Game& game) {
       // The slot is claimed under its record's lock, read afresh: two
       // nodes logging new players in at once never share one slot.
       bool claimed = false;
-      PlayerBytes bytes{};
-      platform::IoResult result = platform::UpdateRecord(
-          kPlayerFile, n, bytes, [&](std::span<uint8_t> record) {
-            player = DecodePlayer(std::span<const uint8_t, kPlayerRecordSize>(
-                record.data(), kPlayerRecordSize));
-            if (Trim(player.Name) != "x") return false;
-            player.Name = PadRight(game.door.state.Call.Caller.UserName,
-                                   kPlayerNameWidth);
-            PlayerBytes mine = EncodePlayer(player);
-            std::copy(mine.begin(), mine.end(), record.begin());
-            claimed = true;
-            return true;
-          });
-      if (!result.ok()) throw door::RunError(1, result.message);
+      UpdatePlayer(game, n, [&](PlayerRecord& slot) {
+        player = slot;
+        if (Trim(slot.Name) != "x") return false;
+        slot.Name = PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
+        player = slot;
+        claimed = true;
+        return true;
+      });
       if (claimed) {
         AdoptPlayer(game, player, n);
         return;

@@ -12,7 +12,7 @@ namespace {
 TEST_F(GameTest, MarkerNamesAreRefusedWithOneLineAndNothingWritten) {
   for (const char* user : {"x", "X", " over ", "OVER"}) {
     std::string before = ReadText(kPlayerFile);
-    Game game(t_.door);
+    Game game(t_.door, dir_.path().string());
     t_.door.state.Call.Caller.UserName = user;
     EXPECT_THROW(LoginPlayer(game), door::ProgramEnd) << user;
     EXPECT_EQ(0, game.state.PlayerNumber) << user;

@@ -30,10 +30,11 @@ int main(int argc, char** argv) {
   bool caller_on_stdio = false;
   {
     morv::door::Door door(*console, clock);
-    morv::game::Game game(door);
+    // The BBS starts the door in the game's directory.
+    morv::game::Game game(door, ".");
     try {
       game.RunGame(tail);
-    } catch (const morv::door::ProgramEnd& end) {
+    } catch (const morv::ProgramEnd& end) {
       exit_code = end.exit_code();
     } catch (const std::exception& error) {
       farewell = std::string("morv60: ") + error.what() + "\n";

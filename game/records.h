@@ -1,21 +1,34 @@
-// The game's data files: player.dat, cityinfo.dat, cities.dat and
-// news.dat, each opened for one access and closed again. A save of the
+// The game's data files as the visit uses them, through the records library
+// of its game directory (game.files): player.dat and cityinfo.dat kept open
+// for the visit, cities.dat, news.dat and morvfood.dat. A save of the
 // logged-in player or the current city writes only the fields this visit
 // changed since it last read them, so another node's changes survive.
 // Every failure is a door::RunError naming the file.
 #ifndef MORV_GAME_RECORDS_H_
 #define MORV_GAME_RECORDS_H_
 
+#include <functional>
 #include <string>
 
 #include "game/game.h"
+#include "records/daily_food_file.h"
 
 namespace morv::game {
 
-PlayerRecord ReadPlayer(int number);
-// Writes a whole record (a new player's slot, another player's record).
-void WritePlayer(const PlayerRecord& player, int number);
-CityRecord ReadCity(int number);
+PlayerRecord ReadPlayer(Game& game, int number);
+CityRecord ReadCity(Game& game, int number);
+
+// Changes record `number` under its lock: `change` gets the record as the
+// file holds it and returns true to keep its changes, of which only the
+// changed fields are written. Another node's write never falls between.
+void UpdatePlayer(Game& game, int number,
+                  const std::function<bool(PlayerRecord&)>& change);
+void UpdateCity(Game& game, int number,
+                const std::function<bool(CityRecord&)>& change);
+// The same for slot `slot`'s date of the daily food.
+void UpdateDailyFood(
+    Game& game, int slot,
+    const std::function<bool(records::DailyFoodRecord&)>& change);
 
 // Writes the logged-in player's changes since the last read or save, and
 // takes in whatever another writer changed in the other fields.
@@ -39,7 +52,11 @@ void ComputeScore(Game& game);
 // before anything is written.
 void CheckGameFiles(Game& game);
 
-void AppendNews(const std::string& text);
+void AppendNews(Game& game, const std::string& text);
+
+// Where a file shown to the caller (news.dat, the display files) lies in
+// the game directory.
+std::string GameFilePath(const Game& game, const std::string& name);
 
 }  // namespace morv::game
 

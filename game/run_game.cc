@@ -167,8 +167,8 @@ void StartVisit(Game& game) {
     ResetSearchMap(game);
   LoadCurrentCity(game);
   BuildMapRows(game);
-  AppendNews("At " + door.clock().Now().TimeText() + " " +
-             TrimRight(s.Player.Name) + " logged into the game...");
+  AppendNews(game, "At " + door.clock().Now().TimeText() + " " +
+                       TrimRight(s.Player.Name) + " logged into the game...");
   ComputeScore(game);
   s.Player.Score = RoundHalfEven(s.ComputedScore);
   ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);

@@ -101,7 +101,7 @@ void CapturePost(Game& game) {
   SetMapCell(game, s.MapX, s.MapY, kPostCell);
 
   std::string name = game.door.DoorCommand("rtrim", s.Player.Name);
-  AppendNews(name + " has found and taken a city's Communications Post!");
+  AppendNews(game, name + " has found and taken a city's Communications Post!");
   game.door.PlayMusic("L16CL8EFL2GL16CL8EFL2GL16CL8EFL4GECED", s.MusicOn);
   ShowGameFile(game, "comtake", AnsiVariant::kYes, Paging::kOff,
                KeyAtEnd::kYes);

@@ -188,7 +188,7 @@ TEST_F(SearchTest, PostTakenOnOneNodeSurvivesAQuitOnAnother) {
   bob.CityNumber = 2;
   PutPlayer(2, bob);
   door::TestDoor other;
-  Game b(other.door);
+  Game b(other.door, dir_.path().string());
   other.door.state.Call.Caller.UserName = "BOB";
   LoadCityList(b);
   LoginPlayer(b);

@@ -109,7 +109,7 @@ void SpyMission(Game& game) {
     Say(game, "That city doesn't exist!", 13);
     return;
   }
-  const CityRecord city = ReadCity(k);
+  const CityRecord city = ReadCity(game, k);
   if (city.Owner != s.PlayerNumber) {
     Say(game, "You don't control this city!", 13);
   } else if (mission < 2) {

@@ -151,6 +151,63 @@ IoResult WriteAt(int fd, std::string_view name, off_t offset,
   return {};
 }
 
+off_t RecordOffset(int number, size_t size) {
+  return static_cast<off_t>(number - 1) * static_cast<off_t>(size);
+}
+
+IoResult ReadLocked(int fd, std::string_view name, int number,
+                    std::span<uint8_t> out) {
+  const off_t offset = RecordOffset(number, out.size());
+  RangeLock lock(fd, offset, static_cast<off_t>(out.size()), false);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  return ReadAt(fd, name, offset, out, number, out.size());
+}
+
+// `out` holds the run's bytes: whole records of `size` from `first` on.
+IoResult ReadRunLocked(int fd, std::string_view name, int first, int size,
+                       std::vector<uint8_t>& out) {
+  const off_t offset = RecordOffset(first, static_cast<size_t>(size));
+  RangeLock lock(fd, offset, static_cast<off_t>(out.size()), false);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  return ReadAt(fd, name, offset, out, first, static_cast<size_t>(size));
+}
+
+IoResult WriteLocked(int fd, std::string_view name, int number,
+                     std::span<const uint8_t> record) {
+  const off_t offset = RecordOffset(number, record.size());
+  RangeLock lock(fd, offset, static_cast<off_t>(record.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  return WriteAt(fd, name, offset, record);
+}
+
+IoResult UpdateLocked(int fd, std::string_view name, int number,
+                      std::span<uint8_t> record,
+                      const std::function<bool(std::span<uint8_t>)>& change) {
+  const off_t offset = RecordOffset(number, record.size());
+  RangeLock lock(fd, offset, static_cast<off_t>(record.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  IoResult read = ReadAt(fd, name, offset, record, number, record.size());
+  if (!read.ok() || !change(record)) return read;
+  return WriteAt(fd, name, offset, record);
+}
+
+IoResult MergeLocked(int fd, std::string_view name, int number,
+                     std::span<const FieldSpan> fields,
+                     std::span<const uint8_t> base, std::span<uint8_t> mine) {
+  std::vector<uint8_t> file(mine.size());
+  IoResult result =
+      UpdateLocked(fd, name, number, file, [&](std::span<uint8_t> record) {
+        return MergeChangedFields(fields, base, mine, record);
+      });
+  if (result.ok()) std::copy(file.begin(), file.end(), mine.begin());
+  return result;
+}
+
+IoResult ReadOnly(std::string_view name) {
+  errno = EACCES;
+  return {IoStatus::kFailed, Errno(name, "open for writing")};
+}
+
 }  // namespace
 
 std::string ResolveDosPath(std::string_view name) {
@@ -201,11 +258,7 @@ int64_t FileLength(std::string_view name) {
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
   Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open");
-  off_t offset =
-      static_cast<off_t>(number - 1) * static_cast<off_t>(out.size());
-  RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
-  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
-  return ReadAt(fd.get(), name, offset, out, number, out.size());
+  return ReadLocked(fd.get(), name, number, out);
 }
 
 IoResult WriteRecord(std::string_view name, int number,
@@ -213,11 +266,7 @@ IoResult WriteRecord(std::string_view name, int number,
   Fd fd(
       open(ResolveDosPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
-  off_t offset =
-      static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
-  RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
-  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
-  return WriteAt(fd.get(), name, offset, record);
+  return WriteLocked(fd.get(), name, number, record);
 }
 
 IoResult ReadRecords(std::string_view name, int first, int count, int size,
@@ -225,10 +274,7 @@ IoResult ReadRecords(std::string_view name, int first, int count, int size,
   out.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
   Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open");
-  off_t offset = static_cast<off_t>(first - 1) * size;
-  RangeLock lock(fd.get(), offset, static_cast<off_t>(out.size()), false);
-  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
-  return ReadAt(fd.get(), name, offset, out, first, static_cast<size_t>(size));
+  return ReadRunLocked(fd.get(), name, first, size, out);
 }
 
 IoResult UpdateRecord(std::string_view name, int number,
@@ -236,25 +282,77 @@ IoResult UpdateRecord(std::string_view name, int number,
                       const std::function<bool(std::span<uint8_t>)>& change) {
   Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open for writing");
-  off_t offset =
-      static_cast<off_t>(number - 1) * static_cast<off_t>(record.size());
-  RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
-  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
-  IoResult read = ReadAt(fd.get(), name, offset, record, number, record.size());
-  if (!read.ok() || !change(record)) return read;
-  return WriteAt(fd.get(), name, offset, record);
+  return UpdateLocked(fd.get(), name, number, record, change);
 }
 
 IoResult MergeRecord(std::string_view name, int number,
                      std::span<const FieldSpan> fields,
                      std::span<const uint8_t> base, std::span<uint8_t> mine) {
-  std::vector<uint8_t> file(mine.size());
-  IoResult result =
-      UpdateRecord(name, number, file, [&](std::span<uint8_t> record) {
-        return MergeChangedFields(fields, base, mine, record);
-      });
-  if (result.ok()) std::copy(file.begin(), file.end(), mine.begin());
-  return result;
+  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) return OpenFailure(name, "open for writing");
+  return MergeLocked(fd.get(), name, number, fields, base, mine);
+}
+
+RecordFile::RecordFile(std::string path, std::string name)
+    : path_(std::move(path)), name_(std::move(name)) {}
+
+RecordFile::~RecordFile() { Close(); }
+
+void RecordFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  writable_ = false;
+}
+
+IoResult RecordFile::Open() {
+  if (fd_ >= 0) return {};
+  const std::string path = ResolveDosPath(path_);
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  writable_ = fd_ >= 0;
+  // A file the program may only read is still read; a write then fails.
+  if (fd_ < 0 && (errno == EACCES || errno == EROFS))
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return OpenFailure(name_, "open");
+  return {};
+}
+
+IoResult RecordFile::Read(int number, std::span<uint8_t> out) {
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  return ReadLocked(fd_, name_, number, out);
+}
+
+IoResult RecordFile::ReadRun(int first, int count, int size,
+                             std::vector<uint8_t>& out) {
+  out.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  return ReadRunLocked(fd_, name_, first, size, out);
+}
+
+IoResult RecordFile::Write(int number, std::span<const uint8_t> record) {
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  if (!writable_) return ReadOnly(name_);
+  return WriteLocked(fd_, name_, number, record);
+}
+
+IoResult RecordFile::Update(
+    int number, std::span<uint8_t> record,
+    const std::function<bool(std::span<uint8_t>)>& change) {
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  if (!writable_) return ReadOnly(name_);
+  return UpdateLocked(fd_, name_, number, record, change);
+}
+
+IoResult RecordFile::Merge(int number, std::span<const FieldSpan> fields,
+                           std::span<const uint8_t> base,
+                           std::span<uint8_t> mine) {
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  if (!writable_) return ReadOnly(name_);
+  return MergeLocked(fd_, name_, number, fields, base, mine);
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view name) {
@@ -405,6 +503,25 @@ bool TempFile::Commit(Durability durability) {
   if (rename(temp_.c_str(), path_.c_str()) != 0) return false;
   committed_ = true;
   return true;
+}
+
+bool TempFile::CommitIfAbsent() {
+  if (fsync(fd_) != 0) return false;
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) return false;
+  // The temporary name goes in the destructor either way.
+  return link(temp_.c_str(), path_.c_str()) == 0;
+}
+
+IoResult CreateWholeFile(std::string_view name, std::string_view content) {
+  TempFile temp(ResolveDosPath(name));
+  if (!temp.ok())
+    return {IoStatus::kFailed, Errno(name, "create a temporary file beside it")};
+  if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
+  if (temp.CommitIfAbsent()) return {};
+  if (errno == EEXIST) return {IoStatus::kExists, Describe(name, "exists")};
+  return {IoStatus::kFailed, Errno(name, "create")};
 }
 
 IoResult WriteWholeFile(std::string_view name, std::string_view content,

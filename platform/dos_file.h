@@ -38,6 +38,7 @@ enum class IoStatus {
   kOk,
   kMissing,  // the file does not exist
   kShort,    // the file ends before the record does
+  kExists,   // the file is there already (CreateWholeFile)
   kFailed,   // any other error (errno is kept in the message)
 };
 
@@ -50,6 +51,44 @@ struct IoResult {
 // Every record access below holds an fcntl lock on the record's bytes; a
 // lock that cannot be had is an error naming the file, and nothing is read
 // or written then.
+
+// A file of fixed-length records opened once and kept open: each access is
+// one pread or pwrite of whole records under an fcntl lock on their bytes.
+// `path` is resolved as a DOS name when the file is opened; messages name
+// the file as `name`. The file is never created: it must exist.
+class RecordFile {
+ public:
+  RecordFile(std::string path, std::string name);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Closes the file; the next access opens it again by its name, so a file
+  // replaced or removed meanwhile is seen as it now stands.
+  void Close();
+
+  // Record `number` (from 1) of out.size() bytes, under a read lock.
+  IoResult Read(int number, std::span<uint8_t> out);
+  // `count` records of `size` bytes from record `first` on, with one lock
+  // and one read; `out` receives count * size bytes.
+  IoResult ReadRun(int first, int count, int size, std::vector<uint8_t>& out);
+  // Record `number` whole, under a write lock.
+  IoResult Write(int number, std::span<const uint8_t> record);
+  // UpdateRecord's contract, on this open file.
+  IoResult Update(int number, std::span<uint8_t> record,
+                  const std::function<bool(std::span<uint8_t>)>& change);
+  // MergeRecord's contract, on this open file.
+  IoResult Merge(int number, std::span<const FieldSpan> fields,
+                 std::span<const uint8_t> base, std::span<uint8_t> mine);
+
+ private:
+  IoResult Open();
+
+  std::string path_;
+  std::string name_;
+  int fd_ = -1;
+  bool writable_ = false;
+};
 
 // Reads record `number` (from 1) of `size` bytes into `out`.
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out);
@@ -108,6 +147,12 @@ enum class Durability { kSynced, kRenamed };
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability = Durability::kSynced);
 
+// Creates the file with `content` when no file has its name yet: the
+// content is written to a temporary file beside it and linked in under the
+// name, so the file appears whole or not at all, and of two programs doing
+// it at once one creates it and the other gets kExists.
+IoResult CreateWholeFile(std::string_view name, std::string_view content);
+
 // A temporary file of a unique name beside `path` (same directory, so a
 // rename replaces `path` atomically), created exclusively without following
 // links. Removed on destruction unless Commit renamed it into place.
@@ -125,6 +170,9 @@ class TempFile {
   bool Write(std::string_view content);
   // Flushes to disk (when kSynced), closes and renames over the target path.
   bool Commit(Durability durability = Durability::kSynced);
+  // Flushes to disk, closes and links the file in under the target path
+  // only when nothing has that name (errno EEXIST otherwise).
+  bool CommitIfAbsent();
 
  private:
   std::string path_;

@@ -24,16 +24,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test runs in a fresh empty directory of its own.
+// Each test has a fresh empty directory of its own; names are given
+// inside it with P.
 class DosFileTest : public ::testing::Test {
  protected:
   test::ScopedDir dir_{"dos_file"};
 
-  static void Make(const std::string& path, const std::string& content = "") {
-    std::ofstream(path, std::ios::binary) << content;
+  std::string P(const std::string& name) const {
+    return dir_.path().string() + "/" + name;
   }
-  static std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+  void Make(const std::string& name, const std::string& content = "") {
+    std::ofstream(P(name), std::ios::binary) << content;
+  }
+  std::string Content(const std::string& name) {
+    std::ifstream in(P(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The names in the test directory.
@@ -50,7 +54,7 @@ TEST_F(DosFileTest, ResolvesNamesAsDosDoes) {
   Make("newsg");
   Make("News");
   Make("news");
-  fs::create_directories("data/Sub");
+  fs::create_directories(P("data/Sub"));
   Make("data/cities.dat");
   Make("data/Sub/player.dat");
   struct Case {
@@ -76,7 +80,7 @@ TEST_F(DosFileTest, ResolvesNamesAsDosDoes) {
       {"MORV.CFGX", "MORV.CFGX"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.want, ResolveDosPath(c.name)) << '"' << c.name << '"';
+    EXPECT_EQ(P(c.want), ResolveDosPath(P(c.name))) << '"' << c.name << '"';
 }
 
 TEST_F(DosFileTest, ResolvesUnderAnAbsoluteDirectory) {
@@ -87,15 +91,15 @@ TEST_F(DosFileTest, ResolvesUnderAnAbsoluteDirectory) {
 
 TEST_F(DosFileTest, ExistsAndLength) {
   Make("score.dat", "12345");
-  fs::create_directory("gfiles");
-  EXPECT_TRUE(FileExists("SCORE.DAT"));
-  EXPECT_TRUE(FileExists("GFILES"));
-  EXPECT_FALSE(FileExists("MISSING.DAT"));
+  fs::create_directory(P("gfiles"));
+  EXPECT_TRUE(FileExists(P("SCORE.DAT")));
+  EXPECT_TRUE(FileExists(P("GFILES")));
+  EXPECT_FALSE(FileExists(P("MISSING.DAT")));
   EXPECT_FALSE(FileExists(""));
-  EXPECT_EQ(5, FileLength("Score.Dat"));
-  EXPECT_EQ(-1, FileLength("MISSING.DAT"));
+  EXPECT_EQ(5, FileLength(P("Score.Dat")));
+  EXPECT_EQ(-1, FileLength(P("MISSING.DAT")));
   Make("empty");
-  EXPECT_EQ(0, FileLength("EMPTY"));
+  EXPECT_EQ(0, FileLength(P("EMPTY")));
 }
 
 std::vector<uint8_t> Record(uint8_t first, size_t size) {
@@ -107,8 +111,8 @@ std::vector<uint8_t> Record(uint8_t first, size_t size) {
 TEST_F(DosFileTest, RecordsRoundTripAtTheirOffsets) {
   const size_t size = 7;
   std::vector<uint8_t> one = Record(0x10, size), three = Record(0xA0, size);
-  ASSERT_TRUE(WriteRecord("records.dat", 1, one).ok());
-  ASSERT_TRUE(WriteRecord("RECORDS.DAT", 3, three).ok());
+  ASSERT_TRUE(WriteRecord(P("records.dat"), 1, one).ok());
+  ASSERT_TRUE(WriteRecord(P("RECORDS.DAT"), 3, three).ok());
   EXPECT_EQ(std::set<std::string>{"records.dat"}, Entries());
 
   std::string content = Content("records.dat");
@@ -118,28 +122,28 @@ TEST_F(DosFileTest, RecordsRoundTripAtTheirOffsets) {
   EXPECT_EQ(std::string(three.begin(), three.end()), content.substr(2 * size));
 
   std::vector<uint8_t> got(size);
-  ASSERT_TRUE(ReadRecord("Records.Dat", 3, got).ok());
+  ASSERT_TRUE(ReadRecord(P("Records.Dat"), 3, got).ok());
   EXPECT_EQ(three, got);
-  ASSERT_TRUE(ReadRecord("records.dat", 1, got).ok());
+  ASSERT_TRUE(ReadRecord(P("records.dat"), 1, got).ok());
   EXPECT_EQ(one, got);
 
   std::vector<uint8_t> changed = Record(0x55, size);  // rewrite in place
-  ASSERT_TRUE(WriteRecord("records.dat", 1, changed).ok());
+  ASSERT_TRUE(WriteRecord(P("records.dat"), 1, changed).ok());
   EXPECT_EQ(3 * size, Content("records.dat").size());
-  ASSERT_TRUE(ReadRecord("records.dat", 1, got).ok());
+  ASSERT_TRUE(ReadRecord(P("records.dat"), 1, got).ok());
   EXPECT_EQ(changed, got);
-  ASSERT_TRUE(ReadRecord("records.dat", 3, got).ok());
+  ASSERT_TRUE(ReadRecord(P("records.dat"), 3, got).ok());
   EXPECT_EQ(three, got);
 }
 
 TEST_F(DosFileTest, WriteRecordCreatesAMissingFile) {
   std::vector<uint8_t> two = Record(1, 4);
-  IoResult result = WriteRecord("NEW.DAT", 2, two);
+  IoResult result = WriteRecord(P("NEW.DAT"), 2, two);
   ASSERT_TRUE(result.ok()) << result.message;
   EXPECT_EQ("", result.message);
   EXPECT_EQ(std::string("\0\0\0\0\1\2\3\4", 8), Content("NEW.DAT"));
 
-  IoResult no_dir = WriteRecord("NODIR\\NEW.DAT", 1, two);
+  IoResult no_dir = WriteRecord(P("NODIR\\NEW.DAT"), 1, two);
   EXPECT_EQ(IoStatus::kFailed, no_dir.status);
   EXPECT_NE(std::string::npos, no_dir.message.find("NEW.DAT"))
       << no_dir.message;
@@ -147,11 +151,11 @@ TEST_F(DosFileTest, WriteRecordCreatesAMissingFile) {
 
 TEST_F(DosFileTest, ReadRecordOfAMissingFile) {
   std::vector<uint8_t> got(4);
-  IoResult result = ReadRecord("PLAYER.DAT", 1, got);
+  IoResult result = ReadRecord(P("PLAYER.DAT"), 1, got);
   EXPECT_EQ(IoStatus::kMissing, result.status);
   EXPECT_NE(std::string::npos, result.message.find("PLAYER.DAT"))
       << result.message;
-  EXPECT_FALSE(FileExists("PLAYER.DAT"));  // reading creates nothing
+  EXPECT_FALSE(FileExists(P("PLAYER.DAT")));  // reading creates nothing
 }
 
 // A file of two records cut at every length: a record reads whole or not
@@ -162,14 +166,14 @@ TEST_F(DosFileTest, TruncatedFileReadsShortRecords) {
   for (size_t length = 0; length <= 2 * size; ++length) {
     Make("cut.dat", whole.substr(0, length));
     std::vector<uint8_t> got(size);
-    IoResult first = ReadRecord("CUT.DAT", 1, got);
+    IoResult first = ReadRecord(P("CUT.DAT"), 1, got);
     if (length >= size) {
       EXPECT_TRUE(first.ok()) << length << ": " << first.message;
       EXPECT_EQ("ABCDE", std::string(got.begin(), got.end())) << length;
     } else {
       EXPECT_EQ(IoStatus::kShort, first.status) << length;
     }
-    IoResult second = ReadRecord("CUT.DAT", 2, got);
+    IoResult second = ReadRecord(P("CUT.DAT"), 2, got);
     if (length == 2 * size) {
       EXPECT_TRUE(second.ok()) << length << ": " << second.message;
       EXPECT_EQ("abcde", std::string(got.begin(), got.end()));
@@ -178,7 +182,8 @@ TEST_F(DosFileTest, TruncatedFileReadsShortRecords) {
       EXPECT_NE(std::string::npos, second.message.find("CUT.DAT"))
           << second.message;
     }
-    EXPECT_EQ(IoStatus::kShort, ReadRecord("CUT.DAT", 3, got).status) << length;
+    EXPECT_EQ(IoStatus::kShort, ReadRecord(P("CUT.DAT"), 3, got).status)
+        << length;
   }
 }
 
@@ -198,61 +203,70 @@ TEST_F(DosFileTest, ReadsTextLines) {
   };
   for (const Case& c : cases) {
     Make("text.txt", c.content);
-    auto lines = ReadTextLines("TEXT.TXT");
+    auto lines = ReadTextLines(P("TEXT.TXT"));
     ASSERT_TRUE(lines.has_value()) << c.name;
     EXPECT_EQ(c.want, *lines) << c.name;
   }
-  EXPECT_FALSE(ReadTextLines("MISSING.TXT").has_value());
+  EXPECT_FALSE(ReadTextLines(P("MISSING.TXT")).has_value());
 }
 
 TEST_F(DosFileTest, AppendTextLineEndsWithCrLf) {
-  ASSERT_TRUE(AppendTextLine("NEWS.TXT", "first").ok());
+  ASSERT_TRUE(AppendTextLine(P("NEWS.TXT"), "first").ok());
   EXPECT_EQ("first\r\n", Content("NEWS.TXT"));
-  ASSERT_TRUE(AppendTextLine("news.txt", "").ok());
-  ASSERT_TRUE(AppendTextLine("News.Txt", "third").ok());
+  ASSERT_TRUE(AppendTextLine(P("news.txt"), "").ok());
+  ASSERT_TRUE(AppendTextLine(P("News.Txt"), "third").ok());
   EXPECT_EQ("first\r\n\r\nthird\r\n", Content("NEWS.TXT"));
   EXPECT_EQ(std::set<std::string>{"NEWS.TXT"}, Entries());
 }
 
 TEST_F(DosFileTest, WriteWholeFileReplacesContent) {
   Make("bulletin.txt", "an old and longer bulletin\r\n");
-  IoResult result = WriteWholeFile("BULLETIN.TXT", "new\r\n");
+  IoResult result = WriteWholeFile(P("BULLETIN.TXT"), "new\r\n");
   ASSERT_TRUE(result.ok()) << result.message;
   EXPECT_EQ("new\r\n", Content("bulletin.txt"));
   EXPECT_EQ(std::set<std::string>{"bulletin.txt"}, Entries());
 
-  ASSERT_TRUE(WriteWholeFile("SCORES.TXT", "").ok());
-  EXPECT_EQ(0, FileLength("scores.txt"));
+  ASSERT_TRUE(WriteWholeFile(P("SCORES.TXT"), "").ok());
+  EXPECT_EQ(0, FileLength(P("scores.txt")));
   EXPECT_EQ((std::set<std::string>{"SCORES.TXT", "bulletin.txt"}), Entries());
 
-  auto back = ReadWholeFile("Bulletin.Txt");
+  auto back = ReadWholeFile(P("Bulletin.Txt"));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ("new\r\n", *back);
-  EXPECT_FALSE(ReadWholeFile("MISSING.TXT").has_value());
+  EXPECT_FALSE(ReadWholeFile(P("MISSING.TXT")).has_value());
 }
 
 TEST_F(DosFileTest, RemoveFile) {
   Make("old.dat", "x");
   Make("keep.dat", "x");
-  EXPECT_TRUE(RemoveFile("OLD.DAT"));
+  EXPECT_TRUE(RemoveFile(P("OLD.DAT")));
   EXPECT_EQ(std::set<std::string>{"keep.dat"}, Entries());
-  EXPECT_TRUE(RemoveFile("OLD.DAT"));  // already gone
+  EXPECT_TRUE(RemoveFile(P("OLD.DAT")));  // already gone
 }
 
 TEST_F(DosFileTest, WholeFileWritesLeaveNoTemporaryFiles) {
   Make("BULLETIN.TXT", "old");
   // A file in the way of a fixed temporary name must not matter.
   Make("BULLETIN.TXT.new", "someone else's");
-  ASSERT_TRUE(WriteWholeFile("bulletin.txt", "new").ok());
+  ASSERT_TRUE(WriteWholeFile(P("bulletin.txt"), "new").ok());
   EXPECT_EQ("new", Content("BULLETIN.TXT"));
   EXPECT_EQ("someone else's", Content("BULLETIN.TXT.new"));
   EXPECT_EQ((std::set<std::string>{"BULLETIN.TXT", "BULLETIN.TXT.new"}),
             Entries());
 }
 
+TEST_F(DosFileTest, CreateWholeFileCreatesOnlyAMissingFile) {
+  ASSERT_TRUE(CreateWholeFile(P("DATES.DAT"), "first").ok());
+  IoResult again = CreateWholeFile(P("dates.dat"), "second");
+  EXPECT_EQ(IoStatus::kExists, again.status) << again.message;
+  EXPECT_EQ("first", Content("DATES.DAT"));
+  EXPECT_EQ(std::set<std::string>{"DATES.DAT"}, Entries())
+      << "no temporary file is left";
+}
+
 TEST_F(DosFileTest, AnUncommittedTemporaryFileIsRemoved) {
   {
-    TempFile temp("target");
+    TempFile temp(P("target"));
     ASSERT_TRUE(temp.ok());
     ASSERT_TRUE(temp.Write("half"));
     EXPECT_EQ(1u, Entries().size());
@@ -263,40 +277,41 @@ TEST_F(DosFileTest, AnUncommittedTemporaryFileIsRemoved) {
 TEST_F(DosFileTest, ReadRecordsReadsARunOfRecords) {
   Make("r.dat", "aaaabbbbcccc");
   std::vector<uint8_t> out;
-  ASSERT_TRUE(ReadRecords("R.DAT", 2, 2, 4, out).ok());
+  ASSERT_TRUE(ReadRecords(P("R.DAT"), 2, 2, 4, out).ok());
   EXPECT_EQ("bbbbcccc", std::string(out.begin(), out.end()));
-  EXPECT_EQ(IoStatus::kShort, ReadRecords("r.dat", 2, 3, 4, out).status);
-  EXPECT_EQ(IoStatus::kMissing, ReadRecords("none.dat", 1, 1, 4, out).status);
+  EXPECT_EQ(IoStatus::kShort, ReadRecords(P("r.dat"), 2, 3, 4, out).status);
+  EXPECT_EQ(IoStatus::kMissing,
+            ReadRecords(P("none.dat"), 1, 1, 4, out).status);
 }
 
 TEST_F(DosFileTest, UpdateRecordWritesOnlyWhenChanged) {
   Make("r.dat", "aaaabbbb");
   std::array<uint8_t, 4> record{};
-  ASSERT_TRUE(UpdateRecord("r.dat", 2, record, [](std::span<uint8_t> r) {
+  ASSERT_TRUE(UpdateRecord(P("r.dat"), 2, record, [](std::span<uint8_t> r) {
                 r[0] = 'X';
                 return true;
               }).ok());
   EXPECT_EQ("aaaaXbbb", Content("r.dat"));
-  ASSERT_TRUE(UpdateRecord("r.dat", 1, record, [](std::span<uint8_t> r) {
+  ASSERT_TRUE(UpdateRecord(P("r.dat"), 1, record, [](std::span<uint8_t> r) {
                 r[0] = 'Y';
                 return false;
               }).ok());
   EXPECT_EQ("aaaaXbbb", Content("r.dat"));
   EXPECT_EQ(IoStatus::kShort,
-            UpdateRecord("r.dat", 3, record, [](std::span<uint8_t>) {
+            UpdateRecord(P("r.dat"), 3, record, [](std::span<uint8_t>) {
               return true;
             }).status);
   EXPECT_EQ("aaaaXbbb", Content("r.dat"));
 }
 
 TEST_F(DosFileTest, EnsureFileSizePadsAndKeepsWhatIsThere) {
-  ASSERT_TRUE(EnsureFileSize("dates.dat", 4).ok());
+  ASSERT_TRUE(EnsureFileSize(P("dates.dat"), 4).ok());
   EXPECT_EQ(std::string(4, '\0'), Content("dates.dat"));
   Make("dates.dat", "ab");
-  ASSERT_TRUE(EnsureFileSize("DATES.DAT", 4).ok());
+  ASSERT_TRUE(EnsureFileSize(P("DATES.DAT"), 4).ok());
   EXPECT_EQ(std::string("ab\0\0", 4), Content("dates.dat"));
   Make("dates.dat", "abcdef");
-  ASSERT_TRUE(EnsureFileSize("dates.dat", 4).ok());
+  ASSERT_TRUE(EnsureFileSize(P("dates.dat"), 4).ok());
   EXPECT_EQ("abcdef", Content("dates.dat")) << "a longer file is left alone";
 }
 
@@ -307,7 +322,7 @@ TEST_F(DosFileTest, MergeRecordKeepsAnotherWritersFields) {
   Make("r.dat", "abZZ");
   const std::array<uint8_t, 4> base{'a', 'b', 'c', 'd'};
   std::array<uint8_t, 4> mine{'a', 'Q', 'c', 'd'};
-  ASSERT_TRUE(MergeRecord("r.dat", 1, kFields, base, mine).ok());
+  ASSERT_TRUE(MergeRecord(P("r.dat"), 1, kFields, base, mine).ok());
   EXPECT_EQ("aQZZ", Content("r.dat"));
   EXPECT_EQ("aQZZ", std::string(mine.begin(), mine.end()));
 }
@@ -335,11 +350,11 @@ TEST_F(DosFileTest, ReplacingWritesKeepModesAndFollowOnlyLiveLinks) {
   for (const auto& write : {std::function<bool(const std::string&)>(whole),
                             std::function<bool(const std::string&)>(locked)}) {
     // A private file stays private.
-    Make(file, "");
+    Make("DOOR.SYS");
     chmod(file.c_str(), 0600);
     ASSERT_TRUE(write(file));
     EXPECT_EQ(0600u, mode(file));
-    EXPECT_EQ("new\r\n", Content(file));
+    EXPECT_EQ("new\r\n", Content("DOOR.SYS"));
     chmod(file.c_str(), 0640);
     ASSERT_TRUE(write(file));
     EXPECT_EQ(0640u, mode(file));
@@ -349,12 +364,12 @@ TEST_F(DosFileTest, ReplacingWritesKeepModesAndFollowOnlyLiveLinks) {
     // in the target's own directory.
     fs::create_directory(dir + "/elsewhere");
     const std::string target = dir + "/elsewhere/morv.scr";
-    Make(target, "");
+    Make("elsewhere/morv.scr");
     chmod(target.c_str(), 0640);
     fs::create_symlink(target, dir + "/link");
     ASSERT_TRUE(write(dir + "/link"));
     EXPECT_TRUE(fs::is_symlink(dir + "/link"));
-    EXPECT_EQ("new\r\n", Content(target));
+    EXPECT_EQ("new\r\n", Content("elsewhere/morv.scr"));
     EXPECT_EQ(0640u, mode(target));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(dir + "/elsewhere"),
                                fs::directory_iterator()));
@@ -373,7 +388,7 @@ TEST_F(DosFileTest, ReplacingWritesKeepModesAndFollowOnlyLiveLinks) {
 // part that was written is cut off again.
 TEST_F(DosFileTest, AnAppendThatDoesNotFitLeavesTheFileAsItWas) {
   const std::string news = dir_.path().string() + "/news.dat";
-  Make(news, "first\r\n");
+  Make("news.dat", "first\r\n");
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -389,9 +404,9 @@ TEST_F(DosFileTest, AnAppendThatDoesNotFitLeavesTheFileAsItWas) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ("first\r\n", Content(news));
+  EXPECT_EQ("first\r\n", Content("news.dat"));
   ASSERT_TRUE(AppendTextLine(news, "third").ok());
-  EXPECT_EQ("first\r\nthird\r\n", Content(news));
+  EXPECT_EQ("first\r\nthird\r\n", Content("news.dat"));
 }
 
 }  // namespace

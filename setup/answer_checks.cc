@@ -6,9 +6,10 @@
 
 namespace morv::setup {
 
-std::string ScoreboardProblem(std::string_view path) {
-  const std::string resolved = platform::ResolveDosPath(path);
-  if (resolved.empty()) return kNoScoreboardName;  // blanks only
+std::string ScoreboardProblem(const records::GameDir& dir,
+                              std::string_view path) {
+  if (Trim(path).empty()) return kNoScoreboardName;  // blanks only
+  const std::string resolved = platform::ResolveDosPath(dir.PathOf(path));
   if (platform::IsDirectory(resolved))
     return "That is a folder: add a file name.";
   const size_t slash = resolved.find_last_of('/');

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/game_dir.h"
 #include "setup/config_files.h"
 
 namespace morv::setup {
@@ -17,12 +18,14 @@ inline constexpr char kFoodTooLow[] = "Type a number of at least 1.";
 // Shown when the scoreboard answer names no file.
 inline constexpr char kNoScoreboardName[] = "Type the scoreboard's file name.";
 
-// Why the scoreboard cannot be written where `path` names it, or "" when
-// it can; blanks alone name no file. The folder (the path up to its last "/" or
+// Why the scoreboard cannot be written where `path` names it (relative to
+// the game's directory `dir`, as the game opens it), or "" when it can;
+// blanks alone name no file. The folder (the path up to its last "/" or
 // "\", else the game's directory) must exist and take a new file, since the
 // game replaces the bulletin through a file made beside it; the path must not
 // name a folder. Names match without regard to case, as the game opens them.
-std::string ScoreboardProblem(std::string_view path);
+std::string ScoreboardProblem(const records::GameDir& dir,
+                              std::string_view path);
 
 // Why an answer to the seven configuration questions is still empty, as two
 // rows for the scoreboard question that is asked again; both "" when every

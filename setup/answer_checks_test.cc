@@ -12,8 +12,9 @@ namespace {
 
 TEST(ScoreboardProblemTest, FolderMustExistAndTakeANewFile) {
   test::ScopedDir dir("morvcfg-checks");
-  std::filesystem::create_directories("Text/Bulletins");
-  test::ScopedDir::Write("player.dat", "");
+  std::filesystem::create_directories(dir.Path("Text/Bulletins"));
+  dir.Write("player.dat", "");
+  const records::GameDir game(dir.path().string());
   const std::string absolute = (dir.path() / "Text" / "morv.txt").string();
   struct Case {
     const char* path;
@@ -34,10 +35,11 @@ TEST(ScoreboardProblemTest, FolderMustExistAndTakeANewFile) {
       {"/proc/morv.txt", "That folder cannot be written to."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.want, ScoreboardProblem(c.path)) << c.path;
+    EXPECT_EQ(c.want, ScoreboardProblem(game, c.path)) << c.path;
   // The trial files are gone again.
   size_t entries = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(dir.path()))
     entries += entry.is_regular_file();
   EXPECT_EQ(1u, entries);
 }

@@ -2,6 +2,7 @@
 #include "setup/new_game.h"
 
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 
@@ -11,11 +12,6 @@ namespace {
 bool IsForbiddenPostSector(int x, int y) {
   const bool corner = (x == 1 || x == 10) && (y == 1 || y == 10);
   return corner || (x == 5 && y == 5);
-}
-
-template <typename Bytes>
-void Append(std::string& content, const Bytes& bytes) {
-  content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace
@@ -42,31 +38,25 @@ PlayerRecord FreeSlot(int32_t food, RandomSource& random) {
   return slot;
 }
 
-platform::IoResult WriteCityFile(RandomSource& random) {
-  std::string content;
-  content.reserve(kCityCount * kCityRecordSize);
-  for (int c = 1; c <= kCityCount; ++c)
-    Append(content, EncodeCity(DrawNewCity(random)));
-  return platform::WriteWholeFile(kCityInfoFile, content);
+bool WriteCityFile(records::GameFiles& files, RandomSource& random,
+                   std::string* err) {
+  std::vector<CityRecord> cities;
+  for (int c = 1; c <= kCityCount; ++c) cities.push_back(DrawNewCity(random));
+  return files.cities.Replace(cities, err);
 }
 
-platform::IoResult WritePlayerFile(int32_t food, RandomSource& random) {
-  std::string content;
-  content.reserve(kPlayerCount * kPlayerRecordSize);
+bool WritePlayerFile(records::GameFiles& files, int32_t food,
+                     RandomSource& random, std::string* err) {
+  std::vector<PlayerRecord> players;
   for (int n = 1; n <= kPlayerCount; ++n)
-    Append(content, EncodePlayer(FreeSlot(food, random)));
-  platform::IoResult result = platform::WriteWholeFile(kPlayerFile, content);
+    players.push_back(FreeSlot(food, random));
   // The dates of the daily food belong to the old roster; the game makes
   // the file afresh.
-  if (result.ok() && !platform::RemoveFile(kDailyFoodFile))
-    return {
-        platform::IoStatus::kFailed,
-        std::string(kDailyFoodFile) + ": cannot remove the old game's file"};
-  return result;
+  return files.players.Replace(players, err) && files.daily_food.Remove(err);
 }
 
-platform::IoResult WriteNewsFile() {
-  return platform::WriteWholeFile(kNewsFile, std::string(kFirstNews) + "\r\n");
+bool WriteNewsFile(records::GameFiles& files, std::string* err) {
+  return files.news.Start(kFirstNews, err);
 }
 
 }  // namespace morv::setup

@@ -6,11 +6,11 @@
 #define MORV_SETUP_NEW_GAME_H_
 
 #include <cstdint>
+#include <string>
 
 #include "common/city_record.h"
-#include "common/game_files.h"
 #include "common/player_record.h"
-#include "platform/dos_file.h"
+#include "records/game_files.h"
 #include "setup/time_seeded_random.h"
 
 namespace morv::setup {
@@ -28,9 +28,14 @@ CityRecord DrawNewCity(RandomSource& random);
 // commandos, 2 spies, a city drawn from 1 to 34; all else 0.
 PlayerRecord FreeSlot(int32_t food, RandomSource& random);
 
-platform::IoResult WriteCityFile(RandomSource& random);
-platform::IoResult WritePlayerFile(int32_t food, RandomSource& random);
-platform::IoResult WriteNewsFile();
+// Each writes its file of the game in `files`; false with a message naming
+// the file when it cannot. A new player file removes the daily food's file
+// of the old roster.
+bool WriteCityFile(records::GameFiles& files, RandomSource& random,
+                   std::string* err);
+bool WritePlayerFile(records::GameFiles& files, int32_t food,
+                     RandomSource& random, std::string* err);
+bool WriteNewsFile(records::GameFiles& files, std::string* err);
 
 }  // namespace morv::setup
 

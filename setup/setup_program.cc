@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/basic_number.h"
+#include "common/game_files.h"
+#include "common/program_end.h"
 #include "common/text.h"
 #include "platform/dos_file.h"
 #include "setup/answer_checks.h"
@@ -18,42 +20,34 @@
 namespace morv::setup {
 namespace {
 
-// Ends the program from inside the question sequence; caught once in Run.
-struct SetupEnded {
-  int exit_code;
-};
-
 constexpr char kAbortAnswer[] = "*";
 constexpr int kQuestionColour = 12, kReasonColour = 14, kBoxColour = 5;
 
 class SetupProgram {
  public:
-  SetupProgram(platform::Console& console, AnswerSource& answers,
-               platform::Clock& clock, std::ostream& progress,
-               std::ostream& errors)
+  SetupProgram(platform::Console& console, records::GameFiles& files,
+               AnswerSource& answers, platform::Clock& clock,
+               std::ostream& progress, std::ostream& errors)
       : console_(console),
         screen_(console.Page()),
+        files_(files),
         answers_(answers),
         random_(clock),
         progress_(progress),
         errors_(errors) {}
 
+  ~SetupProgram() { console_.Present(); }
+
   int Run() {
-    try {
-      AskConfiguration();
-      WriteConfiguration();
-      DrawCompletionScreen(screen_);
-      console_.Present();
-      if (!answers_.WaitForKey())
-        Fail(
-            "the input ended before the key that starts the new game; "
-            "no game files were written");
-      MakeNewGame();
-    } catch (const SetupEnded& ended) {
-      console_.Present();
-      return ended.exit_code;
-    }
+    AskConfiguration();
+    WriteConfiguration();
+    DrawCompletionScreen(screen_);
     console_.Present();
+    if (!answers_.WaitForKey())
+      Fail(
+          "the input ended before the key that starts the new game; "
+          "no game files were written");
+    MakeNewGame();
     return kExitOk;
   }
 
@@ -112,7 +106,8 @@ class SetupProgram {
       note = EmptyAnswerProblem(answers_text_);
     }
 
-    if (platform::FileExists(kScoreFile)) remove_scores_ = AskRemoveScores();
+    if (platform::FileExists(files_.dir.PathOf(kScoreFile)))
+      remove_scores_ = AskRemoveScores();
   }
 
   // A path the game could not write the bulletin to is refused here, with
@@ -121,7 +116,8 @@ class SetupProgram {
   std::string AskScoreboard() {
     for (;;) {
       std::string path = AskOrAbort(11);
-      const std::string problem = path.empty() ? "" : ScoreboardProblem(path);
+      const std::string problem =
+          path.empty() ? "" : ScoreboardProblem(files_.dir, path);
       if (problem.empty()) return path;
       ShowReason(12, "");
       ShowReason(13, problem);
@@ -170,16 +166,21 @@ class SetupProgram {
   }
 
   void WriteConfiguration() {
-    Check(platform::WriteWholeFile(kConfigFile, ConfigText(answers_text_)));
-    Check(platform::WriteWholeFile(kBatchFile,
-                                   BatchText(keyword_, locked_speed_)));
+    WriteFile(kConfigFile, ConfigText(answers_text_));
+    WriteFile(kBatchFile, BatchText(keyword_, locked_speed_));
+  }
+
+  void WriteFile(const char* name, const std::string& content) {
+    const platform::IoResult written =
+        platform::WriteWholeFile(files_.dir.PathOf(name), content);
+    if (!written.ok()) Fail(files_.dir.Message(written, name));
   }
 
   void MakeNewGame() {
     // The game is built from the file as it now stands, as the door will
     // read it.
     std::optional<std::vector<std::string>> lines =
-        platform::ReadTextLines(kConfigFile);
+        platform::ReadTextLines(files_.dir.PathOf(kConfigFile));
     if (!lines || lines->size() < kConfigLines)
       Fail(std::string(kConfigFile) +
            ": cannot read its seven lines back; no game files were written");
@@ -188,17 +189,18 @@ class SetupProgram {
     screen_.Color(12, 0);
     screen_.Cls();
     Report("Initializing cities....");
-    Check(WriteCityFile(random_));
+    std::string err;
+    if (!WriteCityFile(files_, random_, &err)) Fail(err);
     screen_.Color(14, 0);
     Report("Initializing Players....");
-    Check(WritePlayerFile(food, random_));
+    if (!WritePlayerFile(files_, food, random_, &err)) Fail(err);
     screen_.Color(11, 0);
     Report("Writing first newspaper entry....");
-    Check(WriteNewsFile());
+    if (!WriteNewsFile(files_, &err)) Fail(err);
     if (remove_scores_) {
       screen_.Color(14, 0);
       Report("Removing the old game's scores....");
-      if (!platform::RemoveFile(kScoreFile))
+      if (!platform::RemoveFile(files_.dir.PathOf(kScoreFile)))
         Fail(std::string(kScoreFile) + ": cannot remove the old game's file");
     }
     screen_.Color(13, 0);
@@ -218,24 +220,21 @@ class SetupProgram {
     progress_ << line << '\n';
   }
 
-  void Check(const platform::IoResult& result) {
-    if (!result.ok()) Fail(result.message);
-  }
-
   [[noreturn]] void Fail(const std::string& why) {
     errors_ << "morvcfg: " << why << '\n';
-    throw SetupEnded{kExitFailed};
+    throw ProgramEnd(kExitFailed);
   }
 
   // Nothing is shown on the screen; a script is still told why it stopped.
   [[noreturn]] void EndQuietly(const std::string& why) {
     if (answers_.scripted())
       errors_ << "morvcfg: " << why << "; no files were written\n";
-    throw SetupEnded{kExitFailed};
+    throw ProgramEnd(kExitFailed);
   }
 
   platform::Console& console_;
   platform::ScreenWriter screen_;
+  records::GameFiles& files_;
   AnswerSource& answers_;
   TimeSeededRandom random_;
   std::ostream& progress_;
@@ -248,10 +247,10 @@ class SetupProgram {
 
 }  // namespace
 
-int RunSetup(platform::Console& console, AnswerSource& answers,
-             platform::Clock& clock, std::ostream& progress,
-             std::ostream& errors) {
-  return SetupProgram(console, answers, clock, progress, errors).Run();
+int RunSetup(platform::Console& console, records::GameFiles& files,
+             AnswerSource& answers, platform::Clock& clock,
+             std::ostream& progress, std::ostream& errors) {
+  return SetupProgram(console, files, answers, clock, progress, errors).Run();
 }
 
 }  // namespace morv::setup

@@ -11,6 +11,7 @@
 
 #include "common/city_record.h"
 #include "common/player_record.h"
+#include "common/program_end.h"
 #include "platform/dos_file.h"
 #include "setup/setup_screens.h"
 #include "tests/support/fake_console.h"
@@ -47,16 +48,28 @@ class SetupProgramTest : public ::testing::Test {
   int RunScript(const std::string& input) {
     std::istringstream in(input);
     StreamAnswers answers(in);
-    return RunSetup(console_, answers, clock_, progress_, errors_);
+    return Run(answers);
   }
   int RunKeys(const std::string& keys) {
     console_.Type(keys);
     ConsoleAnswers answers(console_);
-    return RunSetup(console_, answers, clock_, progress_, errors_);
+    return Run(answers);
+  }
+  // The exit code the set-up returns or ends the program with.
+  int Run(AnswerSource& answers) {
+    try {
+      return RunSetup(console_, files_, answers, clock_, progress_, errors_);
+    } catch (const ProgramEnd& end) {
+      return end.exit_code();
+    }
+  }
+  std::string Path(const std::string& name) const {
+    return directory_.Path(name);
   }
   const platform::VideoPage& page() { return console_.Page(); }
 
   test::ScopedDir directory_{"morvcfg-test"};
+  records::GameFiles files_{records::GameDir(directory_.path().string())};
   platform::FakeClock clock_;
   platform::FakeConsole console_{&clock_};
   std::ostringstream progress_, errors_;
@@ -177,13 +190,13 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
 
   EXPECT_EQ(
       "CALLINFO.BBS\r\nMy BBS\r\nJOHN\r\nDOE\r\n50\r\n10\r\nbulletin.txt\r\n",
-      test::ScopedDir::Read("morv.cfg"));
+      directory_.Read("morv.cfg"));
   EXPECT_EQ("MORV60.EXE MORV.CFG WILDCAT LOCKED:19200\r\n",
-            test::ScopedDir::Read("morv.bat"));
+            directory_.Read("morv.bat"));
   EXPECT_EQ("The Morvane is all set to play on its FIRST day active!\r\n",
-            test::ScopedDir::Read("news.dat"));
+            directory_.Read("news.dat"));
 
-  const std::string players = test::ScopedDir::Read("player.dat");
+  const std::string players = directory_.Read("player.dat");
   ASSERT_EQ(50u * 571u, players.size());
   std::set<int32_t> cities_drawn;
   for (int n = 0; n < 50; ++n) {
@@ -206,7 +219,7 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
   }
   EXPECT_GT(cities_drawn.size(), 10u) << "the cities are drawn per slot";
 
-  const std::string cities = test::ScopedDir::Read("cityinfo.dat");
+  const std::string cities = directory_.Read("cityinfo.dat");
   ASSERT_EQ(34u * 56u, cities.size());
   for (int c = 0; c < 34; ++c) {
     CityRecord city = DecodeCity(std::span<const uint8_t, 56>(
@@ -256,11 +269,11 @@ TEST_F(SetupProgramTest, AnswerRunsOnPastItsFieldUpTo255Characters) {
   while (path.size() < 250) path += "scores/";
   path = path.substr(0, 250) + ".txt1";  // 255 characters
   ASSERT_EQ(255u, path.size());
-  std::filesystem::create_directories(path.substr(0, path.rfind('/')));
+  std::filesystem::create_directories(Path(path.substr(0, path.rfind('/'))));
   ASSERT_EQ(kExitOk, RunKeys("1\rB\rJ\rD\r50\r10\r" + path + "xyz\r0\r "))
       << errors_.str();
   EXPECT_EQ(3, console_.bells());
-  const auto lines = platform::ReadTextLines("morv.cfg");
+  const auto lines = platform::ReadTextLines(Path("morv.cfg"));
   ASSERT_TRUE(lines && lines->size() == 7u);
   EXPECT_EQ(path, (*lines)[6]);
 }
@@ -303,8 +316,8 @@ TEST_F(SetupProgramTest, BbsTypeSetsTheDropFileAndTheBatchLine) {
     ASSERT_EQ(kExitOk, RunScript(script)) << c.choice << " " << c.locked;
     EXPECT_EQ(std::string(c.want_drop_file) +
                   "\r\nBoard\r\nJANE\r\nROE\r\n50\r\n10\r\nscores.txt\r\n",
-              test::ScopedDir::Read("morv.cfg"));
-    EXPECT_EQ(c.want_batch, test::ScopedDir::Read("morv.bat"));
+              directory_.Read("morv.cfg"));
+    EXPECT_EQ(c.want_batch, directory_.Read("morv.bat"));
   }
 }
 
@@ -317,7 +330,7 @@ TEST_F(SetupProgramTest, StartingFoodIsLineFiveRoundedHalfToEven) {
   for (const Case& c : cases) {
     ASSERT_EQ(kExitOk, RunScript(std::string("1\nB\nJ\nD\n") + c.typed +
                                  "\n10\ns.txt\n0\n"));
-    const std::string players = test::ScopedDir::Read("player.dat");
+    const std::string players = directory_.Read("player.dat");
     ASSERT_EQ(50u * 571u, players.size());
     for (int n : {0, 49}) {
       PlayerRecord p = DecodePlayer(std::span<const uint8_t, 571>(
@@ -337,15 +350,15 @@ TEST_F(SetupProgramTest, FoodBelowOneAsksBothFoodQuestionsAgain) {
       "s.txt\n0\n";
   ASSERT_EQ(kExitOk, RunScript(script));
   EXPECT_EQ("PCBOARD.SYS\r\nB\r\nJ\r\nD\r\n50\r\n10\r\ns.txt\r\n",
-            test::ScopedDir::Read("morv.cfg"));
+            directory_.Read("morv.cfg"));
 }
 
 TEST_F(SetupProgramTest, EmptyAnswerAsksAgainFromTheScoreboard) {
   ASSERT_EQ(kExitOk, RunScript("2\nB\nJ\nD\n50\n10\n\n0\nscores.txt\n19200\n"));
   EXPECT_EQ("DORINFO1.DEF\r\nB\r\nJ\r\nD\r\n50\r\n10\r\nscores.txt\r\n",
-            test::ScopedDir::Read("morv.cfg"));
+            directory_.Read("morv.cfg"));
   EXPECT_EQ("MORV60.EXE MORV.CFG RBBS LOCKED:19200\r\n",
-            test::ScopedDir::Read("morv.bat"));
+            directory_.Read("morv.bat"));
 }
 
 TEST_F(SetupProgramTest, EmptyBbsNameKeepsReturningToTheScoreboardQuestion) {
@@ -354,17 +367,17 @@ TEST_F(SetupProgramTest, EmptyBbsNameKeepsReturningToTheScoreboardQuestion) {
   // The "*" was typed under the scoreboard question.
   EXPECT_EQ("What is the complete path and file- ", TextAt(page(), 9, 24, 36));
   EXPECT_EQ("*", TextAt(page(), 11, 24, 1));
-  EXPECT_FALSE(std::filesystem::exists("morv.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(Path("morv.cfg")));
 }
 
 // A scoreboard the game could not write is asked for again at once, before
 // the locked speed; only the answer that passes is kept.
 TEST_F(SetupProgramTest, ScoreboardInAFolderThatIsNotThereIsAskedAgain) {
-  std::filesystem::create_directory("text");
+  std::filesystem::create_directory(Path("text"));
   ASSERT_EQ(kExitOk, RunScript("1\nB\nJ\nD\n50\n10\n"
                                "news/s.txt\ntext\nTEXT/s.txt\n0\n"));
   EXPECT_EQ("PCBOARD.SYS\r\nB\r\nJ\r\nD\r\n50\r\n10\r\nTEXT/s.txt\r\n",
-            test::ScopedDir::Read("morv.cfg"));
+            directory_.Read("morv.cfg"));
 }
 
 // The old game's score file goes only when the sysop says so, and only
@@ -384,15 +397,17 @@ TEST_F(SetupProgramTest, OldScoreFileIsRemovedAfterAsking) {
       {"input ends", "", kExitFailed, false},
   };
   for (const Case& c : cases) {
-    test::ScopedDir::Write("morv.scr", "old scores");
-    std::filesystem::remove("player.dat");
+    directory_.Write("morv.scr", "old scores");
+    std::filesystem::remove(Path("player.dat"));
     progress_.str("");
     EXPECT_EQ(
         c.want_exit,
         RunScript(std::string("1\nB\nJ\nD\n50\n10\ns.txt\n0\n") + c.answers))
         << c.name << ": " << errors_.str();
-    EXPECT_EQ(c.want_removed, !std::filesystem::exists("morv.scr")) << c.name;
-    EXPECT_EQ(c.want_exit == kExitOk, std::filesystem::exists("player.dat"))
+    EXPECT_EQ(c.want_removed, !std::filesystem::exists(Path("morv.scr")))
+        << c.name;
+    EXPECT_EQ(c.want_exit == kExitOk,
+              std::filesystem::exists(Path("player.dat")))
         << c.name;
     EXPECT_EQ(c.want_removed,
               progress_.str().find("Removing the old game's scores....") !=
@@ -404,7 +419,7 @@ TEST_F(SetupProgramTest, OldScoreFileIsRemovedAfterAsking) {
 TEST_F(SetupProgramTest, StarAsBbsNameIsAName) {
   ASSERT_EQ(kExitOk, RunScript("3\n*\nJ\nD\n50\n10\ns.txt\n0\n"));
   EXPECT_EQ("DOOR.SYS\r\n*\r\nJ\r\nD\r\n50\r\n10\r\ns.txt\r\n",
-            test::ScopedDir::Read("morv.cfg"));
+            directory_.Read("morv.cfg"));
 }
 
 // Every way of ending early leaves the old game and configuration alone.
@@ -432,16 +447,17 @@ TEST_F(SetupProgramTest, EndingEarlyTouchesNoFile) {
   const std::string old_files[] = {"morv.cfg", "morv.bat", "cityinfo.dat",
                                    "player.dat", "news.dat"};
   for (const std::string& name : old_files)
-    test::ScopedDir::Write(name, "old " + name);
+    directory_.Write(name, "old " + name);
   for (const Case& c : cases) {
     errors_.str("");
     EXPECT_EQ(kExitFailed, RunScript(c.script)) << c.name;
     EXPECT_NE(std::string::npos, errors_.str().find(c.want_error))
         << c.name << ": " << errors_.str();
     for (const std::string& name : old_files)
-      EXPECT_EQ("old " + name, test::ScopedDir::Read(name)) << c.name;
+      EXPECT_EQ("old " + name, directory_.Read(name)) << c.name;
     size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(directory_.path()))
       entries += entry.is_regular_file();
     EXPECT_EQ(5u, entries) << c.name << ": no new file";
   }
@@ -456,32 +472,30 @@ TEST_F(SetupProgramTest, AbortAtTheKeyboardShowsNoMessage) {
 TEST_F(SetupProgramTest, KeyboardInputThatEndsWritesNoGameFile) {
   console_.Type("1\rB\r\x03");  // Ctrl-C at the first name
   ConsoleAnswers interrupted(console_);
-  EXPECT_EQ(kExitFailed,
-            RunSetup(console_, interrupted, clock_, progress_, errors_));
+  EXPECT_EQ(kExitFailed, Run(interrupted));
   EXPECT_NE(std::string::npos, errors_.str().find("input ended"));
-  EXPECT_FALSE(std::filesystem::exists("morv.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(Path("morv.cfg")));
 
   // The terminal goes away while the closing screen waits for its key.
   errors_.str("");
   console_.Type("1\rB\rJ\rD\r50\r10\rs.txt\r0\r");
   ConsoleAnswers hung_up(console_,
                          [this] { return console_.pending_keys() == 0; });
-  EXPECT_EQ(kExitFailed,
-            RunSetup(console_, hung_up, clock_, progress_, errors_));
+  EXPECT_EQ(kExitFailed, Run(hung_up));
   EXPECT_NE(std::string::npos, errors_.str().find("no game files"));
-  EXPECT_TRUE(std::filesystem::exists("morv.cfg"));
+  EXPECT_TRUE(std::filesystem::exists(Path("morv.cfg")));
   for (const std::string& name : kGameFiles)
-    EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(Path(name))) << name;
 }
 
 TEST_F(SetupProgramTest, AFileThatCannotBeWrittenIsReported) {
-  std::filesystem::create_directory("player.dat");
+  std::filesystem::create_directory(Path("player.dat"));
   EXPECT_EQ(kExitFailed, RunScript("1\nB\nJ\nD\n50\n10\ns.txt\n0\n"));
   EXPECT_NE(std::string::npos, errors_.str().find("player.dat"))
       << errors_.str();
-  EXPECT_TRUE(std::filesystem::is_directory("player.dat"));
-  EXPECT_EQ(34u * 56u, std::filesystem::file_size("cityinfo.dat"));
-  EXPECT_FALSE(std::filesystem::exists("news.dat"));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("player.dat")));
+  EXPECT_EQ(34u * 56u, std::filesystem::file_size(Path("cityinfo.dat")));
+  EXPECT_FALSE(std::filesystem::exists(Path("news.dat")));
   EXPECT_EQ(std::string::npos, progress_.str().find("That's it!"));
 }
 

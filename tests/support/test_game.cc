@@ -7,6 +7,7 @@
 #include "game/records.h"
 #include "game/run_game.h"
 #include "platform/dos_file.h"
+#include "records/game_files.h"
 
 namespace morv::game {
 
@@ -23,7 +24,10 @@ bool SeedFor(door::TestDoor& t,
 }
 
 GameTest::GameTest() {
-  test::ScopedDir::CopyDataFile(kCitiesFile);
+  dir_.CopyDataFile(kCitiesFile);
+  // The record files are made whole first: records are then put one by one.
+  dir_.Write(kPlayerFile, std::string(kPlayerCount * kPlayerRecordSize, '\0'));
+  dir_.Write(kCityInfoFile, std::string(kCityCount * kCityRecordSize, '\0'));
   WriteText(kConfigFile,
             "PCBOARD.SYS\r\nTest "
             "BBS\r\nSAM\r\nSYSOP\r\n50\r\n10\r\nbulletin.txt\r\n");
@@ -51,25 +55,31 @@ GameTest::GameTest() {
 }
 
 void GameTest::PutPlayer(int n, const PlayerRecord& p) {
-  PlayerBytes bytes = EncodePlayer(p);
-  ASSERT_TRUE(platform::WriteRecord(kPlayerFile, n, bytes).ok());
+  std::string err;
+  records::PlayerFile file{records::GameDir(dir_.path().string())};
+  ASSERT_TRUE(file.Write(n, p, &err)) << err;
 }
 
 PlayerRecord GameTest::GetPlayer(int n) {
-  PlayerBytes bytes{};
-  EXPECT_TRUE(platform::ReadRecord(kPlayerFile, n, bytes).ok());
-  return DecodePlayer(bytes);
+  PlayerRecord p;
+  std::string err;
+  records::PlayerFile file{records::GameDir(dir_.path().string())};
+  EXPECT_TRUE(file.Read(n, &p, &err)) << err;
+  return p;
 }
 
 void GameTest::PutCity(int c, const CityRecord& city) {
-  CityBytes bytes = EncodeCity(city);
-  ASSERT_TRUE(platform::WriteRecord(kCityInfoFile, c, bytes).ok());
+  std::string err;
+  records::CityFile file{records::GameDir(dir_.path().string())};
+  ASSERT_TRUE(file.Write(c, city, &err)) << err;
 }
 
 CityRecord GameTest::GetCity(int c) {
-  CityBytes bytes{};
-  EXPECT_TRUE(platform::ReadRecord(kCityInfoFile, c, bytes).ok());
-  return DecodeCity(bytes);
+  CityRecord city;
+  std::string err;
+  records::CityFile file{records::GameDir(dir_.path().string())};
+  EXPECT_TRUE(file.Read(c, &city, &err)) << err;
+  return city;
 }
 
 void GameTest::Name(int n, const std::string& name) {
@@ -79,11 +89,11 @@ void GameTest::Name(int n, const std::string& name) {
 }
 
 std::string GameTest::ReadText(const std::string& name) {
-  return platform::ReadWholeFile(name).value_or("");
+  return platform::ReadWholeFile(dir_.Path(name)).value_or("");
 }
 
 void GameTest::WriteText(const std::string& name, const std::string& text) {
-  test::ScopedDir::Write(name, text);
+  dir_.Write(name, text);
 }
 
 void GameTest::LogIn(const std::string& user) {

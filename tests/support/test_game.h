@@ -30,15 +30,19 @@ class GameTest : public ::testing::Test {
  protected:
   GameTest();
 
-  // Whole records in the files, by number.
-  static void PutPlayer(int n, const PlayerRecord& p);
-  static PlayerRecord GetPlayer(int n);
-  static void PutCity(int c, const CityRecord& city);
-  static CityRecord GetCity(int c);
+  // Whole records in the game directory's files, by number; each opens
+  // the file afresh.
+  void PutPlayer(int n, const PlayerRecord& p);
+  PlayerRecord GetPlayer(int n);
+  void PutCity(int c, const CityRecord& city);
+  CityRecord GetCity(int c);
   // Gives slot `n` a player's name.
-  static void Name(int n, const std::string& name);
-  static std::string ReadText(const std::string& name);
-  static void WriteText(const std::string& name, const std::string& text);
+  void Name(int n, const std::string& name);
+  // Whole files by name in the game directory.
+  std::string ReadText(const std::string& name);
+  void WriteText(const std::string& name, const std::string& text);
+  // The path of a file in the game directory.
+  std::string PathOf(const std::string& name) const { return dir_.Path(name); }
 
   // Logs `user` in as the door's caller, as a visit does after the title:
   // the city list, the slot, the current city.
@@ -48,7 +52,7 @@ class GameTest : public ::testing::Test {
 
   test::ScopedDir dir_{"morv_game"};
   door::TestDoor t_;
-  Game game_{t_.door};
+  Game game_{t_.door, dir_.path().string()};
 };
 
 }  // namespace morv::game

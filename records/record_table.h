@@ -1,0 +1,156 @@
+// A game file of a fixed number of fixed-length records (player.dat,
+// cityinfo.dat), opened once and kept open: every access is one pread or
+// pwrite of whole records under an fcntl lock on their bytes, so two nodes
+// never interleave inside a record. The file must hold exactly its records:
+// a file of any other length is damaged or not this game's, and nothing is
+// read from it or written into it.
+//
+// Every failure is false with one message in `err` that names the file.
+#ifndef MORV_RECORDS_RECORD_TABLE_H_
+#define MORV_RECORDS_RECORD_TABLE_H_
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/record_fields.h"
+#include "platform/dos_file.h"
+#include "records/game_dir.h"
+
+namespace morv::records {
+
+// The file `kName` of `kCount` records of `kSize` bytes, each a `Rec` with
+// the fields `kFields`, put into bytes by `Encode` and read by `Decode`.
+template <typename Rec, int kSize, int kCount, const char* kName,
+          const auto& kFields, auto Encode, auto Decode>
+class RecordTable {
+ public:
+  using Record = Rec;
+
+  explicit RecordTable(const GameDir& dir)
+      : dir_(dir), file_(dir.PathOf(kName), kName) {}
+
+  // True when the file holds exactly its records. The file is opened again
+  // at the next access, so a file replaced since is read as it now stands.
+  bool CheckLength(std::string* err) {
+    file_.Close();
+    const std::string path = dir_.PathOf(kName);
+    if (!platform::FileExists(path))
+      return Fail(err, "the file is missing; run morvcfg to start a new game");
+    const int64_t want = static_cast<int64_t>(kSize) * kCount;
+    const int64_t length = platform::FileLength(path);
+    if (length < 0) return Fail(err, "the file cannot be examined");
+    if (length != want)
+      return Fail(err, "the file holds " + std::to_string(length) +
+                           " bytes, not the " + std::to_string(want) + " of " +
+                           std::to_string(kCount) + " records of " +
+                           std::to_string(kSize) + " bytes; it is damaged");
+    return true;
+  }
+
+  // Record `number` (1 to kCount).
+  bool Read(int number, Record* out, std::string* err) {
+    if (!Numbered(number, err)) return false;
+    Bytes bytes{};
+    if (!Done(file_.Read(number, bytes), err)) return false;
+    *out = Decode(bytes);
+    return true;
+  }
+
+  // Every record, with one lock and one read.
+  bool ReadAll(std::vector<Record>* out, std::string* err) {
+    std::vector<uint8_t> bytes;
+    if (!Done(file_.ReadRun(1, kCount, kSize, bytes), err)) return false;
+    out->clear();
+    for (int n = 0; n < kCount; ++n)
+      out->push_back(Decode(
+          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize)));
+    return true;
+  }
+
+  // Record `number` written whole.
+  bool Write(int number, const Record& record, std::string* err) {
+    if (!Numbered(number, err)) return false;
+    const Bytes bytes = Encode(record);
+    return Done(file_.Write(number, bytes), err);
+  }
+
+  // Changes record `number` under one write lock: `change` gets the record
+  // as the file holds it and returns true to keep its changes. Only the
+  // fields it changed are written, and nothing when none changed: another
+  // writer's change can never fall between the read and the write.
+  bool Update(int number, const std::function<bool(Record&)>& change,
+              std::string* err) {
+    if (!Numbered(number, err)) return false;
+    Bytes bytes{};
+    return Done(file_.Update(number, bytes,
+                             [&](std::span<uint8_t> raw) {
+                               Bytes read;
+                               std::copy(raw.begin(), raw.end(), read.begin());
+                               Record record = Decode(read);
+                               if (!change(record)) return false;
+                               return MergeChangedFields(kFields, read,
+                                                         Encode(record), raw);
+                             }),
+                err);
+  }
+
+  // Writes into record `number` the fields in which `*mine` differs from
+  // `base` (the record as this program last read or wrote it), and leaves
+  // every other field as the file holds it. `*mine` receives the record as
+  // it now stands in the file.
+  bool Merge(int number, const Record& base, Record* mine, std::string* err) {
+    if (!Numbered(number, err)) return false;
+    const Bytes base_bytes = Encode(base);
+    Bytes mine_bytes = Encode(*mine);
+    if (!Done(file_.Merge(number, kFields, base_bytes, mine_bytes), err))
+      return false;
+    *mine = Decode(mine_bytes);
+    return true;
+  }
+
+  // Replaces the whole file with `records` (kCount of them) through a
+  // temporary file and a rename, so a failed write leaves the old file.
+  bool Replace(const std::vector<Record>& records, std::string* err) {
+    std::string content;
+    content.reserve(records.size() * kSize);
+    for (const Record& record : records) {
+      const Bytes bytes = Encode(record);
+      content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    file_.Close();
+    const platform::IoResult written =
+        platform::WriteWholeFile(dir_.PathOf(kName), content);
+    if (written.ok()) return true;
+    *err = dir_.Message(written, kName);
+    return false;
+  }
+
+ private:
+  using Bytes = std::array<uint8_t, kSize>;
+
+  bool Fail(std::string* err, const std::string& what) {
+    *err = std::string(kName) + ": " + what;
+    return false;
+  }
+  bool Numbered(int number, std::string* err) {
+    if (number >= 1 && number <= kCount) return true;
+    return Fail(err, "there is no record " + std::to_string(number));
+  }
+  static bool Done(const platform::IoResult& result, std::string* err) {
+    if (result.ok()) return true;
+    *err = result.message;
+    return false;
+  }
+
+  GameDir dir_;
+  platform::RecordFile file_;
+};
+
+}  // namespace morv::records
+
+#endif  // MORV_RECORDS_RECORD_TABLE_H_

@@ -1,0 +1,215 @@
+// player.dat and cityinfo.dat through the records library: the length check
+// and its messages, whole records by number, and the locked update and
+// merge that keep another writer's changes to the other fields.
+#include "records/record_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/text.h"
+#include "records/game_files.h"
+#include "tests/support/scoped_dir.h"
+
+namespace morv::records {
+namespace {
+
+std::string Bytes(const auto& array) {
+  return std::string(reinterpret_cast<const char*>(array.data()), array.size());
+}
+
+// 50 players named P1 to P50 in city n % 34 + 1, and 34 cities with
+// distinct figures.
+class RecordTableTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.CopyDataFile("cities.dat");
+    for (int n = 1; n <= kPlayerCount; ++n) {
+      PlayerRecord p;
+      p.Name = PadRight("P" + std::to_string(n), kPlayerNameWidth);
+      p.Food = 10 * n;
+      p.Fuel = 25;
+      p.Troops = 100 + n;
+      p.Commandos = 200 + n;
+      p.CityNumber = n % kCityCount + 1;
+      p.SearchMap = FreshSearchMap();
+      players_ += Bytes(EncodePlayer(p));
+    }
+    for (int c = 1; c <= kCityCount; ++c) {
+      CityRecord city;
+      city.CommPostX = 3;
+      city.CommPostY = 4;
+      city.Owner = c % 3;
+      city.BaseTroops = {100, 200, 300, 400};
+      city.CacheFood = c;
+      cities_ += Bytes(EncodeCity(city));
+    }
+    dir_.Write("player.dat", players_);
+    dir_.Write("cityinfo.dat", cities_);
+  }
+
+  test::ScopedDir dir_{"morv_records"};
+  GameFiles files_{GameDir(dir_.path().string())};
+  std::string players_, cities_;
+  std::string err_;
+};
+
+TEST_F(RecordTableTest, CheckNamesTheFileThatIsMissingOrOfTheWrongLength) {
+  CityList list;
+  ASSERT_TRUE(files_.Check(&list, &err_)) << err_;
+  EXPECT_EQ("Houston", list.CityName(34));
+
+  struct Case {
+    const char* name;
+    std::string player_dat, cityinfo_dat;  // "-" removes the file
+    const char* message;                   // how the one message begins
+  } cases[] = {
+      {"short player file", players_.substr(0, 571 * 49 + 100), cities_,
+       "player.dat: the file holds 28079 bytes, not the 28550 of 50 records "
+       "of 571 bytes; it is damaged"},
+      {"empty player file", "", cities_, "player.dat: the file holds 0 bytes"},
+      {"long city file", players_, cities_ + "x",
+       "cityinfo.dat: the file holds 1905 bytes, not the 1904"},
+      {"missing player file", "-", cities_,
+       "player.dat: the file is missing; run morvcfg to start a new game"},
+      {"missing city file", players_, "-", "cityinfo.dat: the file is missing"},
+  };
+  for (const Case& c : cases) {
+    for (auto [name, bytes] : {std::pair{"player.dat", c.player_dat},
+                               std::pair{"cityinfo.dat", c.cityinfo_dat}}) {
+      if (bytes == "-")
+        std::filesystem::remove(dir_.Path(name));
+      else
+        dir_.Write(name, bytes);
+    }
+    EXPECT_FALSE(files_.Check(&list, &err_)) << c.name;
+    EXPECT_EQ(0u, err_.find(c.message)) << c.name << ": " << err_;
+    // Nothing is created, padded or cut.
+    EXPECT_EQ(c.player_dat == "-" ? "" : c.player_dat, dir_.Read("player.dat"))
+        << c.name;
+    EXPECT_EQ(c.cityinfo_dat == "-" ? "" : c.cityinfo_dat,
+              dir_.Read("cityinfo.dat"))
+        << c.name;
+    EXPECT_EQ(c.player_dat != "-",
+              std::filesystem::exists(dir_.Path("player.dat")))
+        << c.name;
+  }
+
+  std::filesystem::remove(dir_.Path("cities.dat"));
+  EXPECT_FALSE(files_.Check(&list, &err_));
+  EXPECT_EQ(
+      "cities.dat: the file is missing; it comes with the game and "
+      "names the cities",
+      err_);
+  dir_.Write("cities.dat", "Seattle\r\n1\r\nPortland\r\n");
+  EXPECT_FALSE(files_.Check(&list, &err_));
+  EXPECT_EQ(0u, err_.find("cities.dat: ")) << err_;
+}
+
+TEST_F(RecordTableTest, RecordsByNumber) {
+  PlayerRecord p;
+  ASSERT_TRUE(files_.players.Read(50, &p, &err_)) << err_;
+  EXPECT_EQ("P50", Trim(p.Name));
+  p.Food = 7;
+  ASSERT_TRUE(files_.players.Write(50, p, &err_)) << err_;
+  EXPECT_EQ(players_.substr(0, 49 * 571) + Bytes(EncodePlayer(p)),
+            dir_.Read("player.dat"));
+
+  std::vector<CityRecord> all;
+  ASSERT_TRUE(files_.cities.ReadAll(&all, &err_)) << err_;
+  ASSERT_EQ(34u, all.size());
+  EXPECT_EQ(34, all[33].CacheFood);
+
+  for (int number : {0, 51}) {
+    EXPECT_FALSE(files_.players.Read(number, &p, &err_));
+    EXPECT_EQ("player.dat: there is no record " + std::to_string(number), err_);
+    EXPECT_FALSE(files_.players.Write(number, p, &err_));
+  }
+  EXPECT_FALSE(files_.cities.Read(35, nullptr, &err_));
+  EXPECT_EQ("cityinfo.dat: there is no record 35", err_);
+}
+
+TEST_F(RecordTableTest, ACutFileIsNamedAtTheRecordItEndsIn) {
+  dir_.Write("cityinfo.dat", cities_.substr(0, 56 * 9 + 10));
+  CityRecord city;
+  ASSERT_TRUE(files_.cities.Read(9, &city, &err_)) << err_;
+  EXPECT_FALSE(files_.cities.Read(10, &city, &err_));
+  EXPECT_EQ("cityinfo.dat: the file ends inside record 10 of 56 bytes", err_);
+  std::vector<CityRecord> all;
+  EXPECT_FALSE(files_.cities.ReadAll(&all, &err_));
+  EXPECT_EQ(0u, err_.find("cityinfo.dat: the file ends inside record 10"))
+      << err_;
+}
+
+TEST_F(RecordTableTest, UpdateWritesOnlyTheFieldsItChanged) {
+  // While the sysop types, the player's node saves its own figures.
+  PlayerRecord playing;
+  ASSERT_TRUE(files_.players.Read(7, &playing, &err_));
+  playing.Food = 3;
+  playing.SearchMap[7] = 'C';
+  PlayerFile node(GameDir(dir_.path().string()));
+  ASSERT_TRUE(node.Write(7, playing, &err_)) << err_;
+  const std::string before = dir_.Read("player.dat");
+
+  PlayerRecord seen;
+  ASSERT_TRUE(files_.players.Update(
+      7,
+      [&](PlayerRecord& p) {
+        seen = p;
+        p.Troops = 500;
+        return true;
+      },
+      &err_))
+      << err_;
+  EXPECT_EQ(playing, seen) << "the change sees the record as the file has it";
+  std::string want = before;
+  want.replace(6 * 571 + 43, 4, std::string("\xF4\x01\0\0", 4));
+  EXPECT_EQ(want, dir_.Read("player.dat"));
+
+  // A refused change writes nothing, nor does one that changes nothing.
+  for (bool keep : {false, true}) {
+    ASSERT_TRUE(files_.players.Update(
+        7, [&](PlayerRecord& p) { return (p.Troops = keep ? 500 : 9), keep; },
+        &err_));
+    EXPECT_EQ(want, dir_.Read("player.dat"));
+  }
+}
+
+TEST_F(RecordTableTest, MergeKeepsAnotherWritersFields) {
+  CityRecord base;
+  ASSERT_TRUE(files_.cities.Read(5, &base, &err_));
+  CityRecord other = base;
+  other.CacheFuel = 77;
+  CityFile node(GameDir(dir_.path().string()));
+  ASSERT_TRUE(node.Write(5, other, &err_));
+
+  CityRecord mine = base;
+  mine.Owner = 12;
+  ASSERT_TRUE(files_.cities.Merge(5, base, &mine, &err_)) << err_;
+  CityRecord want = other;
+  want.Owner = 12;
+  EXPECT_EQ(want, mine) << "mine receives the record as the file holds it";
+  CityRecord now;
+  ASSERT_TRUE(node.Read(5, &now, &err_));
+  EXPECT_EQ(want, now);
+}
+
+TEST_F(RecordTableTest, TheOpenFileIsKeptUntilTheNextCheck) {
+  PlayerRecord p;
+  ASSERT_TRUE(files_.players.Read(1, &p, &err_));
+  // A new game replaces the file by a rename; this visit's file stays the
+  // one it opened until the check opens the file by its name again.
+  std::vector<PlayerRecord> fresh(kPlayerCount);
+  for (PlayerRecord& slot : fresh) slot.Name = PadRight("x", kPlayerNameWidth);
+  PlayerFile setup(GameDir(dir_.path().string()));
+  ASSERT_TRUE(setup.Replace(fresh, &err_)) << err_;
+  ASSERT_TRUE(files_.players.Read(1, &p, &err_));
+  EXPECT_EQ("P1", Trim(p.Name));
+  ASSERT_TRUE(files_.players.CheckLength(&err_)) << err_;
+  ASSERT_TRUE(files_.players.Read(1, &p, &err_));
+  EXPECT_EQ("x", Trim(p.Name));
+}
+
+}  // namespace
+}  // namespace morv::records

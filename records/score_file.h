@@ -1,0 +1,47 @@
+// morv.scr, the score file of the game (its records and the scoreboard
+// rules are in common/score_file.h), and the scoreboard bulletin that the
+// BBS shows, both rewritten whole so that nobody reads half a file.
+#ifndef MORV_RECORDS_SCORE_FILE_H_
+#define MORV_RECORDS_SCORE_FILE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/score_file.h"
+#include "records/game_dir.h"
+
+namespace morv::records {
+
+struct ScoreUpdate {
+  std::vector<ScoreRecord> sorted;  // the list to show, highest first
+  std::string error;                // empty when the file was rewritten
+};
+
+class ScoreFile {
+ public:
+  explicit ScoreFile(const GameDir& dir) : dir_(dir) {}
+
+  // Purges the file of old records and records the caller's score dated
+  // `today` ("mm-dd-yyyy"), under one exclusive lock on the file from its
+  // read to its replacement, so that two nodes updating it at once neither
+  // lose nor duplicate a record. A damaged file is read as far as it is
+  // sound and rewritten sound. The file is created when missing. When the
+  // file cannot be rewritten, the list still holds the caller's score.
+  ScoreUpdate Update(std::string_view user_name, double score,
+                     std::string_view today);
+
+  // Writes the bulletin (BulletinText of `sorted`) to `path`, a path as
+  // morv.cfg gives it, relative to the game directory unless absolute. The
+  // new text is put in place at once, by a rename; false with a message
+  // naming `path` when it cannot be.
+  bool WriteBulletin(const std::string& path,
+                     const std::vector<ScoreRecord>& sorted, std::string* err);
+
+ private:
+  GameDir dir_;
+};
+
+}  // namespace morv::records
+
+#endif  // MORV_RECORDS_SCORE_FILE_H_

@@ -1,0 +1,104 @@
+// The score file's locked update: created when missing, purged and written
+// back under its own name, read as far as it is sound, and two writers at
+// once losing nothing; and the bulletin beside it.
+#include "records/score_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "common/text.h"
+#include "tests/support/scoped_dir.h"
+
+namespace morv::records {
+namespace {
+
+std::vector<std::string> Names(const std::vector<ScoreRecord>& records) {
+  std::vector<std::string> names;
+  for (const ScoreRecord& r : records) names.push_back(Trim(r.Name));
+  return names;
+}
+
+class ScoreFileUpdateTest : public testing::Test {
+ protected:
+  test::ScopedDir dir_{"morv_score"};
+  GameDir game_{dir_.path().string()};
+  ScoreFile scores_{game_};
+};
+
+TEST_F(ScoreFileUpdateTest, CreatesPurgesAndRecords) {
+  ScoreUpdate first = scores_.Update("ANN", 155, "03-05-2024");
+  EXPECT_EQ("", first.error);
+  EXPECT_EQ(EncodeScoreRecord(ScoreRecord("ANN", 155, "03-05-2024")),
+            dir_.Read("morv.scr"));
+
+  std::filesystem::remove(dir_.Path("morv.scr"));
+  dir_.Write("MORV.SCR",
+             FormatScoreFile({ScoreRecord("OLD", 900, "02-24-2024"),
+                              ScoreRecord("ANN", 155, "03-05-2024"),
+                              ScoreRecord("BOB", 300, "02-25-2024")}));
+  ScoreUpdate second = scores_.Update("ann", 200, "03-05-2024");
+  EXPECT_EQ((std::vector<std::string>{"BOB", "ann"}), Names(second.sorted));
+  EXPECT_EQ(FormatScoreFile({ScoreRecord("ann", 200, "03-05-2024"),
+                             ScoreRecord("BOB", 300, "02-25-2024")}),
+            dir_.Read("MORV.SCR"))
+      << "the file's own name is kept and the purge is written back";
+}
+
+TEST_F(ScoreFileUpdateTest,
+       DamagedFileIsReadAsFarAsItIsSoundAndRewrittenSound) {
+  std::string bytes = FormatScoreFile({ScoreRecord("ANN", 1, "03-05-2024"),
+                                       ScoreRecord("BAD", 2, "3/5/2024  "),
+                                       ScoreRecord("CAROL", 3, "03-04-2024")});
+  dir_.Write("morv.scr", bytes + "half a record");
+  ScoreUpdate update = scores_.Update("DAN", 4, "03-05-2024");
+  EXPECT_EQ((std::vector<std::string>{"DAN", "CAROL", "ANN"}),
+            Names(update.sorted));
+  EXPECT_EQ(FormatScoreFile({ScoreRecord("ANN", 1, "03-05-2024"),
+                             ScoreRecord("CAROL", 3, "03-04-2024"),
+                             ScoreRecord("DAN", 4, "03-05-2024")}),
+            dir_.Read("morv.scr"));
+}
+
+TEST_F(ScoreFileUpdateTest, TwoWritersAtOnceLoseAndDuplicateNothing) {
+  constexpr int kRounds = 40;
+  auto writer = [this](const std::string& prefix) {
+    for (int i = 0; i < kRounds; ++i)
+      scores_.Update(prefix + std::to_string(i % 10), i, "03-05-2024");
+  };
+  std::thread a(writer, "A"), b(writer, "B");
+  a.join();
+  b.join();
+  std::vector<ScoreRecord> records = ParseScoreFile(dir_.Read("morv.scr"));
+  std::vector<std::string> names = Names(records);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> want;
+  for (const char* p : {"A", "B"})
+    for (int i = 0; i < 10; ++i) want.push_back(p + std::to_string(i));
+  EXPECT_EQ(want, names);
+}
+
+TEST_F(ScoreFileUpdateTest, UnwritableFileIsReportedAndTheCallerStillListed) {
+  std::filesystem::create_directory(dir_.Path("morv.scr"));
+  ScoreUpdate update = scores_.Update("ANN", 5, "03-05-2024");
+  EXPECT_NE("", update.error);
+  EXPECT_EQ((std::vector<std::string>{"ANN"}), Names(update.sorted));
+}
+
+TEST_F(ScoreFileUpdateTest, BulletinIsWrittenInTheGameDirectoryUnlessAbsolute) {
+  const std::vector<ScoreRecord> sorted = {ScoreRecord("ANN", 5, "03-05-2024")};
+  std::string err;
+  ASSERT_TRUE(scores_.WriteBulletin("bull.txt", sorted, &err)) << err;
+  EXPECT_EQ(BulletinText(sorted), dir_.Read("bull.txt"));
+  const std::string absolute = dir_.Path("abs.txt");
+  ASSERT_TRUE(scores_.WriteBulletin(absolute, sorted, &err)) << err;
+  EXPECT_EQ(BulletinText(sorted), dir_.Read("abs.txt"));
+  // The message names the path as morv.cfg gives it.
+  EXPECT_FALSE(scores_.WriteBulletin("nodir/bull.txt", sorted, &err));
+  EXPECT_EQ(0u, err.find("nodir/bull.txt: ")) << err;
+}
+
+}  // namespace
+}  // namespace morv::records
