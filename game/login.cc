@@ -41,7 +41,8 @@ void LoginPlayer(Game& game) {
       UpdatePlayer(game, n, [&](PlayerRecord& slot) {
         player = slot;
         if (Trim(slot.Name) != "x") return false;
-        slot.Name = PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
+        slot.Name =
+            PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
         player = slot;
         claimed = true;
         return true;

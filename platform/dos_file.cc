@@ -517,7 +517,8 @@ bool TempFile::CommitIfAbsent() {
 IoResult CreateWholeFile(std::string_view name, std::string_view content) {
   TempFile temp(ResolveDosPath(name));
   if (!temp.ok())
-    return {IoStatus::kFailed, Errno(name, "create a temporary file beside it")};
+    return {IoStatus::kFailed,
+            Errno(name, "create a temporary file beside it")};
   if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
   if (temp.CommitIfAbsent()) return {};
   if (errno == EEXIST) return {IoStatus::kExists, Describe(name, "exists")};
