@@ -1,8 +1,9 @@
 // Fuzz target: the caller's bytes on their way in. First the telnet filter
 // alone: the bytes cut into pieces at the places the input picks must give
-// what they give in one piece. Then the whole path of a remote call: the
-// bytes arrive on a socket, pass the serial library (with the telnet
-// filter when the first byte is odd) and are read by the door's line
+// what they give in one piece, the same answers to the client and the same
+// window size, and no more than one answer to each request. Then the whole path
+// of a remote call: the bytes arrive on a socket, pass the serial library (with
+// the telnet filter when the first byte is odd) and are read by the door's line
 // input, reply after reply, until the caller's end of the socket closes.
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,13 +23,20 @@ namespace {
 void CheckFilterPieces(bool telnet, std::string_view bytes,
                        std::string_view cuts) {
   morv::platform::CallerInputFilter whole(telnet);
+  std::string opening = whole.Opening();
   std::string want;
   whole.Feed(bytes, want);
   if (want.size() > bytes.size()) std::abort();
   if (!telnet && bytes.find('\r') == std::string_view::npos && want != bytes)
     std::abort();
+  std::string replies = whole.TakeReplies();
+  size_t requests = 0;
+  for (char c : bytes) requests += static_cast<unsigned char>(c) == 255;
+  if (replies.size() > 3 * requests) std::abort();
+  std::optional<morv::platform::WindowSize> size = whole.TakeWindowSize();
 
   morv::platform::CallerInputFilter pieces(telnet);
+  if (pieces.Opening() != opening) std::abort();
   std::string got;
   size_t at = 0;
   for (char cut : cuts) {
@@ -38,6 +47,8 @@ void CheckFilterPieces(bool telnet, std::string_view bytes,
   }
   pieces.Feed(bytes.substr(at), got);
   if (got != want) std::abort();
+  if (pieces.TakeReplies() != replies) std::abort();
+  if (pieces.TakeWindowSize() != size) std::abort();
 }
 
 void PlayRemoteCall(bool telnet, std::string_view bytes) {

@@ -1,4 +1,4 @@
-// Code page 437 tables.
+// Code page 437 tables, and UTF-8 for callers.
 #include "platform/cp437.h"
 
 #include <array>
@@ -115,6 +115,74 @@ char Cp437ToAscii(uint8_t byte) {
   if (byte < 0x7F) return static_cast<char>(byte);
   if (byte == 0x7F) return '^';
   return kHighAscii[byte - 0x80];
+}
+
+bool IsTerminalControl(uint8_t byte) {
+  switch (byte) {
+    case 0x00:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+    case 0x1B:
+    case 0x7F:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppendCp437AsUtf8(uint8_t byte, std::string& out) {
+  if (byte < 0x80 && (byte >= 0x20 || IsTerminalControl(byte))) {
+    out += static_cast<char>(byte);
+    return;
+  }
+  char32_t c = Cp437ToUnicode(byte);
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else {  // every glyph of code page 437 is in the basic plane
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (char c : text) AppendCp437AsUtf8(static_cast<uint8_t>(c), out);
+  return out;
+}
+
+std::optional<uint8_t> Utf8ToCp437::Add(uint8_t byte) {
+  if (remaining_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      code_point_ = (code_point_ << 6) | (byte & 0x3F);
+      if (--remaining_ > 0) return std::nullopt;
+      bool valid = code_point_ >= minimum_ && code_point_ <= 0x10FFFF &&
+                   (code_point_ < 0xD800 || code_point_ > 0xDFFF);
+      if (!valid) return std::nullopt;
+      return UnicodeToCp437(code_point_);
+    }
+    remaining_ = 0;  // cut short: the byte starts afresh
+  }
+  if (byte < 0x80) return byte;
+  if (byte >= 0xC2 && byte <= 0xF4) {
+    remaining_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    minimum_ = remaining_ == 3 ? 0x10000 : remaining_ == 2 ? 0x800 : 0x80;
+    code_point_ = byte & (0x3F >> remaining_);
+  }
+  // Other bytes cannot start a character.
+  return std::nullopt;
+}
+
+void Utf8ToCp437::Feed(std::string_view bytes, std::string& out) {
+  for (char c : bytes) {
+    std::optional<uint8_t> byte = Add(static_cast<uint8_t>(c));
+    if (byte) out += static_cast<char>(*byte);
+  }
 }
 
 }  // namespace morv::platform

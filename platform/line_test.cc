@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/stream_line.h"
@@ -66,6 +67,170 @@ TEST(CallerInputFilter, EveryByteSequenceIsSafe) {
     filter.Feed(std::string_view(&c, 1), out);
   }
   EXPECT_LT(out.size(), 100000u);
+}
+
+using telnet::kBinary;
+using telnet::kDo;
+using telnet::kDont;
+using telnet::kEcho;
+using telnet::kIac;
+using telnet::kSb;
+using telnet::kSe;
+using telnet::kSuppressGoAhead;
+using telnet::kWill;
+using telnet::kWindowSize;
+using telnet::kWont;
+constexpr int kTerminalType = 24, kLineMode = 34;
+
+std::string Opening() {
+  return Bytes({kIac, kWill, kEcho, kIac, kWill, kSuppressGoAhead, kIac, kWill,
+                kBinary, kIac, kDo, kBinary, kIac, kDo, kWindowSize});
+}
+
+TEST(TelnetNegotiation, OpensWithTheDoorsOffersOnce) {
+  CallerInputFilter filter(true);
+  EXPECT_EQ(Opening(), filter.Opening());
+  EXPECT_EQ("", filter.Opening());
+  EXPECT_EQ("", filter.TakeReplies());
+  CallerInputFilter raw(false);
+  EXPECT_EQ("", raw.Opening());
+}
+
+TEST(TelnetNegotiation, AnswersOnlyWhatChangesAnOption) {
+  struct {
+    const char* name;
+    std::string client;   // what the client sends after the door's offers
+    std::string replies;  // what the door answers
+  } cases[] = {
+      {"agreement needs no answer",
+       Bytes({kIac, kDo, kEcho, kIac, kDo, kSuppressGoAhead, kIac, kDo, kBinary,
+              kIac, kWill, kBinary, kIac, kWill, kWindowSize}),
+       ""},
+      {"refusal of an offer needs no answer",
+       Bytes({kIac, kDont, kEcho, kIac, kWont, kWindowSize}), ""},
+      {"unknown option refused once",
+       Bytes({kIac, kWill, kTerminalType, kIac, kWill, kTerminalType}),
+       Bytes({kIac, kDont, kTerminalType})},
+      {"unknown request refused once",
+       Bytes({kIac, kDo, kLineMode, kIac, kDo, kLineMode}),
+       Bytes({kIac, kWont, kLineMode})},
+      {"the client may suppress go-aheads",
+       Bytes({kIac, kWill, kSuppressGoAhead, kIac, kWill, kSuppressGoAhead}),
+       Bytes({kIac, kDo, kSuppressGoAhead})},
+      {"the client may not echo too", Bytes({kIac, kWill, kEcho}),
+       Bytes({kIac, kDont, kEcho})},
+      {"an option agreed, then turned off and on",
+       Bytes({kIac, kDo, kEcho, kIac, kDont, kEcho, kIac, kDont, kEcho, kIac,
+              kDo, kEcho}),
+       Bytes({kIac, kWont, kEcho, kIac, kWill, kEcho})},
+      {"a client turning off what it agreed",
+       Bytes(
+           {kIac, kWill, kBinary, kIac, kWont, kBinary, kIac, kWont, kBinary}),
+       Bytes({kIac, kDont, kBinary})},
+      {"turning off what is off needs no answer",
+       Bytes({kIac, kWont, kTerminalType, kIac, kDont, kLineMode}), ""},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {1, 100}) {
+      CallerInputFilter filter(true);
+      ASSERT_EQ(Opening(), filter.Opening());
+      std::string out;
+      for (size_t at = 0; at < c.client.size(); at += piece)
+        filter.Feed(std::string_view(c.client).substr(at, piece), out);
+      EXPECT_EQ("", out) << c.name;
+      EXPECT_EQ(c.replies, filter.TakeReplies())
+          << c.name << " in pieces of " << piece;
+    }
+  }
+}
+
+TEST(TelnetNegotiation, KnowsWhatBothSidesDo) {
+  CallerInputFilter filter(true);
+  filter.Opening();
+  EXPECT_FALSE(filter.DoorDoes(kEcho));  // offered, not yet agreed
+  std::string out;
+  filter.Feed(Bytes({kIac, kDo, kEcho, kIac, kDont, kBinary, kIac, kWill,
+                     kBinary, kIac, kWont, kWindowSize}),
+              out);
+  EXPECT_TRUE(filter.DoorDoes(kEcho));
+  EXPECT_FALSE(filter.DoorDoes(kBinary));
+  EXPECT_TRUE(filter.ClientDoes(kBinary));
+  EXPECT_FALSE(filter.ClientDoes(kWindowSize));
+  EXPECT_FALSE(filter.DoorDoes(kSuppressGoAhead));  // no answer yet
+}
+
+// Two sides that both offer to echo each refuse the other's echo: the
+// exchange must fall quiet.
+TEST(TelnetNegotiation, TwoDoorsFallQuiet) {
+  CallerInputFilter a(true), b(true);
+  std::string to_b = a.Opening(), to_a = b.Opening();
+  int rounds = 0;
+  while (!to_a.empty() || !to_b.empty()) {
+    ASSERT_LT(++rounds, 5);
+    std::string out;
+    a.Feed(to_a, out);
+    b.Feed(to_b, out);
+    EXPECT_EQ("", out);
+    to_a = b.TakeReplies();
+    to_b = a.TakeReplies();
+  }
+  EXPECT_TRUE(a.DoorDoes(kBinary));
+  EXPECT_TRUE(a.ClientDoes(kBinary));
+  EXPECT_TRUE(a.DoorDoes(kSuppressGoAhead));
+  EXPECT_FALSE(a.ClientDoes(kWindowSize));  // a door has no window to tell
+  EXPECT_FALSE(a.DoorDoes(kEcho));
+  EXPECT_FALSE(a.ClientDoes(kEcho));
+}
+
+TEST(TelnetNegotiation, WindowSizeFromTheClient) {
+  struct {
+    const char* name;
+    std::string bytes;
+    std::optional<WindowSize> want;
+    std::string data;
+  } cases[] = {
+      {"80 by 24",
+       Bytes({'a', kIac, kSb, kWindowSize, 0, 80, 0, 24, kIac, kSe, 'b'}),
+       WindowSize{80, 24}, "ab"},
+      {"255 doubled inside",
+       Bytes({kIac, kSb, kWindowSize, 0, 255, 255, 1, 0, kIac, kSe}),
+       WindowSize{255, 256}, ""},
+      {"the last report counts",
+       Bytes({kIac, kSb, kWindowSize, 0, 80, 0, 24, kIac, kSe, kIac, kSb,
+              kWindowSize, 0, 132, 0, 50, kIac, kSe}),
+       WindowSize{132, 50}, ""},
+      {"too short", Bytes({kIac, kSb, kWindowSize, 0, 80, 0, kIac, kSe, 'x'}),
+       std::nullopt, "x"},
+      {"another option's subnegotiation",
+       Bytes({kIac, kSb, kTerminalType, 0, 'X', 'T', kIac, kSe, 'x'}),
+       std::nullopt, "x"},
+      {"no SE: the next command ends it",
+       Bytes({kIac, kSb, kWindowSize, 0, 80, 0, 24, kIac, kWill, kTerminalType,
+              'x'}),
+       std::nullopt, "x"},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {1, 3, 100}) {
+      CallerInputFilter filter(true);
+      std::string out;
+      for (size_t at = 0; at < c.bytes.size(); at += piece)
+        filter.Feed(std::string_view(c.bytes).substr(at, piece), out);
+      EXPECT_EQ(c.data, out) << c.name;
+      EXPECT_EQ(c.want, filter.TakeWindowSize())
+          << c.name << " in pieces of " << piece;
+      EXPECT_EQ(std::nullopt, filter.TakeWindowSize()) << c.name;
+    }
+  }
+}
+
+TEST(TelnetNegotiation, EndlessSubnegotiationKeepsLittle) {
+  CallerInputFilter filter(true);
+  std::string out;
+  filter.Feed(Bytes({kIac, kSb, kWindowSize}), out);
+  filter.Feed(std::string(100000, 'z'), out);
+  filter.Feed(Bytes({kIac, kSe, 'k'}), out);
+  EXPECT_EQ("k", out);
+  EXPECT_EQ(std::nullopt, filter.TakeWindowSize());
 }
 
 TEST(TelnetOutput, DoublesOnly255) {

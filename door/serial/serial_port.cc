@@ -181,8 +181,8 @@ int SerialLibrary::SetTelnet(int port, bool on) {
   slot->filter = platform::CallerInputFilter(on);
   // A telnet client echoes and edits lines itself until the server says it
   // will echo and will not send go-aheads: the door echoes what it wants
-  // shown, one key at a time.
-  if (on) slot->transmit.Push(std::string_view("\xff\xfb\x01\xff\xfb\x03", 6));
+  // shown, one key at a time, and asks for 8-bit data and the window size.
+  slot->transmit.Push(slot->filter.Opening());
   return 0;
 }
 
@@ -274,6 +274,7 @@ void SerialLibrary::ServiceSlot(Slot& slot, int64_t now_ms, bool transmit) {
   if (!arrived.empty()) {
     std::string filtered;
     slot.filter.Feed(arrived, filtered);
+    slot.transmit.Push(slot.filter.TakeReplies());
     for (char c : filtered)
       if (!slot.receive.PushChar(c)) ++slot.errors.overruns;
   }

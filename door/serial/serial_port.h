@@ -95,8 +95,10 @@ class SerialLibrary {
   int Close(int port);
   int SetCtsHandshake(int port, bool on);
   // Telnet framing: commands are taken out of what comes in, and 0xFF is
-  // doubled in what goes out; turning it on queues the server's WILL ECHO
-  // and WILL SUPPRESS-GO-AHEAD. CR LF and CR NUL always come in as CR.
+  // doubled in what goes out; turning it on queues the door's offers
+  // (ECHO, SUPPRESS-GO-AHEAD, BINARY, NAWS), and the answers to the
+  // client's requests are sent as they come. CR LF and CR NUL always come
+  // in as CR.
   int SetTelnet(int port, bool on);
   int Send(int port, std::string_view text);
   int TransmitCounts(int port, int& sent, int& queued);

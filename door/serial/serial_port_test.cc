@@ -301,9 +301,12 @@ TEST_F(PtyPort, EnterIsOneCarriageReturnAndTelnetCommandsGoAway) {
   EXPECT_EQ("a\rb\rc\xff", text);
   library_.Send(1, "\xff");
   library_.Service(0, true);
-  // The door's offer to echo and to suppress go-aheads, then the escaped
-  // byte.
-  EXPECT_EQ("\xff\xfb\x01\xff\xfb\x03\xff\xff", ReadMaster());
+  // The door's offers (echo, no go-aheads, 8-bit data both ways, the
+  // window size), its refusal of the client's echo, then the escaped byte.
+  const char kWant[] =
+      "\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00\xff\xfd\x1f"
+      "\xff\xfe\x01\xff\xff";
+  EXPECT_EQ(std::string(kWant, sizeof kWant - 1), ReadMaster());
 }
 
 TEST_F(PtyPort, CarrierGoesWithTheOtherSide) {
