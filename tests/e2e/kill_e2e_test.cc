@@ -6,12 +6,17 @@
 // step or as after it, never torn: text files whole, every field of every
 // record whole; at most a temporary file of a rewrite is left beside its
 // file. Then the next caller plays on them.
+//
+// MORV_KILL_TEST_DIR names the folder in which the game directory is made
+// (a mount of a network volume, say); the temporary folder when unset.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <regex>
@@ -179,6 +184,12 @@ class StateCheck {
   const std::vector<Files>& states_;
 };
 
+std::string GameDirParent() {
+  const char* parent = std::getenv("MORV_KILL_TEST_DIR");
+  if (parent != nullptr && *parent != '\0') return parent;
+  return std::filesystem::temp_directory_path().string();
+}
+
 class KillTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -224,7 +235,7 @@ class KillTest : public testing::Test {
     ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
   }
 
-  GameDir dir_;
+  GameDir dir_{GameDirParent()};
   std::vector<Files> states_;  // by Step
 };
 
