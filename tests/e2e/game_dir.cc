@@ -118,8 +118,10 @@ bool TypeSetupSteps(PtyTerminal& term, const std::vector<SetupStep>& steps,
   return true;
 }
 
-GameDir::GameDir() {
-  std::string name = (fs::temp_directory_path() / "morv-e2e-XXXXXX").string();
+GameDir::GameDir() : GameDir(fs::temp_directory_path().string()) {}
+
+GameDir::GameDir(const std::string& parent) {
+  std::string name = (fs::path(parent) / "morv-e2e-XXXXXX").string();
   if (mkdtemp(name.data()) == nullptr) return;
   path_ = name;
   std::error_code error;

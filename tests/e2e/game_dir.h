@@ -74,6 +74,8 @@ class GameDir {
  public:
   // A fresh temporary folder holding a copy of the game's data files.
   GameDir();
+  // The same, made inside `parent` (a mount of a shared volume, say).
+  explicit GameDir(const std::string& parent);
   ~GameDir();  // removes the folder
   GameDir(const GameDir&) = delete;
   GameDir& operator=(const GameDir&) = delete;

@@ -6,12 +6,17 @@
 // step or as after it, never torn: text files whole, every field of every
 // record whole; at most a temporary file of a rewrite is left beside its
 // file. Then the next caller plays on them.
+//
+// MORV_KILL_TEST_DIR names the folder in which the game directory is made
+// (a mount of a network volume, say); the temporary folder when unset.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <regex>
@@ -121,9 +126,13 @@ class StateCheck {
       for (Step step : allowed) {
         auto it = states_[step].find(name);
         // The score file is made empty, to be locked, before its first
-        // scores are written: empty, it holds no scores, as before.
+        // scores are written: empty, it holds no scores, as before. The
+        // daily food file is made its full size in zeros before its first
+        // date is written: zeros hold no dates, as before.
         if (it == states_[step].end())
-          matched = matched || (name == "morv.scr" && bytes.empty());
+          matched = matched || (name == "morv.scr" && bytes.empty()) ||
+                    (name == "morvfood.dat" &&
+                     bytes.find_first_not_of('\0') == std::string::npos);
         else
           matched = matched || Same(name, it->second, bytes);
       }
@@ -179,6 +188,12 @@ class StateCheck {
   const std::vector<Files>& states_;
 };
 
+std::string GameDirParent() {
+  const char* parent = std::getenv("MORV_KILL_TEST_DIR");
+  if (parent != nullptr && *parent != '\0') return parent;
+  return std::filesystem::temp_directory_path().string();
+}
+
 class KillTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -224,7 +239,7 @@ class KillTest : public testing::Test {
     ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
   }
 
-  GameDir dir_;
+  GameDir dir_{GameDirParent()};
   std::vector<Files> states_;  // by Step
 };
 

@@ -6,8 +6,14 @@
 // game's files are checked and a summary line per check is printed.
 //
 // Usage: many_nodes_stress [--seconds=N] [--callers=N] [--seed=N] [--verbose]
+//                          [--dir=DIR [--second-dir=DIR]]
 // The environment's MORV_STRESS_SECONDS, MORV_STRESS_CALLERS and
 // MORV_STRESS_SEED set the same; the command line wins.
+//
+// --dir makes the game directory inside DIR instead of the temporary
+// folder. --second-dir names the same folder as a second machine sees it
+// (another mount of one network volume): the odd nodes play there, the even
+// ones through --dir, and every file must read the same through both.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -59,6 +66,8 @@ struct Options {
   int callers = 50;
   uint64_t seed = 0;
   bool verbose = false;
+  std::string dir;         // where the game directory is made; "" for temp
+  std::string second_dir;  // the same folder through another mount, or ""
 };
 
 struct Forces {
@@ -131,9 +140,15 @@ std::string Door32Sys(const Caller& c) {
 
 class StressRun {
  public:
+  // The odd nodes start their doors in `second_path` when it is given: the
+  // game directory as another machine's mount shows it.
   StressRun(const Options& options, const e2e::GameDir& dir,
-            const std::string& log_dir)
-      : options_(options), dir_(dir), log_dir_(log_dir), random_(options.seed) {
+            const std::string& second_path, const std::string& log_dir)
+      : options_(options),
+        dir_(dir),
+        second_path_(second_path),
+        log_dir_(log_dir),
+        random_(options.seed) {
     for (int n = 1; n <= options.callers; ++n) {
       Caller c;
       c.node = n;
@@ -184,6 +199,7 @@ class StressRun {
 
   const Options& options_;
   const e2e::GameDir& dir_;
+  std::string second_path_;
   std::string log_dir_;
   std::mt19937_64 random_;
   std::vector<Caller> callers_;
@@ -222,7 +238,9 @@ void StressRun::StartVisit(Caller& c) {
   }
   std::string err_path = log_dir_ + "/node" + std::to_string(c.node) + ".err";
   pid_t pid = fork();
-  if (pid == 0) morv::stress::StartVisit(pair[1], c, dir_.path(), err_path);
+  const std::string& where =
+      c.node % 2 == 1 && !second_path_.empty() ? second_path_ : dir_.path();
+  if (pid == 0) morv::stress::StartVisit(pair[1], c, where, err_path);
   close(pair[1]);
   if (pid < 0) {
     close(pair[0]);
@@ -653,13 +671,23 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.seed = static_cast<uint64_t>(*v);
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg.rfind("--dir=", 0) == 0 && arg.size() > 6) {
+      options.dir = arg.substr(6);
+    } else if (arg.rfind("--second-dir=", 0) == 0 && arg.size() > 13) {
+      options.second_dir = arg.substr(13);
     } else {
       std::fprintf(
           stderr,
           "usage: many_nodes_stress [--seconds=N] [--callers=N] [--seed=N] "
-          "[--verbose]\n");
+          "[--verbose] [--dir=DIR [--second-dir=DIR]]\n");
       return false;
     }
+  }
+  if (!options.second_dir.empty() && options.dir.empty()) {
+    std::fprintf(stderr,
+                 "many_nodes_stress: --second-dir needs --dir, the same "
+                 "folder through the first mount\n");
+    return false;
   }
   if (options.seconds < 1 || options.callers < 1 ||
       options.callers > e2e::kPlayerRecords) {
@@ -670,6 +698,44 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return false;
   }
   return true;
+}
+
+// Every file under `path` by its name there, with its contents.
+std::map<std::string, std::string> FilesUnder(const std::string& path) {
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(path, error)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[fs::relative(entry.path(), path).string()] = bytes.str();
+  }
+  return files;
+}
+
+// The names of the files that are missing from one side or differ, the
+// first five.
+std::vector<std::string> DifferentFiles(
+    const std::map<std::string, std::string>& first,
+    const std::map<std::string, std::string>& second) {
+  std::vector<std::string> differ;
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : first) names.insert(name);
+  for (const auto& [name, bytes] : second) names.insert(name);
+  for (const std::string& name : names) {
+    auto a = first.find(name), b = second.find(name);
+    if (a == first.end() || b == second.end())
+      differ.push_back(name + (a == first.end() ? ": only through the second"
+                                                : ": only through the first"));
+    else if (a->second != b->second)
+      differ.push_back(name + ": " + std::to_string(a->second.size()) +
+                       " bytes through the first, " +
+                       std::to_string(b->second.size()) +
+                       " through the second");
+    if (differ.size() == 5) break;
+  }
+  return differ;
 }
 
 // The door's messages on standard error, one line each, for a failed run.
@@ -691,11 +757,20 @@ int Main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   setenv("TZ", "UTC", 1);
 
-  e2e::GameDir dir;
+  std::unique_ptr<e2e::GameDir> made =
+      options.dir.empty() ? std::make_unique<e2e::GameDir>()
+                          : std::make_unique<e2e::GameDir>(options.dir);
+  const e2e::GameDir& dir = *made;
   e2e::SetupAnswers answers;
   answers.food = "5000";
   std::string why;
-  if (dir.path().empty() || !dir.SetUp(answers, &why)) {
+  if (dir.path().empty()) {
+    std::printf(
+        "FAIL set-up: cannot make a game directory in %s\n",
+        options.dir.empty() ? "the temporary folder" : options.dir.c_str());
+    return 1;
+  }
+  if (!dir.SetUp(answers, &why)) {
     std::printf("FAIL set-up: %s\n", why.c_str());
     return 1;
   }
@@ -708,9 +783,25 @@ int Main(int argc, char** argv) {
     e2e::PutInt32(record, e2e::player::kFuel, 500);
     dir.WritePlayerRecord(n, record);
   }
-  std::string log_dir = dir.path() + "-doors";
-  fs::create_directories(log_dir);
-  StressRun run(options, dir, log_dir);
+  std::string second_path;
+  if (!options.second_dir.empty()) {
+    second_path =
+        (fs::path(options.second_dir) / fs::path(dir.path()).filename())
+            .string();
+    if (FilesUnder(second_path) != dir.Files()) {
+      std::printf("FAIL set-up: %s does not show the game directory %s\n",
+                  second_path.c_str(), dir.path().c_str());
+      return 1;
+    }
+  }
+  // The doors' messages stay on this machine, out of the game directory.
+  std::string log_dir =
+      (fs::temp_directory_path() / "morv-stress-doors-XXXXXX").string();
+  if (mkdtemp(log_dir.data()) == nullptr) {
+    std::printf("FAIL set-up: cannot make a folder for the doors' messages\n");
+    return 1;
+  }
+  StressRun run(options, dir, second_path, log_dir);
   std::set<std::string> before;
   for (const auto& [name, bytes] : dir.Files()) before.insert(name);
   auto started = Clock::now();
@@ -732,6 +823,9 @@ int Main(int argc, char** argv) {
       "worked), %d save probes, %d unknown screens\n",
       t.commands, commands.str().substr(1).c_str(), t.answers, t.hang_ups,
       t.hang_ups_mid_output, t.probes, t.stuck);
+  if (!second_path.empty())
+    std::printf("stress: odd nodes in %s, even nodes in %s\n",
+                second_path.c_str(), dir.path().c_str());
   if (options.verbose)
     for (const std::string& screen : t.stuck_screens)
       std::printf("unknown screen: ...%s\n", screen.c_str());
@@ -778,6 +872,16 @@ int Main(int argc, char** argv) {
   report(strays.empty(),
          "leftovers: " + std::to_string(strays.size()) + " stray files",
          strays);
+
+  if (!second_path.empty()) {
+    std::vector<std::string> differ =
+        DifferentFiles(dir.Files(), FilesUnder(second_path));
+    report(differ.empty(),
+           "both paths: " + std::to_string(dir.Files().size()) + " files, " +
+               std::to_string(differ.size()) +
+               " read differently through the second",
+           differ);
+  }
 
   if (!ok)
     for (const std::string& line : DoorErrors(log_dir))

@@ -97,10 +97,15 @@ CheckResult CheckPlayers(const e2e::GameDir& dir,
     field("city", e2e::player::kCityNumber, 1, e2e::kCities);
     field("HQ city", e2e::player::kHqCity, 0, e2e::kCities);
     field("score", e2e::player::kScore, 0, INT32_MAX);
-    char map = record[e2e::player::kSearchMap];
-    if (map != '@' && map != 'x')
+    // A slot no one has taken keeps the map of zero bytes the new game
+    // wrote; any other map begins with a cell's colour code or a blank one.
+    const std::string map =
+        record.substr(e2e::player::kSearchMap, e2e::player::kSearchMapWidth);
+    bool untouched =
+        name == kFreeName && map.find_first_not_of('\0') == std::string::npos;
+    if (!untouched && map[0] != '@' && map[0] != 'x')
       check.Fault(where + ": search map starts with a byte " +
-                  std::to_string(static_cast<unsigned char>(map)));
+                  std::to_string(static_cast<unsigned char>(map[0])));
   }
   return check.Done(std::to_string(e2e::kPlayerRecords) + " records whole, " +
                     std::to_string(used) + " players, fields in range");
