@@ -126,13 +126,9 @@ class StateCheck {
       for (Step step : allowed) {
         auto it = states_[step].find(name);
         // The score file is made empty, to be locked, before its first
-        // scores are written: empty, it holds no scores, as before. The
-        // daily food file is made its full size in zeros before its first
-        // date is written: zeros hold no dates, as before.
+        // scores are written: empty, it holds no scores, as before.
         if (it == states_[step].end())
-          matched = matched || (name == "morv.scr" && bytes.empty()) ||
-                    (name == "morvfood.dat" &&
-                     bytes.find_first_not_of('\0') == std::string::npos);
+          matched = matched || (name == "morv.scr" && bytes.empty());
         else
           matched = matched || Same(name, it->second, bytes);
       }
