@@ -8,6 +8,7 @@
 #include "door/drop_file.h"
 #include "door/drop_layouts.h"
 #include "platform/dos_file.h"
+#include "platform/signals.h"
 
 namespace morv::door {
 
@@ -21,6 +22,7 @@ void Door::CheckTimeWarnings(int minutes) {
   if (warning->time_up) {
     // Ended like a dropped call, so the game saves the player first.
     state.CallAborted = 1;
+    SetEndCause("time up");
     LeaveDoor();
   }
 }
@@ -31,6 +33,9 @@ void Door::Pause(int seconds) {
       clock_.MonotonicMs() + static_cast<int64_t>(seconds) * 1000;
   for (;;) {
     CheckTermination();
+    // Once a termination signal is being acted on, the way out waits for
+    // nothing.
+    if (platform::TerminationRequested()) return;
     if (!CarrierPresent()) CarrierLossExit();
     state.CallAborted = 0;
     int64_t left = end - clock_.MonotonicMs();
@@ -73,6 +78,8 @@ void Door::LeaveDoor() {
     KeepMessage(failure);
     exit_code = 1;
   }
+  log_.Write("end: " + (end_cause_.empty() ? std::string("the caller left")
+                                           : end_cause_));
   farewell_.insert(0, kept_);
   line_.Close(Remote());
   console_.Present();
@@ -110,6 +117,7 @@ std::string Door::RewriteDropFile() {
 }
 
 void Door::StartupFailure(const std::string& message) {
+  log_.Write("start-up failed: " + message);
   screen_.Colour(12, 0);
   screen_.Print(message, true);
   farewell_ = message + "\n";

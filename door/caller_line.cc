@@ -121,7 +121,7 @@ void CallerLine::Close(bool drain) {
     const int64_t end = clock_.MonotonicMs() + kCloseDrainMs;
     port_line_->TakeIn();
     while (port_line_->QueuedCount() > 0 && port_line_->CarrierPresent() &&
-           clock_.MonotonicMs() < end) {
+           !platform::TerminationRequested() && clock_.MonotonicMs() < end) {
       console_.Sleep(10, {});
       port_line_->TakeIn();
     }
@@ -153,8 +153,9 @@ bool CallerLine::Send(std::string_view text,
                       const std::function<void()>& before_wait) {
   if (line_ == nullptr) return true;
   // A text longer than the transmit ring goes in pieces, each waiting for
-  // room; the carrier, the hang-up signal and the line's own limit on a
-  // caller who stopped reading end a wait on a line that never drains.
+  // room; the carrier, the hang-up and termination signals and the line's
+  // own limit on a caller who stopped reading end a wait on a line that
+  // never drains.
   size_t at = 0;
   while (at < text.size()) {
     size_t piece = std::min<size_t>(text.size() - at, serial::kRingSize);
@@ -165,6 +166,8 @@ bool CallerLine::Send(std::string_view text,
       if (line_->QueuedCount() + static_cast<int>(piece) <= serial::kRingSize)
         break;
       before_wait();
+      // A termination signal ends the wait as a hang-up does.
+      if (platform::TerminationRequested()) return false;
       Wait(20, false);
       if (!CarrierPresent()) return false;
     }

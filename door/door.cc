@@ -3,6 +3,9 @@
 // read.
 #include "door/door.h"
 
+#include <cstdio>
+
+#include "platform/network_fs.h"
 #include "platform/random.h"
 
 namespace morv::door {
@@ -13,8 +16,73 @@ Door::Door(platform::Console& console, platform::Clock& clock)
       screen_(console.Page(), [&console] { console.Bell(); }),
       line_(console, clock),
       call_clock_(clock),
+      log_(clock),
       random_state_(platform::RandomSeed()) {
   state.Call.ConnectSpeed = 1;
+}
+
+void Door::KeepMessage(const std::string& message) {
+  kept_ += message + "\n";
+  log_.Write("error: " + message);
+}
+
+void Door::ReportFault(const std::string& message) {
+  TellSysop("error", message);
+}
+
+void Door::WarnOfNetworkFs() {
+  // The BBS starts the door in the game's directory.
+  platform::NetworkFsFindings found = platform::ExamineNetworkFs(".");
+  if (found.kind == platform::FsKind::kLocal) return;
+  std::string warning = platform::NetworkFsWarning(found);
+  if (!warning.empty()) {
+    TellSysop("warning", warning);
+    return;
+  }
+  const char* name = found.kind == platform::FsKind::kGlusterFs ? "GlusterFS"
+                     : found.kind == platform::FsKind::kNfs     ? "NFS"
+                                                                : "SMB/CIFS";
+  TellSysop("note", std::string("the game directory is on ") + name + " at " +
+                        found.mount_point +
+                        ", mounted with every setting that nodes on several "
+                        "machines need.");
+}
+
+void Door::TellSysop(const char* kind, const std::string& message) {
+  log_.Write(std::string(kind) + ": " + message);
+  // A console on the terminal would have its page torn by a line written
+  // across it; the message waits for the terminal to be itself again.
+  if (console_.HasTerminal()) {
+    kept_ += message + "\n";
+  } else {
+    std::fputs(("morv60: " + message + "\n").c_str(), stderr);
+    std::fflush(stderr);
+  }
+}
+
+void Door::LogStart() {
+  const DropCall& call = state.Call;
+  std::string line;
+  if (call.ConnectSpeed == 1) {
+    line = "the console (local call)";
+  } else {
+    if (call.LineKind == "SOCKET")
+      line = "socket " + std::to_string(call.LineHandle);
+    else if (call.LineKind == "TTY")
+      line = "serial line " + (call.LineDevice.empty()
+                                   ? "COM" + std::to_string(call.CommPort)
+                                   : call.LineDevice);
+    else
+      line = "standard input and output";
+    line += " at " + std::to_string(call.ConnectSpeed) + " bps";
+  }
+  log_.SetNode(call.NodeNumber);
+  std::string from =
+      state.BbsType == "LOCAL"
+          ? std::string("console log-in")
+          : "drop file " + state.DropFilePath + " (" + state.BbsType + ")";
+  log_.Write("start: caller " + call.Caller.UserName + ", line " + line + ", " +
+             from);
 }
 
 }  // namespace morv::door

@@ -19,6 +19,7 @@
 #include "door/call_clock.h"
 #include "door/caller_line.h"
 #include "door/door_exit.h"
+#include "door/door_log.h"
 #include "door/door_state.h"
 #include "door/line_editor.h"
 #include "door/local_screen.h"
@@ -45,8 +46,14 @@ class Door {
   // Stops the program before the call has begun: the message goes to the
   // console in light red and is kept for the terminal after it is restored.
   [[noreturn]] void StartupFailure(const std::string& message);
-  // Keeps a message for the terminal besides the closing lines.
-  void KeepMessage(const std::string& message) { kept_ += message + "\n"; }
+  // Keeps an error's message for the terminal besides the closing lines,
+  // and logs it.
+  void KeepMessage(const std::string& message);
+  // A fault the caller is told of in his own words: the whole message
+  // (file, cause) goes to the door's log and to standard error (on a
+  // console that holds the terminal, kept for after it is restored), never
+  // to the caller.
+  void ReportFault(const std::string& message);
 
   // ---- Output ----
 
@@ -105,6 +112,7 @@ class Door {
   // ---- For the game and main ----
 
   platform::Clock& clock() { return clock_; }
+  DoorLog& log() { return log_; }
   // What to print on the terminal once it is restored: the last words of
   // the door (closing lines or a start-up failure).
   const std::string& Farewell() const { return farewell_; }
@@ -115,8 +123,10 @@ class Door {
 
   // The colour of what the caller types.
   static constexpr int kInputColour = 11;
-  // A prompt with no key for this long ends the call.
-  static constexpr int64_t kKeyboardTimeoutMs = 300 * 1000;
+  // A prompt with no key for this long ends the call (IDLE=).
+  int64_t KeyboardLimitMs() const {
+    return static_cast<int64_t>(state.IdleSeconds) * 1000;
+  }
 
   bool Remote() const { return state.Call.ConnectSpeed != 1; }
 
@@ -137,6 +147,19 @@ class Door {
   void OpenCallerLine();
   // Writes the drop file back for `BbsType`; "" or what went wrong.
   std::string RewriteDropFile();
+  // The log's start line: the node, the caller and the line he is on.
+  void LogStart();
+  // Tells the sysop, on standard error and in the log, when the game
+  // directory is on a network file system that is not mounted as several
+  // machines sharing it need.
+  void WarnOfNetworkFs();
+  // A message for the sysop alone: to the log as "`kind`: message" and to
+  // standard error.
+  void TellSysop(const char* kind, const std::string& message);
+  // Why the visit ends, for the log; the first cause given stands.
+  void SetEndCause(const char* cause) {
+    if (end_cause_.empty()) end_cause_ = cause;
+  }
 
   // Output (text_output.cc).
   void SendText(const std::string& text);
@@ -210,6 +233,8 @@ class Door {
   LocalScreen screen_;
   CallerLine line_;
   CallClock call_clock_;
+  DoorLog log_;
+  std::string end_cause_;
   // The call has begun (log-in done or caller read): before that, a
   // hang-up ends the visit quietly.
   bool call_begun_ = false;

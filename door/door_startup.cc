@@ -21,6 +21,7 @@ constexpr const char* kExample2 =
 void Door::UsageFailure(const std::string& first) {
   screen_.Colour(12, 0);
   screen_.Print(first, true);
+  log_.Write("start-up failed: " + first);
   screen_.Colour(14, 0);
   screen_.Print(kExample1, true);
   screen_.Print(kExample2, true);
@@ -94,6 +95,7 @@ void Door::DoorStartup(const std::string& command_tail) {
   state.LineHandle = options.LineHandle;
   state.LineDevice = options.LineDevice;
   state.TelnetFilter = options.Telnet ? 1 : 0;
+  state.IdleSeconds = options.IdleSeconds;
   // LOCAL beside a drop file named by DROP= plays that file's caller at the
   // console; without DROP= it is the console log-in.
   bool force_local = false;
@@ -113,12 +115,19 @@ void Door::DoorStartup(const std::string& command_tail) {
   } else {
     ReadDropFile(force_local);
   }
+  LogStart();
+  WarnOfNetworkFs();
 }
 
 void Door::ReadDropFile(bool force_local) {
   state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
   const std::string& path = state.DropFilePath;
   const std::string resolved = platform::ResolveDosPath(path);
+  const int64_t length = platform::FileLength(resolved);
+  if (length > kMaxDropFileBytes)
+    StartupFailure("Drop file ( " + path + " ) is not a drop file: it is " +
+                   std::to_string(length) + " bytes long, and a drop file is " +
+                   "never over " + std::to_string(kMaxDropFileBytes) + ".");
   std::optional<std::string> bytes = platform::ReadWholeFile(resolved);
   if (!bytes) {
     if (!platform::FileExists(resolved) || platform::IsDirectory(resolved))
@@ -170,6 +179,9 @@ void Door::ReadDropFile(bool force_local) {
   call_clock_.Start(state.Call.MinutesGranted);
   state.Call.MinutesLeft = call_clock_.MinutesUntilEnd();
   state.DoorStartTime = clock_.Now().TimeText().substr(0, 5);
+  // From here the call's times are known: however the visit ends, local
+  // or remote, the player is saved and the drop file written back.
+  call_begun_ = true;
   local_echo_off_ = false;
   foreground_ = 7;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "door/command_tail.h"
 #include "door/drop_file.h"
 
 namespace morv::door {
@@ -38,6 +39,7 @@ struct DoorState {
   int TelnetFilter = 0;    // TELNET: filter telnet commands from the caller
   std::string DropOption;  // DROP=path as given, "" when absent
   int NodeOption = 0;      // NODE=n, 0 when absent
+  int IdleSeconds = kDefaultIdleSeconds;  // IDLE=: the keyboard limit
 
   // The call: the caller and his line as read, ConnectSpeed 1 once the call
   // is local (from the start, or after the carrier was lost), the minutes

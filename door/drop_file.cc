@@ -83,6 +83,15 @@ std::string DropLineReader::Item(size_t line) {
   return text;
 }
 
+std::string DropLineReader::Carry(size_t line, const std::string& value) {
+  const std::string whole = Whole(line);
+  const std::string item = Item(line);
+  if (value == whole || value == item || value == CleanText(item) ||
+      value == CleanText(whole))
+    return whole;
+  return value;
+}
+
 void DropLineReader::Fail(size_t line, std::string_view what,
                           std::string_view problem) {
   if (!ok()) return;
@@ -153,7 +162,7 @@ std::string CleanText(std::string_view text) {
   std::string out;
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127 || c == '@') continue;
+    if (u < 32 || (u >= 127 && u <= 0x9F) || u == 0xFF || c == '@') continue;
     out += c;
   }
   return out;

@@ -80,6 +80,10 @@ struct DropCall {
   bool StartedLocal = false;  // how the call began (not after a hang-up)
 };
 
+// The largest file read as a drop file: every layout is a few hundred
+// bytes, so anything bigger is not one and is refused unread.
+inline constexpr int64_t kMaxDropFileBytes = 64 * 1024;
+
 // The lines of a text drop file. A Ctrl-Z ends the text; what follows it
 // belongs to no line.
 struct DropLines {
@@ -117,6 +121,10 @@ class DropLineReader {
   // The line without blanks at either end and, when the whole value is in
   // double quotes, without them.
   std::string Item(size_t line);
+  // What a rewrite puts on the line for `value`: the line as it stands when
+  // `value` is what was read from it (a field padded with blanks, or in
+  // quotes, goes back at its full width), else `value`.
+  std::string Carry(size_t line, const std::string& value);
   // A number; a blank line reads as 0. Whole numbers are rounded and must
   // lie in [low, high].
   long long WholeNumber(size_t line, std::string_view what,
@@ -145,8 +153,9 @@ bool ParseNumberText(std::string_view text, double& value);
 std::string PrintNumber(double value);
 
 // Names and towns from a drop file or the console reach other players
-// through the news and the bulletin: control characters, DEL and "@"
-// (which starts a colour code or macro) are dropped.
+// through the news and the bulletin: control characters (the C1 range 0x80
+// to 0x9F as well, which terminals that take 8-bit controls obey), DEL,
+// 0xFF and "@" (which starts a colour code or macro) are dropped.
 std::string CleanText(std::string_view text);
 
 // The first name as DOOR.SYS and CALLINFO.BBS callers get it: up to and

@@ -136,7 +136,22 @@ TEST(DropFileText, PrintFormCleaningAndFirstNames) {
   EXPECT_EQ(" 2.5 ", PrintNumber(2.5));
   EXPECT_EQ("CLS JOE", CleanText("@CLS@ JOE"));
   EXPECT_EQ("[31mRED", CleanText("\x1b[31mRED\x7f\x01"));
-  EXPECT_EQ("M\x81LLER", CleanText("M\x81LLER"));  // CP437 letters stay
+  // C1 controls (0x9B starts a control sequence on a terminal that takes
+  // 8-bit controls) and 0xFF go; the letters above them stay.
+  struct {
+    const char* in;
+    const char* out;
+  } names[] = {
+      {"EVIL\x9B"
+       "2JX",
+       "EVIL2JX"},
+      {"\x80\x85\x9F"
+       "ANN",
+       "ANN"},
+      {"BOB\xFF", "BOB"},
+      {"J\xA4RGEN \xE1\xFE", "J\xA4RGEN \xE1\xFE"},
+  };
+  for (const auto& n : names) EXPECT_EQ(n.out, CleanText(n.in)) << n.in;
   EXPECT_EQ("JOHN ", FirstNameOf("JOHN SMITH", true));
   EXPECT_EQ("JOHN", FirstNameOf("JOHN SMITH", false));
   EXPECT_EQ("CHER", FirstNameOf("CHER", true));

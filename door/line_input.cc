@@ -62,6 +62,10 @@ void Door::CheckTermination() {
       !console_.TerminalLost())
     return;
   termination_handled_ = true;
+  SetEndCause(platform::HangupRequested() ? "hang-up signal"
+              : platform::TerminationRequested()
+                  ? "termination signal"
+                  : "the console's terminal closed");
   // Before the call has begun there is no visit to close: no time-up
   // message, no closing text, nothing to save.
   if (!call_begun_) {
@@ -78,6 +82,7 @@ void Door::WatchTheTime(int64_t deadline_ms) {
   if (state.Call.MinutesLeft < 7) CheckTimeWarnings(state.Call.MinutesLeft);
   if (clock_.MonotonicMs() >= deadline_ms) {
     PrintText("Sorry, but your keyboard time has expired!", 1, 1, 12);
+    SetEndCause("keyboard time expired");
     // Ended like a dropped call, so the game saves the player first.
     state.CallAborted = 1;
     LeaveDoor();
@@ -86,7 +91,7 @@ void Door::WatchTheTime(int64_t deadline_ms) {
 
 std::string Door::InputLine(const std::string& prompt, int colour,
                             const InputMode& mode) {
-  int64_t deadline = clock_.MonotonicMs() + kKeyboardTimeoutMs;
+  int64_t deadline = clock_.MonotonicMs() + KeyboardLimitMs();
   LineEditor editor(mode);
   int chat_start = 0;
   ShowPrompt(prompt, colour, editor.reply());
@@ -148,7 +153,7 @@ bool Door::TakeKey(LineEditor& editor, const std::string& key, bool from_caller,
       // input colour.
       if (editor.chatting())
         SendRemote(ColourChange(from_caller ? kInputColour : 10, background_));
-      deadline_ms = clock_.MonotonicMs() + kKeyboardTimeoutMs;
+      deadline_ms = clock_.MonotonicMs() + KeyboardLimitMs();
       Echo(step.echo);
       break;
     case LineEditor::Action::kErased:

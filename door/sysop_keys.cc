@@ -28,6 +28,7 @@ void Door::HandleSysopKey(const std::string& key, int64_t& deadline_ms) {
       PrintText("Sysop requested you return to " + state.BoardName + "...", 1,
                 1, 12);
       state.CallAborted = 1;
+      SetEndCause("the sysop sent the caller back");
       LeaveDoor();
     case platform::scan::kF3:
       Toggle(state.Call.PrinterFlag);
@@ -96,7 +97,7 @@ void Door::SysopShell(int64_t& deadline_ms) {
 
   BlankLines(2);
   PrintText("Thank you for waiting!", 0, 1, 11);
-  deadline_ms = clock_.MonotonicMs() + kKeyboardTimeoutMs;
+  deadline_ms = clock_.MonotonicMs() + KeyboardLimitMs();
 }
 
 std::string Door::ScreenFileName() const {

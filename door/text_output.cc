@@ -266,7 +266,9 @@ void Door::SendRemote(const std::string& text) {
   if (!CarrierPresent()) CarrierLossExit();
   state.CallAborted = 0;
   if (!line_.attached() || text.empty()) return;
-  if (!line_.Send(text, [this] { CheckTerminalLost(); })) CarrierLossExit();
+  // A caller who stopped reading keeps the line full: a hang-up or a
+  // termination signal ends that wait at once.
+  if (!line_.Send(text, [this] { CheckTermination(); })) CarrierLossExit();
 }
 
 void Door::CarrierLossExit() {
@@ -275,6 +277,7 @@ void Door::CarrierLossExit() {
   screen_.Print("Carrier Dropped...", true);
   state.CallAborted = 1;
   state.Call.ConnectSpeed = 1;
+  SetEndCause("carrier lost");
   LeaveDoor();
 }
 

@@ -125,15 +125,20 @@ void ShowScoreboard(Game& game) {
   Say(game, headings[2], 13);
   for (const ScoreRecord& record : update.sorted)
     Say(game, ScoreLine(record), 11);
+  // The caller is told in a word; the sysop gets the file and the cause.
+  std::string fault;
   if (!update.error.empty())
-    Say(game, "The score file was not updated: " + update.error, 12);
+    fault = "The score file was not updated: " + update.error + " ";
   if (!bulletin_written)
-    Say(game,
-        "The scoreboard bulletin was not written: " +
-            (s.ScoreboardPath.empty()
-                 ? std::string("no file is named in ") + kConfigFile
-                 : bulletin_error),
+    fault += "The scoreboard bulletin was not written: " +
+             (s.ScoreboardPath.empty()
+                  ? std::string("no file is named in ") + kConfigFile
+                  : bulletin_error);
+  if (!fault.empty()) {
+    Say(game, "The scoreboard could not be written; the sysop has been told.",
         12);
+    door.ReportFault(TrimRight(fault));
+  }
   door.BlankLines(5);
   PressAnyKey(game);
   door.ClearScreen();

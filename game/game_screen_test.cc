@@ -209,13 +209,18 @@ TEST_F(GameScreenTest, UnwritableBulletinIsReportedAndTheScoresStillKept) {
   game_.state.ScoreboardPath = "bulletins";
   game_.state.ComputedScore = 42;
   game_.state.Leaving = 1;
+  t_.door.log().SetPath(PathOf("morv.log"));
   RunUntilKeyWait([&] { ShowScoreboard(game_); });
   EXPECT_EQ(ScoreLine({PadRight("ANN", 25), 42, ""}), t_.Row(4));
+  // The caller is told without the server's paths; the log has them.
+  EXPECT_EQ("The scoreboard could not be written; the sysop has been told.",
+            Trim(t_.Row(5)));
+  EXPECT_EQ(0x0C, t_.Attr(5, 1));
   EXPECT_NE(
       std::string::npos,
-      t_.Row(5).find("The scoreboard bulletin was not written: bulletins"))
-      << t_.Row(5);
-  EXPECT_EQ(0x0C, t_.Attr(5, 1));
+      ReadText("morv.log")
+          .find("error: The scoreboard bulletin was not written: bulletins"))
+      << ReadText("morv.log");
   ASSERT_EQ(1u, ParseScoreFile(ReadText(kScoreFile)).size());
   EXPECT_EQ(42, ParseScoreFile(ReadText(kScoreFile))[0].Score);
 }

@@ -371,6 +371,10 @@ NetworkFsFindings ExamineNetworkFs(const std::string& dir) {
   int64_t magic = 0;
   if (statfs(dir.c_str(), &fs) == 0)
     magic = static_cast<int64_t>(fs.f_type) & 0xFFFFFFFF;
+  // A file system that statfs names and that is none of the network ones
+  // is a local disk: nothing more to read. Only a failed statfs, or a FUSE
+  // mount (of which GlusterFS is one), needs the mount table.
+  if (magic != 0 && KindOf(magic, "") == FsKind::kLocal) return f;
   char* real = realpath(dir.c_str(), nullptr);
   std::string path = real != nullptr ? real : dir;
   free(real);

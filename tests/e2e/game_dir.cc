@@ -170,11 +170,14 @@ std::map<std::string, std::string> GameDir::Files() const {
   std::error_code error;
   for (const auto& entry : fs::recursive_directory_iterator(path_, error)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), path_).string()] =
-        ReadWhole(entry.path().string());
+    std::string name = fs::relative(entry.path(), path_).string();
+    if (name == "morv.log") continue;
+    files[name] = ReadWhole(entry.path().string());
   }
   return files;
 }
+
+std::string GameDir::Log() const { return ReadWhole(PathOf("morv.log")); }
 
 bool GameDir::SetUp(const SetupAnswers& a, std::string* why) const {
   std::string script;

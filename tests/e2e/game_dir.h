@@ -90,6 +90,9 @@ class GameDir {
   void Remove(const std::string& name) const;
   // Every file of the folder by name, with its contents.
   std::map<std::string, std::string> Files() const;
+  // The door's log, morv.log, which Files() leaves out: every visit adds
+  // to it.
+  std::string Log() const;
 
   // Runs the setup program with the answers as a script on its standard
   // input. False, with its output in `why`, when it does not succeed.

@@ -7,6 +7,8 @@ namespace morv::door {
 
 TestDoor::TestDoor() {
   clock.Set(2026, 12, 22, 12, 0, 0);
+  // Tests that read the door's log name a file of their own.
+  door.log().SetPath("");
   DoorState& s = door.state;
   s.Call.Caller.UserName = "JOHN DOE";
   s.BoardName = "Test BBS";

@@ -1,0 +1,30 @@
+// Writing the door's log.
+#include "door/door_log.h"
+
+#include <cstdio>
+
+#include "platform/dos_file.h"
+
+namespace morv::door {
+
+std::string DoorLogLine(const platform::LocalTime& when, int node,
+                        std::string_view event) {
+  char stamp[40];
+  std::snprintf(
+      stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d node %d: ", when.year,
+      when.month, when.day, when.hour, when.minute, when.second, node);
+  std::string line = stamp;
+  // One event is one line: line ends inside a message would start lines
+  // that belong to no event.
+  for (char c : event) line += (c == '\r' || c == '\n') ? ' ' : c;
+  return line;
+}
+
+std::string DoorLog::Write(std::string_view event) {
+  if (path_.empty()) return "";
+  platform::IoResult written =
+      platform::AppendTextLine(path_, DoorLogLine(clock_.Now(), node_, event));
+  return written.ok() ? "" : written.message;
+}
+
+}  // namespace morv::door

@@ -1,0 +1,42 @@
+// The door's log: morv.log in the game directory, one line per event of a
+// visit (its start with the node, the caller and his line, every error, and
+// its end with the cause), so that a sysop can read what happened on a node
+// that no one watched. Each line is appended whole under the file's lock,
+// so the lines of several nodes never mix.
+#ifndef MORV_DOOR_DOOR_LOG_H_
+#define MORV_DOOR_DOOR_LOG_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace morv::door {
+
+inline constexpr const char* kDoorLogFile = "morv.log";
+
+// "2026-12-25 21:50:07 node 3: " and `event`.
+std::string DoorLogLine(const platform::LocalTime& when, int node,
+                        std::string_view event);
+
+class DoorLog {
+ public:
+  explicit DoorLog(platform::Clock& clock) : clock_(clock) {}
+
+  // The file written; "" writes nothing.
+  void SetPath(std::string path) { path_ = std::move(path); }
+  const std::string& path() const { return path_; }
+  void SetNode(int node) { node_ = node; }
+
+  // Appends one line for `event`; "" or why it could not be written.
+  std::string Write(std::string_view event);
+
+ private:
+  platform::Clock& clock_;
+  std::string path_ = kDoorLogFile;
+  int node_ = 0;
+};
+
+}  // namespace morv::door
+
+#endif  // MORV_DOOR_DOOR_LOG_H_
