@@ -333,5 +333,131 @@ TEST_F(LeaveDoorDropTest, LocalLogInAndDoor32WriteNothing) {
   EXPECT_EQ(door32, ReadFile(P("DOOR32.SYS")));
 }
 
+// Fields the game does not change go back as the BBS wrote them: blanks
+// that pad a fixed width and quotes included.
+TEST_F(LeaveDoorDropTest, CarriedFieldsKeepTheirWidth) {
+  std::vector<std::string> lines = SplitDropLines(DoorSys("COM0:")).lines;
+  struct {
+    size_t line;
+    std::string bytes;
+  } fields[] = {
+      {10, "\"JANE DOE\""}, {12, "555-1234     "},
+      {14, "SECRET      "}, {17, "01/01/26  "},
+      {22, " N"},           {23, std::string(26, ' ')},
+      {25, "12/31/99 "},    {27, "Z    "},
+  };
+  for (const auto& f : fields) lines[f.line - 1] = f.bytes;
+  std::string old;
+  for (const std::string& line : lines) old += line + "\r\n";
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  WriteFile(P("DOOR.SYS"), old);
+  TestDoor t;
+  ASSERT_EQ(-1, Start(t, P("morv.cfg")));
+  EXPECT_EQ("JANE DOE", t.door.state.Call.Caller.UserName);
+  t.door.state.ClosingLine1 = "Bye";
+  ASSERT_EQ(0, Leave(t));
+  std::vector<std::string> back = SplitDropLines(ReadFile(P("DOOR.SYS"))).lines;
+  ASSERT_EQ(31u, back.size());
+  for (const auto& f : fields)
+    EXPECT_EQ(f.bytes, back[f.line - 1]) << "line " << f.line;
+}
+
+// The rewrite replaces the file, and a drop file that holds the caller's
+// password stays as private as the BBS made it.
+TEST_F(LeaveDoorDropTest, RewriteKeepsTheFilesMode) {
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+    WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
+    fs::permissions(P("DOOR.SYS"), mode);
+    TestDoor t;
+    ASSERT_EQ(-1, Start(t, P("morv.cfg")));
+    t.door.state.ClosingLine1 = "Bye";
+    t.door.state.Call.PrinterFlag = -1;
+    ASSERT_EQ(0, Leave(t));
+    EXPECT_EQ("Y", SplitDropLines(ReadFile(P("DOOR.SYS"))).lines[6]);
+    EXPECT_EQ(mode, fs::status(P("DOOR.SYS")).permissions() & fs::perms::all)
+        << std::oct << static_cast<int>(mode);
+  }
+}
+
+// No layout is near 64 kB: a bigger file is refused unread, by name, and a
+// real drop file with trailing bytes up to the limit is still read.
+TEST_F(StartupTest, OversizedDropFileIsRefused) {
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  std::string at_limit = DoorSys("COM0:") + "\x1a";
+  at_limit.resize(kMaxDropFileBytes, 'x');
+  WriteFile(P("DOOR.SYS"), at_limit);
+  TestDoor fits;
+  EXPECT_EQ(-1, Start(fits, P("morv.cfg")));
+  EXPECT_EQ("JANE DOE", fits.door.state.Call.Caller.UserName);
+
+  WriteFile(P("DOOR.SYS"), at_limit + "x");
+  TestDoor t;
+  EXPECT_EQ(1, Start(t, P("morv.cfg")));
+  EXPECT_EQ("Drop file ( " + P("DOOR.SYS") +
+                " ) is not a drop file: it is 65537 bytes long, and a drop "
+                "file is never over 65536.\n",
+            t.door.Farewell());
+}
+
+// IDLE= sets how long a prompt waits for a key before the call ends.
+TEST_F(StartupTest, IdleOptionSetsTheKeyboardLimit) {
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
+  struct {
+    const char* option;
+    int64_t seconds;
+  } cases[] = {{"", 300}, {" IDLE=45", 45}, {" IDLE=3600", 3600}};
+  for (const auto& c : cases) {
+    TestDoor t;
+    ASSERT_EQ(-1, Start(t, P("morv.cfg") + c.option)) << t.door.Farewell();
+    t.door.state.ClosingLine1 = "Bye";
+    t.door.state.Call.MinutesGranted = 500;
+    t.StartCall(12 * 60 + 500);
+    const int64_t began = t.clock.MonotonicMs();
+    try {
+      t.door.InputLine("", 14);
+      ADD_FAILURE() << "no time-out" << c.option;
+    } catch (const ProgramEnd&) {
+    }
+    const int64_t waited = t.clock.MonotonicMs() - began;
+    EXPECT_GE(waited, c.seconds * 1000) << c.option;
+    EXPECT_LT(waited, c.seconds * 1000 + 1000) << c.option;
+    EXPECT_TRUE(t.Screen().find("Sorry, but your keyboard time has expired!") !=
+                std::string::npos)
+        << c.option;
+  }
+}
+
+// The door's log tells a visit from its start to its end.
+TEST_F(LeaveDoorDropTest, LogHoldsTheStartTheErrorsAndTheEnd) {
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
+  TestDoor t;
+  t.door.log().SetPath(P("morv.log"));
+  t.clock.Set(2026, 12, 22, 9, 5, 7);
+  ASSERT_EQ(-1, Start(t, P("morv.cfg") + " NODE=4"));
+  t.door.KeepMessage("player.dat: disk full");
+  t.door.state.ClosingLine1 = "Bye";
+  ASSERT_EQ(0, Leave(t));
+  EXPECT_EQ(
+      "2026-12-22 09:05:07 node 4: start: caller JANE DOE, line the "
+      "console (local call), drop file " +
+          P("DOOR.SYS") +
+          " (DOORSYS)\r\n"
+          "2026-12-22 09:05:07 node 4: error: player.dat: disk full\r\n"
+          "2026-12-22 09:05:07 node 4: end: the caller left\r\n",
+      ReadFile(P("morv.log")));
+
+  TestDoor failed;
+  failed.door.log().SetPath(P("morv.log"));
+  fs::remove(P("DOOR.SYS"));
+  EXPECT_EQ(1, Start(failed, P("morv.cfg")));
+  EXPECT_NE(std::string::npos,
+            ReadFile(P("morv.log"))
+                .find("node 0: start-up failed: Could not find ( " +
+                      P("DOOR.SYS") + " )!\r\n"));
+}
+
 }  // namespace
 }  // namespace morv::door
