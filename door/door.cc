@@ -32,20 +32,10 @@ void Door::ReportFault(const std::string& message) {
 
 void Door::WarnOfNetworkFs() {
   // The BBS starts the door in the game's directory.
-  platform::NetworkFsFindings found = platform::ExamineNetworkFs(".");
-  if (found.kind == platform::FsKind::kLocal) return;
-  std::string warning = platform::NetworkFsWarning(found);
-  if (!warning.empty()) {
-    TellSysop("warning", warning);
-    return;
-  }
-  const char* name = found.kind == platform::FsKind::kGlusterFs ? "GlusterFS"
-                     : found.kind == platform::FsKind::kNfs     ? "NFS"
-                                                                : "SMB/CIFS";
-  TellSysop("note", std::string("the game directory is on ") + name + " at " +
-                        found.mount_point +
-                        ", mounted with every setting that nodes on several "
-                        "machines need.");
+  std::string notice = NetworkFsNotice(platform::ExamineNetworkFs("."));
+  if (notice.empty()) return;
+  size_t colon = notice.find(": ");
+  TellSysop(notice.substr(0, colon).c_str(), notice.substr(colon + 2));
 }
 
 void Door::TellSysop(const char* kind, const std::string& message) {

@@ -20,6 +20,18 @@ std::string DoorLogLine(const platform::LocalTime& when, int node,
   return line;
 }
 
+std::string NetworkFsNotice(const platform::NetworkFsFindings& found) {
+  if (found.kind == platform::FsKind::kLocal) return "";
+  std::string warning = platform::NetworkFsWarning(found);
+  if (!warning.empty()) return "warning: " + warning;
+  const char* name = found.kind == platform::FsKind::kGlusterFs ? "GlusterFS"
+                     : found.kind == platform::FsKind::kNfs     ? "NFS"
+                                                                : "SMB/CIFS";
+  return std::string("note: the game directory is on ") + name + " at " +
+         found.mount_point +
+         ", mounted with every setting that nodes on several machines need.";
+}
+
 std::string DoorLog::Write(std::string_view event) {
   if (path_.empty()) return "";
   platform::IoResult written =

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/network_fs.h"
 
 namespace morv::door {
 
@@ -18,6 +19,12 @@ inline constexpr const char* kDoorLogFile = "morv.log";
 // "2026-12-25 21:50:07 node 3: " and `event`.
 std::string DoorLogLine(const platform::LocalTime& when, int node,
                         std::string_view event);
+
+// What the sysop is told at start-up of the file system that holds the
+// game directory: "" on a local disk, "warning: ..." for a network file
+// system that lacks settings nodes on several machines need, "note: ..."
+// for one mounted as they need.
+std::string NetworkFsNotice(const platform::NetworkFsFindings& found);
 
 class DoorLog {
  public:

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace morv::door {
 namespace {
 
@@ -19,6 +22,46 @@ TEST(DoorLog, LineIsStampedAndStaysOneLine) {
   // A message that holds line ends cannot start a line of its own.
   EXPECT_EQ("2026-03-04 05:06:07 node 1: error: a  b c",
             DoorLogLine(when, 1, "error: a\r\nb\nc"));
+}
+
+TEST(DoorLog, NetworkFileSystemNotice) {
+  using platform::FsKind;
+  struct {
+    FsKind kind;
+    std::vector<std::string> missing;
+    std::string starts;  // "" for no notice at all
+    std::string names;   // what the notice must name
+  } cases[] = {
+      {FsKind::kLocal, {}, "", ""},
+      {FsKind::kGlusterFs,
+       {"attribute-timeout=0", "performance.write-behind off"},
+       "warning: The game directory is on GlusterFS at /srv/morvane without ",
+       "attribute-timeout=0"},
+      {FsKind::kGlusterFs,
+       {},
+       "note: the game directory is on GlusterFS at "
+       "/srv/morvane, mounted with every setting",
+       "/srv/morvane"},
+      {FsKind::kNfs,
+       {"lookupcache=none"},
+       "warning: The game directory is on "
+       "NFS",
+       "lookupcache=none"},
+  };
+  for (const auto& c : cases) {
+    platform::NetworkFsFindings found;
+    found.kind = c.kind;
+    found.type = c.kind == FsKind::kGlusterFs ? "fuse.glusterfs" : "nfs4";
+    found.mount_point = "/srv/morvane";
+    found.missing = c.missing;
+    std::string notice = NetworkFsNotice(found);
+    if (c.starts.empty()) {
+      EXPECT_EQ("", notice);
+      continue;
+    }
+    EXPECT_EQ(0u, notice.rfind(c.starts, 0)) << notice;
+    EXPECT_NE(std::string::npos, notice.find(c.names)) << notice;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -873,12 +874,31 @@ int Main(int argc, char** argv) {
          "leftovers: " + std::to_string(strays.size()) + " stray files",
          strays);
 
+  // The door's log holds a start and an end for every visit, each line
+  // whole, whichever nodes wrote them at once.
+  {
+    int starts = 0, ends = 0, torn = 0;
+    std::istringstream log(dir.Log());
+    static const std::regex kLine(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node \d+: [a-z -]+: .*\r)");
+    for (std::string line; std::getline(log, line);) {
+      if (!std::regex_match(line, kLine)) ++torn;
+      if (line.find(": start: caller ") != std::string::npos) ++starts;
+      if (line.find(": end: ") != std::string::npos) ++ends;
+    }
+    report(starts == t.visits && ends == t.visits && torn == 0,
+           "morv.log: " + std::to_string(starts) + " starts and " +
+               std::to_string(ends) + " ends for " + std::to_string(t.visits) +
+               " visits, " + std::to_string(torn) + " lines not whole",
+           {});
+  }
+
   if (!second_path.empty()) {
     std::vector<std::string> differ =
-        DifferentFiles(dir.Files(), FilesUnder(second_path));
+        DifferentFiles(FilesUnder(dir.path()), FilesUnder(second_path));
     report(differ.empty(),
-           "both paths: " + std::to_string(dir.Files().size()) + " files, " +
-               std::to_string(differ.size()) +
+           "both paths: " + std::to_string(FilesUnder(dir.path()).size()) +
+               " files, " + std::to_string(differ.size()) +
                " read differently through the second",
            differ);
   }
