@@ -15,8 +15,18 @@ std::string DoorLogLine(const platform::LocalTime& when, int node,
       when.month, when.day, when.hour, when.minute, when.second, node);
   std::string line = stamp;
   // One event is one line: line ends inside a message would start lines
-  // that belong to no event.
-  for (char c : event) line += (c == '\r' || c == '\n') ? ' ' : c;
+  // that belong to no event. Other control characters (a drop file's
+  // value quoted in an error may hold an escape) would act on the terminal
+  // of a sysop reading the log.
+  for (char c : event) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\r' || c == '\n')
+      line += ' ';
+    else if (u < 32 || u == 127)
+      line += '?';
+    else
+      line += c;
+  }
   return line;
 }
 

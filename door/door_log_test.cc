@@ -22,6 +22,9 @@ TEST(DoorLog, LineIsStampedAndStaysOneLine) {
   // A message that holds line ends cannot start a line of its own.
   EXPECT_EQ("2026-03-04 05:06:07 node 1: error: a  b c",
             DoorLogLine(when, 1, "error: a\r\nb\nc"));
+  // Nor act on the terminal of the sysop who reads it; UTF-8 stays.
+  EXPECT_EQ("2026-03-04 05:06:07 node 1: error: \"?[2J\" in /srv/b\xC3\xBCro",
+            DoorLogLine(when, 1, "error: \"\x1b[2J\" in /srv/b\xC3\xBCro"));
 }
 
 TEST(DoorLog, NetworkFileSystemNotice) {
