@@ -27,6 +27,7 @@ void SearchOrAssault(Game& game) {
   if (s.City.Owner == s.PlayerNumber) {
     ClearMessageArea(game);
     Say(game, "You can only <H>unt in a city you control!", 12);
+    WaitInFullScreen(game);
   } else if (!assault) {
     s.EncounterMode = 1;
     AskForces(game);

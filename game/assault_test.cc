@@ -48,9 +48,11 @@ TEST_F(AssaultTest, NeitherInAnOwnedCityAndAssaultNeedsThePost) {
   s().City.Owner = 1;
   for (const char* key : {"S", "A"}) {
     t_.door.ClearScreen();
-    Command(key, "");
+    Command(key, "k");
     EXPECT_EQ(" You can only <H>unt in a city you control!", t_.Row(17)) << key;
     EXPECT_EQ(0x0C, t_.Attr(17, 2));
+    EXPECT_EQ(0u, t_.console.pending_keys())
+        << key << ": read before the prompt";
   }
   s().City.Owner = 0;
   s().City.CommPostHolder = 7;
@@ -238,7 +240,7 @@ TEST_F(AssaultTest, CityIsClaimedOnceItsBasesAndPostAreAllHis) {
   EXPECT_EQ(1, GetCity(2).Owner);
   EXPECT_EQ(s().Player.Name, s().OwnerName);
   // Now S and A say only hunting is left here.
-  Command("S", "");
+  Command("S", "k");
   EXPECT_EQ(" You can only <H>unt in a city you control!", t_.Row(17));
 }
 

@@ -20,8 +20,10 @@ void DailyFood(Game& game) {
   UpdateDailyFood(game, s.PlayerNumber, [&](records::DailyFoodRecord& record) {
     const std::string name = PadRight(s.Player.Name, kPlayerNameWidth);
     if (record.Name != name) {
-      // A new player in this slot starts with the starting food.
+      // A player who joined in this visit starts with the starting food;
+      // one who played before the slot had a date gets his food.
       record.Name = name;
+      due = s.NewPlayer == 0;
     } else if (record.Day == today) {
       return false;
     } else {
