@@ -238,6 +238,9 @@ TEST_F(AssaultTest, CityIsClaimedOnceItsBasesAndPostAreAllHis) {
   t_.console.Type("z");
   CommandPass(game_);
   EXPECT_EQ(1, GetCity(2).Owner);
+  EXPECT_NE(std::string::npos,
+            ReadText(kNewsFile).find(
+                "ANN has taken the whole city of Portland!\r\n"));
   EXPECT_EQ(s().Player.Name, s().OwnerName);
   // Now S and A say only hunting is left here.
   Command("S", "k");

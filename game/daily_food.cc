@@ -8,11 +8,14 @@
 
 namespace morv::game {
 
+int32_t FoodPerDay(const Game& game) {
+  const std::vector<std::string>& lines = game.door.state.ConfigurationLines;
+  return lines.size() >= 6 ? RoundHalfEven(LeadingNumber(lines[5])) : 0;
+}
+
 void DailyFood(Game& game) {
   GameState& s = game.state;
-  const std::vector<std::string>& lines = game.door.state.ConfigurationLines;
-  const int32_t per_day =
-      lines.size() >= 6 ? RoundHalfEven(LeadingNumber(lines[5])) : 0;
+  const int32_t per_day = FoodPerDay(game);
   const int32_t today =
       static_cast<int32_t>(game.door.clock().Now().day_number);
 

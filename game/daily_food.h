@@ -15,6 +15,9 @@ namespace morv::game {
 // says so; saves him.
 void DailyFood(Game& game);
 
+// The food per day of morv.cfg; below 1, none comes.
+int32_t FoodPerDay(const Game& game);
+
 }  // namespace morv::game
 
 #endif  // MORV_GAME_DAILY_FOOD_H_

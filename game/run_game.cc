@@ -191,6 +191,8 @@ void ClaimCityIfComplete(Game& game) {
   s.City.Owner = s.PlayerNumber;
   s.OwnerName = s.Player.Name;
   SaveCurrentCity(game);
+  AppendNews(game, TrimRight(s.Player.Name) + " has taken the whole city of " +
+                       s.Cities.CityName(s.Player.CityNumber) + "!");
   DrawStatusPanel(game);
 }
 
@@ -206,6 +208,15 @@ void CommandPass(Game& game) {
   if (s.Player.Food < 1) {
     ClearMessageArea(game);
     Say(game, "Game is over for today!", 15);
+    const int32_t per_day = FoodPerDay(game);
+    if (per_day >= 1) {
+      door.MoveCursor(18, 2);
+      Say(game,
+          "Your supply train brings " +
+              NumberText(static_cast<float>(per_day)) +
+              " points of food after midnight.",
+          10);
+    }
     door.Pause(10);
     s.Leaving = 1;
     SaveAndLeave(game);

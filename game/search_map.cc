@@ -44,12 +44,20 @@ void SaveSearchMap(Game& game) {
 }
 
 void ShowCityMap(Game& game) {
+  // The frame of the full-screen display numbers the rows and columns; the
+  // listing numbers them itself, in the frame's colour.
+  constexpr int kNumberColour = 8;
+  const bool listing = game.door.state.Call.AnsiEnabled == 0;
   for (int y = 1; y <= 10; ++y) {
     game.door.MoveCursor(y + 1, 5);
+    if (listing)
+      game.door.PrintText((y < 10 ? " " : "") + std::to_string(y) + " ", 0, 0,
+                          kNumberColour);
     game.door.PrintPlain(std::string(game.state.MapRows[y - 1]), 1);
   }
+  if (listing) game.door.PrintText("Y/X1234567890", 0, 1, kNumberColour);
   // The listing takes its lines from index 1 on.
-  if (game.door.state.Call.AnsiEnabled == 0)
+  if (listing)
     game.door.ShowTextLines({"", "Your location: X                Unknown: ?",
                              "           Cleared Sector: .              ",
                              "Communication Post: C     Captured Base: B"},
