@@ -117,7 +117,9 @@ void SaveCurrentCity(Game& game) {
   GameState& s = game.state;
   int number = CurrentCityNumber(game);
   std::string err;
-  Check(game.files.cities.Merge(number, s.CityBase, &s.City, &err), err);
+  Check(game.files.cities.MergeCounting(number, records::kCityCounterFields,
+                                        s.CityBase, &s.City, &err),
+        err);
   s.CityBase = s.City;
 }
 
