@@ -92,8 +92,12 @@ void LoadCityList(Game& game) {
 }
 
 void LoadCurrentCity(Game& game) {
-  GameState& s = game.state;
   RereadCurrentCity(game);
+  NameCurrentOwner(game);
+}
+
+void NameCurrentOwner(Game& game) {
+  GameState& s = game.state;
   int32_t owner = s.City.Owner;
   if (!IsValidOwner(owner))
     Check(false, std::string(kCityInfoFile) + ": city " +

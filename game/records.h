@@ -41,6 +41,8 @@ void LoadCityList(Game& game);
 void LoadCurrentCity(Game& game);
 // Writes the current city's changes since it was last read or saved.
 void SaveCurrentCity(Game& game);
+// Sets OwnerName by the current city's owner code.
+void NameCurrentOwner(Game& game);
 // Reads the current city again, dropping unsaved changes.
 void RereadCurrentCity(Game& game);
 

@@ -196,10 +196,24 @@ void ClaimCityIfComplete(Game& game) {
   DrawStatusPanel(game);
 }
 
+void TakeInCurrentCity(Game& game) {
+  GameState& s = game.state;
+  const CityRecord shown = s.City;
+  SaveCurrentCity(game);
+  if (s.City == shown) return;
+  NameCurrentOwner(game);
+  BuildMapRows(game);
+  if (game.door.state.Call.AnsiEnabled != 0) {
+    DrawStatusPanel(game);
+    ShowCityMap(game);
+  }
+}
+
 void CommandPass(Game& game) {
   door::Door& door = game.door;
   door::DoorState& d = door.state;
   GameState& s = game.state;
+  TakeInCurrentCity(game);
   if (s.City.Owner != s.PlayerNumber) ClaimCityIfComplete(game);
   if (s.ControlledCities > 19 && s.Player.HqCity == 0) MessengerEvent(game);
   if (s.ControlledCities > 19 && s.Player.CityNumber == s.Player.HqCity)
