@@ -21,6 +21,8 @@ struct GameState {
   // only the fields that changed since (SavePlayer, SaveCurrentCity).
   PlayerRecord PlayerBase;
   CityRecord CityBase;
+  // The current city as the panel and the map last showed it.
+  CityRecord CityShown;
   std::string OwnerName;  // shown as the owner of the current city
   std::string DefaultCommand = "S";
   int MusicOn = 0;

@@ -94,6 +94,7 @@ void LoadCityList(Game& game) {
 void LoadCurrentCity(Game& game) {
   RereadCurrentCity(game);
   NameCurrentOwner(game);
+  game.state.CityShown = game.state.City;
 }
 
 void NameCurrentOwner(Game& game) {

@@ -198,9 +198,9 @@ void ClaimCityIfComplete(Game& game) {
 
 void TakeInCurrentCity(Game& game) {
   GameState& s = game.state;
-  const CityRecord shown = s.City;
   SaveCurrentCity(game);
-  if (s.City == shown) return;
+  if (s.City == s.CityShown) return;
+  s.CityShown = s.City;
   NameCurrentOwner(game);
   BuildMapRows(game);
   if (game.door.state.Call.AnsiEnabled != 0) {

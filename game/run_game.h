@@ -16,9 +16,9 @@ void StartVisit(Game& game);
 // One pass: the per-turn checks, one command read and dispatched.
 void CommandPass(Game& game);
 // The current city as the file holds it now (one record, this visit's
-// changes saved into it); where another node changed it, the owner, the
-// map's marks and, in the full-screen display, the panel and the map are
-// drawn again.
+// changes saved into it); where it differs from the city last shown, the
+// owner, the map's marks and, in the full-screen display, the panel and
+// the map are drawn again.
 void TakeInCurrentCity(Game& game);
 void Dispatch(Game& game, const std::string& command);
 // The per-turn claim of a city whose bases and post are all the player's.
