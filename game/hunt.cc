@@ -63,7 +63,8 @@ void TroopReport(Game& game) {
     return;
   }
   int64_t base = game.door.RandomNumber(1, 5);
-  int32_t troops = s.City.BaseTroops[base - 1];
+  // The garrison as the file holds it now.
+  int32_t troops = ReadCity(game, s.Player.CityNumber).BaseTroops[base - 1];
   ClearMessageArea(game);
   Say(game,
       "The document states there's at least" + Num(troops) +

@@ -247,6 +247,12 @@ TEST_F(HuntTest, TroopReport) {
   auto report = Event(16, [](door::Door& d) {
     return d.RandomNumber(1, 4) == 2 && d.RandomNumber(1, 5) == 3;
   });
+  // The report tells the garrison as the file holds it, not as this node
+  // last read it.
+  CityRecord city = GetCity(2);
+  city.BaseTroops[2] = 300;
+  s().City.BaseTroops[2] = 900;
+  PutCity(2, city);
   Patrol(report, 10, 10, 1, "2k");
   EXPECT_EQ("The patrol returns with an Alien Troop Report.", t_.Row(1));
   EXPECT_EQ(0x0E, t_.Attr(1, 1));
