@@ -24,9 +24,12 @@ constexpr int kCellWidth = 5;
 void SearchOrAssault(Game& game) {
   GameState& s = game.state;
   bool assault = s.DefaultCommand == "A";
+  // Owner and post as the file holds them now.
+  SaveCurrentCity(game);
   if (s.City.Owner == s.PlayerNumber) {
     ClearMessageArea(game);
     Say(game, "You can only <H>unt in a city you control!", 12);
+    WaitInFullScreen(game);
   } else if (!assault) {
     s.EncounterMode = 1;
     AskForces(game);
@@ -69,51 +72,74 @@ void AssaultBase(Game& game) {
   for (int b = 1; b <= 4; ++b)
     if (answer == b) base = b;
 
+  // The base, its defenders and the post that opens the assault are taken
+  // from the city as the file holds it, under its lock, and the outcome
+  // goes into that record at once: another node's play since this one
+  // read the city is neither undone nor fought against.
+  enum class Gate { kOpen, kNoPost, kHeld } gate = Gate::kOpen;
   bool fought = false;
   if (base != 0) {
-    if (s.City.BaseHolder[base - 1] == s.PlayerNumber) {
-      ClearMessageArea(game);
-      Say(game, "You already control this base.", 14);
+    SaveCurrentCity(game);
+    CityRecord fresh;
+    UpdateCity(game, s.Player.CityNumber, [&](CityRecord& city) {
+      fresh = city;
+      if (city.CommPostHolder != s.PlayerNumber) {
+        gate = Gate::kNoPost;
+        return false;
+      }
+      if (city.BaseHolder[base - 1] == s.PlayerNumber) {
+        gate = Gate::kHeld;
+        return false;
+      }
+      s.DefenderTroops = city.BaseTroops[base - 1];
+      DecideBattle(game);
+      if (s.BattleResult == 0) {
+        city.BaseTroops[base - 1] =
+            AddToField(city.BaseTroops[base - 1], -s.AttackStrength);
+      } else {
+        s.FormerHolder = city.BaseHolder[base - 1];
+        city.BaseHolder[base - 1] = s.PlayerNumber;
+        city.BaseTroops[base - 1] = 0;
+        // A base lost leaves the city to no one, whoever claimed it.
+        city.Owner = kNoOne;
+      }
+      fresh = city;
+      return true;
+    });
+    s.City = fresh;
+    s.CityBase = fresh;
+    if (gate != Gate::kOpen) {
       BringForcesHome(game);
-      if (base == 1) WaitForKey(game);
+      ClearMessageArea(game);
+      if (gate == Gate::kNoPost) {
+        Say(game, "Capture the Communications Post first!", 13);
+        WaitForKey(game);
+      } else {
+        Say(game, "You already control this base.", 14);
+        if (base == 1) WaitForKey(game);
+      }
       return;
     }
     fought = true;
     s.MapX = kBaseCorners[base - 1][0];
     s.MapY = kBaseCorners[base - 1][1];
-    s.DefenderTroops = s.City.BaseTroops[base - 1];
-    DecideBattle(game);
     if (s.BattleResult == 0) {
       s.TroopsSent = 0;
       s.CommandosSent = 0;
-      s.City.BaseTroops[base - 1] =
-          AddToField(s.City.BaseTroops[base - 1], -s.AttackStrength);
     } else {
-      s.FormerHolder = s.City.BaseHolder[base - 1];
-      s.City.BaseHolder[base - 1] = s.PlayerNumber;
-      s.City.BaseTroops[base - 1] = 0;
       s.TroopsSent /= 2;
       s.CommandosSent /= 2;
       s.MapCell = kBaseCell;
     }
   }
   // The outcome is written before it is announced: the forces home, the
-  // food spent, the city, the former holder's map and the player's.
+  // food spent, the former holder's map and the player's.
   BringForcesHome(game);
   s.Player.Food = AddToField(s.Player.Food, -1);
-  bool won = fought && s.BattleResult == 1;
+  SavePlayer(game);
+  const bool won = fought && s.BattleResult == 1;
   if (won) {
-    s.City.Owner = kNoOne;
     s.OwnerName = "No One!";
-  }
-  SaveCurrentCity(game);
-  // The saved record carries other nodes' changes: an owner who claimed
-  // the city since this node read it loses it too.
-  if (won && s.City.Owner != kNoOne) {
-    s.City.Owner = kNoOne;
-    SaveCurrentCity(game);
-  }
-  if (won) {
     ClearBaseForFormerHolder(game);
     SetMapCell(game, s.MapX, s.MapY, kBaseCell);
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/text.h"
 #include "game/login.h"
 #include "game/records.h"
@@ -48,9 +50,11 @@ TEST_F(AssaultTest, NeitherInAnOwnedCityAndAssaultNeedsThePost) {
   s().City.Owner = 1;
   for (const char* key : {"S", "A"}) {
     t_.door.ClearScreen();
-    Command(key, "");
+    Command(key, "k");
     EXPECT_EQ(" You can only <H>unt in a city you control!", t_.Row(17)) << key;
     EXPECT_EQ(0x0C, t_.Attr(17, 2));
+    EXPECT_EQ(0u, t_.console.pending_keys())
+        << key << ": read before the prompt";
   }
   s().City.Owner = 0;
   s().City.CommPostHolder = 7;
@@ -236,31 +240,105 @@ TEST_F(AssaultTest, CityIsClaimedOnceItsBasesAndPostAreAllHis) {
   t_.console.Type("z");
   CommandPass(game_);
   EXPECT_EQ(1, GetCity(2).Owner);
+  EXPECT_NE(std::string::npos,
+            ReadText(kNewsFile).find(
+                "ANN has taken the whole city of Portland!\r\n"));
   EXPECT_EQ(s().Player.Name, s().OwnerName);
   // Now S and A say only hunting is left here.
-  Command("S", "");
+  Command("S", "k");
   EXPECT_EQ(" You can only <H>unt in a city you control!", t_.Row(17));
 }
 
-// Another node changed the city since this one read it: the outcome is
-// decided on the record as the file holds it, so that an owner always
-// holds his whole city.
-TEST_F(AssaultTest, BaseWonFromACityClaimedMeanwhileLeavesItToNoOne) {
-  // This node read the city as no one's; meanwhile Eve took it all.
-  s().City.Owner = 100;
-  s().CityBase.Owner = 100;
-  CityRecord eve = GetCity(2);
-  eve.Owner = 5;
-  eve.CommPostHolder = 5;
-  eve.BaseHolder = {5, 5, 5, 5};
-  PutCity(2, eve);
-  s().City.CommPostHolder = 1;  // as this node last saw it
-  Command("A", "101\r20\r1k");  // strength 201 against 100
-  ASSERT_EQ(1, s().BattleResult);
-  CityRecord city = GetCity(2);
-  EXPECT_EQ(1, city.BaseHolder[0]);
-  EXPECT_EQ(100, city.Owner);
-  EXPECT_EQ("No One!", s().OwnerName);
+// Another node changed the city since this one read it: the gate, the
+// defenders and the outcome are taken from the record as the file holds
+// it, and the outcome is written into that record.
+TEST_F(AssaultTest, AssaultIsDecidedOnTheCityAsTheFileHoldsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(CityRecord&)> meanwhile;  // the other node's play
+    int result;                                  // BattleResult
+    std::string message;                         // row 17 when refused
+    std::function<void(const CityRecord&)> check;
+    int32_t food_spent;
+  } cases[] = {
+      {"post taken", [](CityRecord& c) { c.CommPostHolder = 5; }, 2,
+       " Capture the Communications Post first!",
+       [](const CityRecord& c) {
+         EXPECT_EQ(100, c.BaseTroops[0]);
+         EXPECT_EQ(0, c.BaseHolder[0]);
+       },
+       0},
+      {"base taken by him elsewhere",
+       [](CityRecord& c) { c.BaseHolder[0] = 1; }, 2,
+       " You already control this base.",
+       [](const CityRecord& c) { EXPECT_EQ(100, c.BaseTroops[0]); }, 0},
+      // 201 against the 300 the file holds, not the 100 this node read; the
+      // damage comes off the file's figure.
+      {"defenders stored", [](CityRecord& c) { c.BaseTroops[0] = 300; }, 0, "",
+       [](const CityRecord& c) {
+         EXPECT_EQ(99, c.BaseTroops[0]);
+         EXPECT_EQ(0, c.BaseHolder[0]);
+       },
+       1},
+      // 201 against 150: won, though this node read 250.
+      {"defenders thinned",
+       [](CityRecord& c) {
+         c.BaseTroops[0] = 150;
+         c.BaseHolder[0] = 5;
+       },
+       1, "",
+       [](const CityRecord& c) {
+         EXPECT_EQ(0, c.BaseTroops[0]);
+         EXPECT_EQ(1, c.BaseHolder[0]);
+         EXPECT_EQ(100, c.Owner);
+       },
+       1},
+      {"city claimed",
+       [](CityRecord& c) {
+         c.Owner = 5;
+         c.BaseHolder = {5, 5, 5, 5};
+       },
+       1, "",
+       [](const CityRecord& c) {
+         EXPECT_EQ(1, c.BaseHolder[0]);
+         EXPECT_EQ(100, c.Owner) << "a base lost leaves the city to no one";
+       },
+       1},
+  };
+  const CityRecord start = GetCity(2);
+  const PlayerRecord player = s().Player;
+  for (const Case& c : cases) {
+    PutCity(2, start);
+    AdoptPlayer(game_, player, 1);
+    RereadCurrentCity(game_);
+    if (std::string(c.name) == "defenders thinned") {
+      s().City.BaseTroops[0] = 250;  // as this node last read it
+      s().CityBase.BaseTroops[0] = 250;
+    }
+    CityRecord other = start;
+    c.meanwhile(other);
+    PutCity(2, other);
+    // The forces are asked while the file still gave him the post.
+    s().EncounterMode = 2;
+    s().TroopsSent = 101;
+    s().CommandosSent = 20;
+    t_.door.ClearScreen();
+    t_.console.Type("1k");
+    AssaultBase(game_);
+    EXPECT_EQ(c.result, s().BattleResult) << c.name;
+    if (!c.message.empty()) {
+      EXPECT_EQ(c.message, t_.Row(17)) << c.name;
+    }
+    const CityRecord city = GetCity(2);
+    c.check(city);
+    EXPECT_EQ(city, s().City) << c.name << ": the file's record is kept";
+    EXPECT_EQ(player.Food - c.food_spent, s().Player.Food) << c.name;
+    if (c.result == 2) {
+      EXPECT_EQ(player.Troops, s().Player.Troops) << c.name;
+      EXPECT_EQ(player.Commandos, s().Player.Commandos) << c.name;
+    }
+    s().BattleResult = 2;
+  }
 }
 
 // A claim on a record read before another node took a base is no claim.

@@ -116,15 +116,20 @@ void FightBattle(Game& game) {
 }
 
 void SettleHuntBattle(Game& game) {
+  ShowHuntLosses(game, SettleHuntLosses(game));
+}
+
+HuntLosses SettleHuntLosses(Game& game) {
   GameState& s = game.state;
+  HuntLosses losses;
   if (s.BattleResult == 0) {
+    losses.Troops = s.TroopsSent;
+    losses.Commandos = s.CommandosSent;
     s.TroopsSent = 0;
     s.CommandosSent = 0;
-    ClearMessageArea(game);
-    Say(game, "None of your troops return from the massacre!", 12);
-    return;
+    return losses;
   }
-  if (s.BattleResult != 1) return;
+  if (s.BattleResult != 1) return losses;
   // Losses are the whole part of (the whole part of E / d) x the share of
   // each arm in the strength, worked in whole numbers so that a tie with
   // divisor 1 loses exactly every force sent.
@@ -133,28 +138,38 @@ void SettleHuntBattle(Game& game) {
   int64_t divisor = game.door.RandomNumber(1, 5);
   if (s.TroopsSent / 10 < s.CommandosSent) ++divisor;
   int64_t per_divisor = enemies / divisor;
-  int64_t troops_lost =
-      WholeOfProductRatio(per_divisor, s.TroopsSent, strength);
-  s.TroopsSent -= troops_lost;
+  losses.Troops = WholeOfProductRatio(per_divisor, s.TroopsSent, strength);
+  s.TroopsSent -= losses.Troops;
   int64_t promoted =
       game.door.RandomNumber(1, static_cast<double>(s.TroopsSent)) / 2;
   if (static_cast<int64_t>(s.Player.Troops) * 2 > s.Player.Commandos) {
     s.Player.Commandos = AddToField(s.Player.Commandos, promoted);
     s.TroopsSent -= promoted;
-  } else {
-    promoted = 0;
+    losses.Promoted = promoted;
   }
-  int64_t commandos_lost =
+  losses.Commandos =
       WholeOfProductRatio(per_divisor, s.CommandosSent, strength);
-  s.CommandosSent -= commandos_lost;
+  s.CommandosSent -= losses.Commandos;
+  return losses;
+}
+
+void ShowHuntLosses(Game& game, const HuntLosses& losses) {
+  const GameState& s = game.state;
+  if (s.BattleResult == 0) {
+    ClearMessageArea(game);
+    Say(game, "None of your troops return from the massacre!", 12);
+    return;
+  }
+  if (s.BattleResult != 1) return;
   ClearMessageArea(game);
-  Say(game, Num(troops_lost) + " troops died in the battle.", 15);
+  Say(game, Num(losses.Troops) + " troops died in the battle.", 15);
   game.door.MoveCursor(18, 2);
-  Say(game, Num(commandos_lost) + " commandos died in the battle.", 15);
+  Say(game, Num(losses.Commandos) + " commandos died in the battle.", 15);
   game.door.MoveCursor(19, 2);
-  if (promoted != 0)
+  if (losses.Promoted != 0)
     Say(game,
-        Num(promoted) + " of the surviving troops get promoted to commando.",
+        Num(losses.Promoted) +
+            " of the surviving troops get promoted to commando.",
         5);
 }
 

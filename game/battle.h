@@ -29,6 +29,15 @@ void AnnounceBattle(Game& game);
 // The settlement of a hunt battle by BattleResult: a lost battle loses
 // every force sent; a won one loses some and may promote troops.
 void SettleHuntBattle(Game& game);
+// The two halves of SettleHuntBattle: the figures (the forces sent and the
+// commandos at home), then the lines that tell them.
+struct HuntLosses {
+  int64_t Troops = 0;
+  int64_t Commandos = 0;
+  int64_t Promoted = 0;
+};
+HuntLosses SettleHuntLosses(Game& game);
+void ShowHuntLosses(Game& game, const HuntLosses& losses);
 
 // The forces sent leave home, and the survivors come back.
 // True, after telling the player, when the forces to send are more than

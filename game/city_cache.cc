@@ -117,6 +117,8 @@ CityChange ChangeOwnedCity(Game& game, int number,
 
 void CacheMenu(Game& game) {
   GameState& s = game.state;
+  // Control as the file holds it, before any question.
+  SaveCurrentCity(game);
   if (s.City.Owner != s.PlayerNumber) {
     ClearMessageArea(game);
     Say(game, kNotYours, 11);

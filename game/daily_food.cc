@@ -8,11 +8,14 @@
 
 namespace morv::game {
 
+int32_t FoodPerDay(const Game& game) {
+  const std::vector<std::string>& lines = game.door.state.ConfigurationLines;
+  return lines.size() >= 6 ? RoundHalfEven(LeadingNumber(lines[5])) : 0;
+}
+
 void DailyFood(Game& game) {
   GameState& s = game.state;
-  const std::vector<std::string>& lines = game.door.state.ConfigurationLines;
-  const int32_t per_day =
-      lines.size() >= 6 ? RoundHalfEven(LeadingNumber(lines[5])) : 0;
+  const int32_t per_day = FoodPerDay(game);
   const int32_t today =
       static_cast<int32_t>(game.door.clock().Now().day_number);
 
@@ -20,8 +23,10 @@ void DailyFood(Game& game) {
   UpdateDailyFood(game, s.PlayerNumber, [&](records::DailyFoodRecord& record) {
     const std::string name = PadRight(s.Player.Name, kPlayerNameWidth);
     if (record.Name != name) {
-      // A new player in this slot starts with the starting food.
+      // A player who joined in this visit starts with the starting food;
+      // one who played before the slot had a date gets his food.
       record.Name = name;
+      due = s.NewPlayer == 0;
     } else if (record.Day == today) {
       return false;
     } else {

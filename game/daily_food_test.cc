@@ -40,21 +40,22 @@ class DailyFoodTest : public GameTest {
 };
 
 TEST_F(DailyFoodTest, OncePerCalendarDay) {
-  // ANN played before the file existed: the first visit records her.
-  EXPECT_EQ(50, Visit("ANN", 5, 9));
+  // ANN played before the file existed: her slot has no date, and the
+  // first visit gives her the day's food and records her.
+  EXPECT_EQ(60, Visit("ANN", 5, 9));
   EXPECT_TRUE(platform::FileExists(PathOf(kDailyFoodFile)));
   EXPECT_EQ(50 * records::kDailyFoodRecordSize,
             platform::FileLength(PathOf(kDailyFoodFile)));
-  EXPECT_EQ(50, Visit("ANN", 5, 23));
+  EXPECT_EQ(60, Visit("ANN", 5, 23));
 
   // Past midnight the supply train comes, once.
-  EXPECT_EQ(60, Visit("ANN", 6, 0));
+  EXPECT_EQ(70, Visit("ANN", 6, 0));
   EXPECT_EQ("Your supply train brings  10 points of food.", t_.Row(2));
   EXPECT_EQ(0x0A, t_.Attr(2, 1));
-  EXPECT_EQ(60, GetPlayer(3).Food) << "saved at once";
-  EXPECT_EQ(60, Visit("ANN", 6, 18));
+  EXPECT_EQ(70, GetPlayer(3).Food) << "saved at once";
+  EXPECT_EQ(70, Visit("ANN", 6, 18));
   EXPECT_EQ("", t_.Row(2));
-  EXPECT_EQ(70, Visit("ANN", 9, 12)) << "days missed are not made up";
+  EXPECT_EQ(80, Visit("ANN", 9, 12)) << "days missed are not made up";
 }
 
 TEST_F(DailyFoodTest, NewPlayerStartsWithTheStartingFood) {
@@ -82,7 +83,7 @@ TEST_F(DailyFoodTest, ShortFileIsMadeWholeKeepingItsRecords) {
   Visit("ANN", 5, 9);  // record 3
   std::string bytes = ReadText(kDailyFoodFile);
   WriteText(kDailyFoodFile, bytes.substr(0, 3 * records::kDailyFoodRecordSize));
-  EXPECT_EQ(50, Visit("ANN", 5, 10)) << "the day is still known";
+  EXPECT_EQ(60, Visit("ANN", 5, 10)) << "the day is still known";
   EXPECT_EQ(50 * records::kDailyFoodRecordSize,
             platform::FileLength(PathOf(kDailyFoodFile)));
 }

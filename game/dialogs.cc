@@ -15,6 +15,10 @@ void ClearMessageArea(Game& game) {
   game.door.MoveCursor(17, 2);
 }
 
+void WaitInFullScreen(Game& game) {
+  if (game.door.state.Call.AnsiEnabled != 0) WaitForKey(game);
+}
+
 void WaitForKey(Game& game) {
   game.door.MoveCursor(20, 2);
   game.door.PrintText("             Hit any <KEY> to continue...", 0, 1, 13);

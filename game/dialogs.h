@@ -23,6 +23,10 @@ void ClearMessageArea(Game& game);
 // keyboard limit and time checks.
 void WaitForKey(Game& game);
 
+// In the full-screen display the next prompt or redraw clears the message
+// area at once: a message that must be read first waits for a key there.
+void WaitInFullScreen(Game& game);
+
 // A one-key question answered Y or anything else; Enter means Y. True for
 // a yes.
 bool AskYesNo(Game& game, const std::string& question);

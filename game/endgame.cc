@@ -67,11 +67,14 @@ void HqArrival(Game& game) {
       "You have safely arrived in the HQ-City of " +
           s.Cities.CityName(s.Player.CityNumber) + ".",
       13);
+  // In the full-screen display each line starts inside the frame.
+  door.MoveCursor(18, 2);
   Say(game,
       "Your scouts report there are " +
           NumberText(static_cast<float>(s.Player.HqForces)) +
           " Invader forces here.",
       14);
+  door.MoveCursor(19, 2);
   if (door.InputLine("Should we attack?", 14, door::InputMode().Upper()) != "Y")
     return;
 

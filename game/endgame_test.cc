@@ -130,9 +130,10 @@ TEST_F(EndgameTest, ClearsTheMessageAreaFirst) {
   EXPECT_EQ(" You have safely arrived in the HQ-City of Los Angeles.",
             t_.Row(17));
   EXPECT_EQ(0x0D, t_.Attr(17, 2));
-  EXPECT_EQ("Your scouts report there are  1500 Invader forces here.",
+  EXPECT_EQ(" Your scouts report there are  1500 Invader forces here.",
             t_.Row(18));
-  EXPECT_EQ(0x0E, t_.Attr(18, 1));
+  EXPECT_EQ(0x0E, t_.Attr(18, 2));
+  EXPECT_EQ(" Should we attack?", t_.Row(19).substr(0, 18));
   EXPECT_EQ("", t_.Row(3));
 }
 

@@ -8,8 +8,10 @@
 
 #include "common/score_file.h"
 #include "common/text.h"
+#include "game/city_cache.h"
 #include "game/login.h"
 #include "game/records.h"
+#include "game/run_game.h"
 #include "game/search_map.h"
 #include "tests/support/test_game.h"
 
@@ -55,6 +57,53 @@ TEST_F(GameScreenTest, PanelPlacesAndColours) {
   }
   EXPECT_EQ("Invaders", TextAt(14, 3, 8));
   EXPECT_EQ(0x0B, t_.Attr(14, 3));
+}
+
+// Another node took the post and two bases of the city ANN owned: before
+// the next prompt the panel names the new owner, the map loses those
+// marks (in the record too), and U refuses before its first question.
+TEST_F(GameScreenTest, CityChangedByAnotherNodeIsShownBeforeThePrompt) {
+  CityRecord held = GetCity(2);
+  held.Owner = 1;
+  held.CommPostHolder = 1;
+  held.BaseHolder = {1, 1, 1, 1};
+  PutCity(2, held);
+  LoadCurrentCity(game_);
+  ResetSearchMap(game_);
+  BuildMapRows(game_);
+  RedrawScreen(game_);
+  ASSERT_EQ("ANN", TextAt(14, 3, 3));
+  ASSERT_EQ("B", TextAt(2, 5, 1));
+  ASSERT_EQ("C", TextAt(8, 7, 1));  // the post at (3, 7)
+
+  CityRecord taken = held;
+  taken.Owner = kNoOne;
+  taken.CommPostHolder = 5;
+  taken.BaseHolder = {5, 1, 5, 1};
+  PutCity(2, taken);
+  TakeInCurrentCity(game_);
+  EXPECT_EQ(taken, game_.state.City);
+  EXPECT_EQ("No one!", TextAt(14, 3, 7));
+  EXPECT_EQ("         ", TextAt(14, 10, 9)) << "nothing of the old name";
+  struct Mark {
+    int x, y;
+    const char* shown;
+  } marks[] = {
+      {1, 1, "?"}, {10, 1, "B"}, {1, 10, "?"}, {10, 10, "B"}, {3, 7, "?"}};
+  const std::string saved = GetPlayer(1).SearchMap;
+  for (const Mark& m : marks) {
+    EXPECT_EQ(m.shown, TextAt(m.y + 1, m.x + 4, 1)) << m.x << "," << m.y;
+    const size_t at = static_cast<size_t>(((m.y - 1) * 10 + m.x - 1) * 5);
+    EXPECT_EQ(m.shown, saved.substr(at + 4, 1)) << m.x << "," << m.y;
+  }
+
+  // U on a copy as stale as before: the file's owner decides.
+  game_.state.City = held;
+  game_.state.CityBase = held;
+  t_.console.Type("k");
+  CacheMenu(game_);
+  EXPECT_EQ(" You have to control this city first!", t_.Row(17));
+  EXPECT_EQ(0u, t_.console.pending_keys()) << "the key wait, no question";
 }
 
 TEST_F(GameScreenTest, RedrawnPanelLeavesNothingOfTheOldFigures) {

@@ -15,11 +15,14 @@ namespace morv::game {
 struct GameState {
   PlayerRecord Player;   // the logged-in player, written back at set points
   int PlayerNumber = 0;  // record number of Player, 0 until log-in
+  int NewPlayer = 0;     // 1 when this visit claimed a free slot for him
   CityRecord City;       // the current city's record as last read
   // The two records as this visit last read or wrote them: a save writes
   // only the fields that changed since (SavePlayer, SaveCurrentCity).
   PlayerRecord PlayerBase;
   CityRecord CityBase;
+  // The current city as the panel and the map last showed it.
+  CityRecord CityShown;
   std::string OwnerName;  // shown as the owner of the current city
   std::string DefaultCommand = "S";
   int MusicOn = 0;

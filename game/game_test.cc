@@ -316,9 +316,22 @@ TEST_F(GameTest, NoFoodEndsTheVisit) {
   LoadCityList(game_);
   LoginPlayer(game_);
   LoadCurrentCity(game_);
+  t_.door.state.ConfigurationLines = {
+      "PCBOARD.SYS", "Test BBS", "SAM", "SYSOP", "50", "10", "bulletin.txt"};
+  t_.door.state.Call.AnsiEnabled = 1;
+  t_.MakeRemote(1);
   Passes();
   EXPECT_EQ(1, game_.state.Leaving);
   EXPECT_GE(t_.console.waited_ms(), 10000) << "the ten-second pause";
+  const std::string& sent = t_.line.sent;
+  const size_t over =
+      sent.find("\x1b[17;2f\x1b[1;37;40mGame is over for today!\r\n");
+  const size_t back = sent.find(
+      "\x1b[18;2f\x1b[1;32;40mYour supply train brings  10 points of food "
+      "after midnight.");
+  ASSERT_NE(std::string::npos, over) << sent;
+  EXPECT_LT(over, back);
+  EXPECT_NE(std::string::npos, back);
 }
 
 TEST_F(GameTest, KilledPlayerIsKilledAgain) {

@@ -8,6 +8,7 @@
 #include "game/battle.h"
 #include "game/dialogs.h"
 #include "game/game_screen.h"
+#include "game/records.h"
 
 namespace morv::game {
 namespace {
@@ -62,7 +63,8 @@ void TroopReport(Game& game) {
     return;
   }
   int64_t base = game.door.RandomNumber(1, 5);
-  int32_t troops = s.City.BaseTroops[base - 1];
+  // The garrison as the file holds it now.
+  int32_t troops = ReadCity(game, s.Player.CityNumber).BaseTroops[base - 1];
   ClearMessageArea(game);
   Say(game,
       "The document states there's at least" + Num(troops) +
@@ -137,6 +139,13 @@ const HuntEvent& EventNumbered(int64_t e) {
   return kHuntEvents[0];
 }
 
+// The survivors come home and the patrol's food point is spent.
+void ComeHome(Game& game) {
+  BringForcesHome(game);
+  game.state.Player.Food = AddToField(game.state.Player.Food, -1);
+  SavePlayer(game);
+}
+
 // Carries out event `e`; BattleResult is left 0 or 1 by a battle, 2 by
 // any other event.
 void RunEvent(Game& game, int64_t e) {
@@ -150,7 +159,14 @@ void RunEvent(Game& game, int64_t e) {
       FindPlace(game);
       Say(game, event.before + Num(n) + event.after, kEventColour);
       s.DefenderTroops = n;
-      FightBattle(game);
+      DecideBattle(game);
+      // The outcome stands before it is told: the survivors are home, the
+      // food is spent and the player is written, so that a call ending at
+      // any wait after the battle keeps the losses.
+      const HuntLosses losses = SettleHuntLosses(game);
+      ComeHome(game);
+      AnnounceBattle(game);
+      ShowHuntLosses(game, losses);
       return;
     }
     case Meeting::kCivilians:
@@ -246,9 +262,7 @@ void Hunt(Game& game) {
   s.BattleResult = 0;
   ClearMessageArea(game);
   RunEvent(game, e);
-  SettleHuntBattle(game);
-  BringForcesHome(game);
-  s.Player.Food = AddToField(s.Player.Food, -1);
+  if (s.ForcesOut == 1) ComeHome(game);
   DrawStatusPanel(game);
   WaitForKey(game);
 }

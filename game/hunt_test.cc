@@ -10,6 +10,7 @@
 
 #include "game/battle.h"
 #include "game/dialogs.h"
+#include "game/records.h"
 #include "game/run_game.h"
 #include "tests/support/test_game.h"
 
@@ -246,6 +247,12 @@ TEST_F(HuntTest, TroopReport) {
   auto report = Event(16, [](door::Door& d) {
     return d.RandomNumber(1, 4) == 2 && d.RandomNumber(1, 5) == 3;
   });
+  // The report tells the garrison as the file holds it, not as this node
+  // last read it.
+  CityRecord city = GetCity(2);
+  city.BaseTroops[2] = 300;
+  s().City.BaseTroops[2] = 900;
+  PutCity(2, city);
   Patrol(report, 10, 10, 1, "2k");
   EXPECT_EQ("The patrol returns with an Alien Troop Report.", t_.Row(1));
   EXPECT_EQ(0x0E, t_.Attr(1, 1));
@@ -354,6 +361,84 @@ TEST_F(HuntTest, CallEndingDuringAPatrolBringsTheForcesHome) {
   EXPECT_EQ(100, saved.Troops);
   EXPECT_EQ(100, saved.Commandos);
   EXPECT_EQ(50, saved.Food);
+}
+
+// A battle's outcome stands at every key wait after it: the call ends at
+// the battle's key or at the patrol's last one, and the saved record holds
+// what the whole patrol leaves (the forces home less the losses, one food
+// spent), never the forces sent back home untouched.
+TEST_F(HuntTest, CallEndingAtAnyWaitAfterABattleKeepsTheSettlement) {
+  struct Case {
+    const char* name;
+    int mode;
+    int32_t troops, commandos, food;  // at home before the patrol
+    int64_t sent_troops, sent_commandos;
+    int64_t crowd_low, crowd_high, crowd;  // the crowd's draw
+    int won;
+    int32_t want_troops, want_commandos;  // -1: not fixed by the case
+  } cases[] = {
+      // 90 and 9 of 570 and 99 sent and lost: 480 / 90 / 43.
+      {"hunt lost", 0, 570, 99, 44, 90, 9, 49, 396, 300, 0, 480, 90},
+      {"hunt won", 0, 100, 100, 50, 10, 10, 10, 80, 40, 1, -1, -1},
+      {"search lost", 1, 100, 100, 50, 10, 10, 10, 80, 79, 0, 90, 90},
+      {"search won", 1, 100, 100, 50, 10, 10, 10, 80, 60, 1, -1, -1},
+      // The whole army on the road: a tenth of the crowd, always beaten.
+      {"road won", 3, 100, 100, 50, 100, 100, 100, 800, 799, 1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    PlayerRecord start = s().Player;
+    start.Troops = c.troops;
+    start.Commandos = c.commandos;
+    start.Food = c.food;
+    const Draws draws = Event(17, [&](door::Door& d) {
+      return d.RandomNumber(static_cast<double>(c.crowd_low),
+                            static_cast<double>(c.crowd_high)) == c.crowd;
+    });
+    // The whole patrol, every key typed, gives the settled figures.
+    auto begin = [&] {
+      PutPlayer(1, start);
+      AdoptPlayer(game_, start, 1);
+      s().ForcesOut = 0;
+      s().EncounterMode = c.mode;
+      s().TroopsSent = c.sent_troops;
+      s().CommandosSent = c.sent_commandos;
+      // The draws mix in the time: every run starts at the same moment.
+      t_.clock.Set(2026, 3, 14, 12, 0, 0);
+      ASSERT_TRUE(SeedFor(t_, draws)) << c.name;
+      // The H command asks for the forces first.
+      if (c.mode == 0)
+        t_.console.Type(std::to_string(c.sent_troops) + "\r" +
+                        std::to_string(c.sent_commandos) + "\r");
+    };
+    begin();
+    t_.console.TypeAfterWait("kk");
+    Hunt(game_);
+    ASSERT_EQ(c.won, s().BattleResult) << c.name;
+    const PlayerRecord settled = s().Player;
+    EXPECT_EQ(c.food - 1, settled.Food) << c.name;
+    if (c.want_troops >= 0) {
+      EXPECT_EQ(c.want_troops, settled.Troops) << c.name;
+      EXPECT_EQ(c.want_commandos, settled.Commandos) << c.name;
+    } else {
+      EXPECT_LT(settled.Troops + settled.Commandos, c.troops + c.commandos)
+          << c.name << ": a won battle loses some of its forces";
+    }
+    for (int keys = 0; keys < 2; ++keys) {
+      begin();
+      t_.console.TypeAfterWait(std::string(keys, 'k'));
+      try {
+        Hunt(game_);
+        ADD_FAILURE() << c.name << ": the call did not end at wait " << keys;
+      } catch (const door::RunError& error) {
+        EXPECT_THROW(OnRunError(game_, error), door::ProgramEnd);
+      }
+      const PlayerRecord saved = GetPlayer(1);
+      EXPECT_EQ(settled.Troops, saved.Troops) << c.name << " at wait " << keys;
+      EXPECT_EQ(settled.Commandos, saved.Commandos)
+          << c.name << " at wait " << keys;
+      EXPECT_EQ(settled.Food, saved.Food) << c.name << " at wait " << keys;
+    }
+  }
 }
 
 // Many patrols of 10 and 10: battles come 13 times in 25, every crowd lies

@@ -49,6 +49,7 @@ void LoginPlayer(Game& game) {
       });
       if (claimed) {
         AdoptPlayer(game, player, n);
+        game.state.NewPlayer = 1;
         return;
       }
       continue;  // another node took it first

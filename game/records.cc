@@ -92,8 +92,13 @@ void LoadCityList(Game& game) {
 }
 
 void LoadCurrentCity(Game& game) {
-  GameState& s = game.state;
   RereadCurrentCity(game);
+  NameCurrentOwner(game);
+  game.state.CityShown = game.state.City;
+}
+
+void NameCurrentOwner(Game& game) {
+  GameState& s = game.state;
   int32_t owner = s.City.Owner;
   if (!IsValidOwner(owner))
     Check(false, std::string(kCityInfoFile) + ": city " +
@@ -117,7 +122,9 @@ void SaveCurrentCity(Game& game) {
   GameState& s = game.state;
   int number = CurrentCityNumber(game);
   std::string err;
-  Check(game.files.cities.Merge(number, s.CityBase, &s.City, &err), err);
+  Check(game.files.cities.MergeCounting(number, records::kCityCounterFields,
+                                        s.CityBase, &s.City, &err),
+        err);
   s.CityBase = s.City;
 }
 

@@ -37,10 +37,13 @@ void SavePlayer(Game& game);
 void AdoptPlayer(Game& game, const PlayerRecord& player, int number);
 
 void LoadCityList(Game& game);
-// Reads the current city into City and sets OwnerName by its owner code.
+// Reads the current city into City (and CityShown, as the screen drawn
+// next shows it) and sets OwnerName by its owner code.
 void LoadCurrentCity(Game& game);
 // Writes the current city's changes since it was last read or saved.
 void SaveCurrentCity(Game& game);
+// Sets OwnerName by the current city's owner code.
+void NameCurrentOwner(Game& game);
 // Reads the current city again, dropping unsaved changes.
 void RereadCurrentCity(Game& game);
 

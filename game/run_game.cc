@@ -191,13 +191,29 @@ void ClaimCityIfComplete(Game& game) {
   s.City.Owner = s.PlayerNumber;
   s.OwnerName = s.Player.Name;
   SaveCurrentCity(game);
+  AppendNews(game, TrimRight(s.Player.Name) + " has taken the whole city of " +
+                       s.Cities.CityName(s.Player.CityNumber) + "!");
   DrawStatusPanel(game);
+}
+
+void TakeInCurrentCity(Game& game) {
+  GameState& s = game.state;
+  SaveCurrentCity(game);
+  if (s.City == s.CityShown) return;
+  s.CityShown = s.City;
+  NameCurrentOwner(game);
+  BuildMapRows(game);
+  if (game.door.state.Call.AnsiEnabled != 0) {
+    DrawStatusPanel(game);
+    ShowCityMap(game);
+  }
 }
 
 void CommandPass(Game& game) {
   door::Door& door = game.door;
   door::DoorState& d = door.state;
   GameState& s = game.state;
+  TakeInCurrentCity(game);
   if (s.City.Owner != s.PlayerNumber) ClaimCityIfComplete(game);
   if (s.ControlledCities > 19 && s.Player.HqCity == 0) MessengerEvent(game);
   if (s.ControlledCities > 19 && s.Player.CityNumber == s.Player.HqCity)
@@ -206,6 +222,15 @@ void CommandPass(Game& game) {
   if (s.Player.Food < 1) {
     ClearMessageArea(game);
     Say(game, "Game is over for today!", 15);
+    const int32_t per_day = FoodPerDay(game);
+    if (per_day >= 1) {
+      door.MoveCursor(18, 2);
+      Say(game,
+          "Your supply train brings " +
+              NumberText(static_cast<float>(per_day)) +
+              " points of food after midnight.",
+          10);
+    }
     door.Pause(10);
     s.Leaving = 1;
     SaveAndLeave(game);

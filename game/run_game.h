@@ -15,6 +15,11 @@ void StartVisit(Game& game);
 [[noreturn]] void CommandLoop(Game& game);
 // One pass: the per-turn checks, one command read and dispatched.
 void CommandPass(Game& game);
+// The current city as the file holds it now (one record, this visit's
+// changes saved into it); where it differs from the city last shown, the
+// owner, the map's marks and, in the full-screen display, the panel and
+// the map are drawn again.
+void TakeInCurrentCity(Game& game);
 void Dispatch(Game& game, const std::string& command);
 // The per-turn claim of a city whose bases and post are all the player's.
 void ClaimCityIfComplete(Game& game);

@@ -20,11 +20,26 @@ void BuildMapRows(Game& game) {
   std::string map = PadRight(s.Player.SearchMap, kSearchMapWidth);
   for (int y = 0; y < 10; ++y)
     s.MapRows[y] = map.substr(y * kRowWidth, kRowWidth);
-  if (s.City.CommPostHolder == s.PlayerNumber)
-    SetMapCell(game, s.City.CommPostX, s.City.CommPostY, kPostCell);
+  // The marks of the post and the bases follow the city record: a mark
+  // of a place another player has taken since becomes unknown again.
+  auto mark = [&](int x, int y, bool held, const char* cell) {
+    if (held)
+      SetMapCell(game, x, y, cell);
+    else if (MapCellAt(game, x, y) == cell)
+      SetMapCell(game, x, y, kUnknownCell);
+  };
+  mark(s.City.CommPostX, s.City.CommPostY,
+       s.City.CommPostHolder == s.PlayerNumber, kPostCell);
   for (int b = 0; b < 4; ++b)
-    if (s.City.BaseHolder[b] == s.PlayerNumber)
-      SetMapCell(game, kBaseCorners[b][0], kBaseCorners[b][1], kBaseCell);
+    mark(kBaseCorners[b][0], kBaseCorners[b][1],
+         s.City.BaseHolder[b] == s.PlayerNumber, kBaseCell);
+}
+
+std::string MapCellAt(const Game& game, int x, int y) {
+  if (x < 1 || x > 10 || y < 1 || y > 10) return "";
+  const std::string& row = game.state.MapRows[y - 1];
+  const size_t at = static_cast<size_t>((x - 1) * kCellWidth);
+  return row.size() >= at + kCellWidth ? row.substr(at, kCellWidth) : "";
 }
 
 void SetMapCell(Game& game, int x, int y, const std::string& cell) {
@@ -44,12 +59,20 @@ void SaveSearchMap(Game& game) {
 }
 
 void ShowCityMap(Game& game) {
+  // The frame of the full-screen display numbers the rows and columns; the
+  // listing numbers them itself, in the frame's colour.
+  constexpr int kNumberColour = 8;
+  const bool listing = game.door.state.Call.AnsiEnabled == 0;
   for (int y = 1; y <= 10; ++y) {
     game.door.MoveCursor(y + 1, 5);
+    if (listing)
+      game.door.PrintText((y < 10 ? " " : "") + std::to_string(y) + " ", 0, 0,
+                          kNumberColour);
     game.door.PrintPlain(std::string(game.state.MapRows[y - 1]), 1);
   }
+  if (listing) game.door.PrintText("Y/X1234567890", 0, 1, kNumberColour);
   // The listing takes its lines from index 1 on.
-  if (game.door.state.Call.AnsiEnabled == 0)
+  if (listing)
     game.door.ShowTextLines({"", "Your location: X                Unknown: ?",
                              "           Cleared Sector: .              ",
                              "Communication Post: C     Captured Base: B"},

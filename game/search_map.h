@@ -18,8 +18,11 @@ inline constexpr char kPostCell[] = "@X0EC";
 inline constexpr char kBaseCell[] = "@X0AB";
 
 // MapRows from the player's search map, plus the marks of the post and
-// the bases he holds in the current city (each mark saves the player).
+// the bases he holds in the current city; a mark of one he no longer holds
+// is unknown again (each changed mark saves the player).
 void BuildMapRows(Game& game);
+// Cell (x, y) of MapRows; "" outside the grid.
+std::string MapCellAt(const Game& game, int x, int y);
 // Cell (x, y) of MapRows becomes `cell`, and the map is saved. A cell
 // outside the grid changes nothing.
 void SetMapCell(Game& game, int x, int y, const std::string& cell);

@@ -91,11 +91,18 @@ TEST_F(SearchMapTest, LineModeShowsRowsAndLegend) {
   t_.door.state.Call.AnsiEnabled = 0;
   t_.door.ClearScreen();
   ShowCityMap(game_);
-  for (int row = 1; row <= 10; ++row)
-    EXPECT_EQ(row == 5 ? "????X?????" : "??????????", t_.Row(row)) << row;
-  EXPECT_EQ("Your location: X                Unknown: ?", t_.Row(11));
-  EXPECT_EQ("           Cleared Sector: .", t_.Row(12));
-  EXPECT_EQ("Communication Post: C     Captured Base: B", t_.Row(13));
+  // Numbered like the frame of the full-screen display.
+  for (int row = 1; row <= 10; ++row) {
+    const std::string number = row < 10 ? " " + std::to_string(row) : "10";
+    EXPECT_EQ(number + (row == 5 ? " ????X?????" : " ??????????"), t_.Row(row))
+        << row;
+  }
+  EXPECT_EQ(0x08, t_.Attr(1, 2));
+  EXPECT_EQ("Y/X1234567890", t_.Row(11));
+  EXPECT_EQ(0x08, t_.Attr(11, 1));
+  EXPECT_EQ("Your location: X                Unknown: ?", t_.Row(12));
+  EXPECT_EQ("           Cleared Sector: .", t_.Row(13));
+  EXPECT_EQ("Communication Post: C     Captured Base: B", t_.Row(14));
 }
 
 TEST_F(SearchMapTest, FullScreenMapStandsAtRowsTwoToElevenFromColumnFive) {

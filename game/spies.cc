@@ -28,7 +28,9 @@ double KeyNumber(Game& game, const std::string& prompt, int colour) {
   return LeadingNumber(AskLine(game, prompt, door::kOneKey, colour));
 }
 
-void RecallTroops(Game& game, int k, const CityRecord& city) {
+// Each step of a mission returns true when it leaves a message on the
+// screen for the player to read.
+bool RecallTroops(Game& game, int k, const CityRecord& city) {
   GameState& s = game.state;
   for (int b = 1; b <= 4; ++b)
     Say(game,
@@ -36,11 +38,11 @@ void RecallTroops(Game& game, int k, const CityRecord& city) {
             " troops.",
         11);
   double base = KeyNumber(game, "Which Base do you take from?", 12);
-  if (base < 1 || base > 4) return;
+  if (base < 1 || base > 4) return false;
   const int b = static_cast<int>(base);
   const int64_t a =
       TypedAmount(AskLine(game, "How many do you request?", 0, 12));
-  if (a < 1 || a > city.BaseTroops[b - 1]) return;
+  if (a < 1 || a > city.BaseTroops[b - 1]) return false;
   CityChange change = ChangeOwnedCity(game, k, [&](CityRecord& fresh) {
     if (a > fresh.BaseTroops[b - 1]) return false;
     fresh.BaseTroops[b - 1] = AddToField(fresh.BaseTroops[b - 1], -a);
@@ -48,9 +50,9 @@ void RecallTroops(Game& game, int k, const CityRecord& city) {
   });
   if (change == CityChange::kNotOwned) {
     Say(game, "You don't control this city!", 13);
-    return;
+    return true;
   }
-  if (change != CityChange::kDone) return;
+  if (change != CityChange::kDone) return false;
   s.Player.Spies -= 1;
   s.Player.Troops = AddToField(s.Player.Troops, a);
   SavePlayer(game);
@@ -58,19 +60,20 @@ void RecallTroops(Game& game, int k, const CityRecord& city) {
       b == 4 ? "All the troops show up ready for action!"
              : "All the troops show up ready to fight!",
       b == 1 ? 10 : 12);
+  return true;
 }
 
-void GatherSupplies(Game& game, int k, const CityRecord& city) {
+bool GatherSupplies(Game& game, int k, const CityRecord& city) {
   GameState& s = game.state;
   Say(game, "This city has" + Num(city.CacheFood) + " in food.", 10);
   Say(game, "This city has" + Num(city.CacheFuel) + " in fuel.", 10);
   double kind = KeyNumber(game, "Do you want <1> food or <2> fuel?", 12);
-  if (kind < 1 || kind > 2) return;
+  if (kind < 1 || kind > 2) return false;
   const bool food = kind < 2;
   const int64_t a = TypedAmount(AskLine(
       game, food ? "How much food do you take?" : "How much fuel do you take?",
       0, 11));
-  if (a < 1 || a > (food ? city.CacheFood : city.CacheFuel)) return;
+  if (a < 1 || a > (food ? city.CacheFood : city.CacheFuel)) return false;
   CityChange change = ChangeOwnedCity(game, k, [&](CityRecord& fresh) {
     int32_t& stock = food ? fresh.CacheFood : fresh.CacheFuel;
     if (a > stock) return false;
@@ -79,27 +82,25 @@ void GatherSupplies(Game& game, int k, const CityRecord& city) {
   });
   if (change == CityChange::kNotOwned) {
     Say(game, "You don't control this city!", 13);
-    return;
+    return true;
   }
-  if (change != CityChange::kDone) return;
+  if (change != CityChange::kDone) return false;
   int32_t& carried = food ? s.Player.Food : s.Player.Fuel;
   carried = AddToField(carried, a);
   s.Player.Spies -= 1;
   SavePlayer(game);
+  return false;
 }
 
-}  // namespace
-
-void SpyMission(Game& game) {
+bool RunMission(Game& game) {
   GameState& s = game.state;
-  game.door.ClearScreen();
   if (s.Player.Spies < 1) {
     Say(game, "You have no spies available!", 12);
-    return;
+    return true;
   }
   double mission = KeyNumber(
       game, "Do you wish to <1> Recall troops or <2> Gather supplies", 11);
-  if (mission < 1 || mission > 2) return;
+  if (mission < 1 || mission > 2) return false;
   Say(game, "Enter the city name EXACTLY as it appears from the <C> command.",
       10);
   const int k = CityNamed(
@@ -107,16 +108,24 @@ void SpyMission(Game& game) {
                                      20, 10, 12));
   if (k == 0) {
     Say(game, "That city doesn't exist!", 13);
-    return;
+    return true;
   }
   const CityRecord city = ReadCity(game, k);
   if (city.Owner != s.PlayerNumber) {
     Say(game, "You don't control this city!", 13);
-  } else if (mission < 2) {
-    RecallTroops(game, k, city);
-  } else {
-    GatherSupplies(game, k, city);
+    return true;
   }
+  return mission < 2 ? RecallTroops(game, k, city)
+                     : GatherSupplies(game, k, city);
+}
+
+}  // namespace
+
+void SpyMission(Game& game) {
+  game.door.ClearScreen();
+  // The full-screen display is drawn again after the mission: its message
+  // waits for a key first.
+  if (RunMission(game)) WaitInFullScreen(game);
   // The current city as the file now holds it (a mission to it shows at
   // once).
   SaveCurrentCity(game);

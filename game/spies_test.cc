@@ -127,6 +127,40 @@ TEST_F(SpyTest, NoSpiesNoMission) {
   EXPECT_EQ(0x0C, t_.Attr(1, 1));
 }
 
+// In the full-screen display the mission's screen is drawn over once it
+// ends: a message stays until a key is pressed, and a mission given up
+// without one waits for nothing.
+TEST_F(SpyTest, FullScreenMessagesWaitForAKey) {
+  struct Case {
+    int spies;
+    std::string typed;
+    std::string message;  // "" when nothing waits
+  } cases[] = {
+      {0, "", "You have no spies available!"},
+      {2, "1Nowhere\r", "That city doesn't exist!"},
+      {2, "1Portland\r", "You don't control this city!"},
+      {2, "1Denver\r2300\r", "All the troops show up ready to fight!"},
+      {2, "3", ""},
+      {2, "2Denver\r110\r", ""},  // supplies taken without a word
+  };
+  t_.door.state.Call.AnsiEnabled = 1;
+  t_.door.state.RaiseOnCarrierLoss = 1;
+  for (const Case& c : cases) {
+    game_.state.Player.Spies = c.spies;
+    t_.door.ClearScreen();
+    t_.console.Type(c.typed);
+    if (c.message.empty()) {
+      SpyMission(game_);
+      EXPECT_EQ(0u, t_.console.pending_keys()) << c.typed;
+      continue;
+    }
+    // Without the key the call ends at the wait, the message in view.
+    EXPECT_THROW(SpyMission(game_), door::RunError) << c.typed;
+    EXPECT_TRUE(Shows(c.message)) << c.typed;
+    EXPECT_TRUE(Shows("Hit any <KEY> to continue...")) << c.typed;
+  }
+}
+
 TEST_F(SpyTest, MissionToTheCurrentCityShowsAtOnce) {
   CityRecord here = GetCity(2);
   here.Owner = 1;

@@ -61,9 +61,7 @@ void TravelMenu(Game& game) {
   if (s.Player.Fuel < cost) {
     ClearMessageArea(game);
     Say(game, "Sorry you do not have enough fuel!", 11);
-    // In the full-screen display the next prompt clears the message area
-    // at once: let the player read it first.
-    if (game.door.state.Call.AnsiEnabled != 0) WaitForKey(game);
+    WaitInFullScreen(game);
     return;
   }
   const int k = s.Cities.FindCity(from.RoadDestination[r - 1]);

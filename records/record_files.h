@@ -19,6 +19,12 @@ using CityFile =
     RecordTable<CityRecord, kCityRecordSize, kCityCount, kCityInfoFile,
                 kCityFields, EncodeCity, DecodeCity>;
 
+// The fields of cityinfo.dat that count (BaseTroops 1-4, CacheFood,
+// CacheFuel): saved as the change made to them (CityFile::MergeCounting).
+inline constexpr FieldSpan kCityCounterFields[] = {
+    {32, 4}, {36, 4}, {40, 4}, {44, 4}, {48, 4}, {52, 4},
+};
+
 }  // namespace morv::records
 
 #endif  // MORV_RECORDS_RECORD_FILES_H_

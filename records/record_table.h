@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -113,6 +114,49 @@ class RecordTable {
     return true;
   }
 
+  // Merge for a record some of whose fields are counts that several
+  // writers change at once (troops in a base, a cache): each field of
+  // `counters` (four-byte numbers) gets the change `*mine` made to `base`'s
+  // figure added to the figure in the file, so that two nodes' changes add
+  // up and a stale figure is never written. Every other field is merged as
+  // by Merge.
+  bool MergeCounting(int number, std::span<const FieldSpan> counters,
+                     const Record& base, Record* mine, std::string* err) {
+    if (!Numbered(number, err)) return false;
+    const Bytes base_bytes = Encode(base);
+    Bytes mine_bytes = Encode(*mine);
+    // The counters of `mine` are taken out of the plain merge and added in
+    // by their change.
+    for (const FieldSpan& f : counters)
+      std::copy_n(base_bytes.begin() + f.offset, f.length,
+                  mine_bytes.begin() + f.offset);
+    const Bytes wanted = Encode(*mine);
+    Bytes bytes{};
+    const bool ok = Done(
+        file_.Update(
+            number, bytes,
+            [&](std::span<uint8_t> raw) {
+              bool changed =
+                  MergeChangedFields(kFields, base_bytes, mine_bytes, raw);
+              for (const FieldSpan& f : counters) {
+                const int64_t change =
+                    static_cast<int64_t>(Int32At(wanted.data() + f.offset)) -
+                    Int32At(base_bytes.data() + f.offset);
+                if (change == 0) continue;
+                const int64_t sum = Int32At(raw.data() + f.offset) + change;
+                PutInt32(raw.data() + f.offset,
+                         static_cast<int32_t>(
+                             std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+                changed = true;
+              }
+              return changed;
+            }),
+        err);
+    if (!ok) return false;
+    *mine = Decode(bytes);
+    return true;
+  }
+
   // Replaces the whole file with `records` (kCount of them) through a
   // temporary file and a rename, so a failed write leaves the old file.
   bool Replace(const std::vector<Record>& records, std::string* err) {
@@ -132,6 +176,18 @@ class RecordTable {
 
  private:
   using Bytes = std::array<uint8_t, kSize>;
+
+  // A four-byte little-endian number, as the records store them.
+  static int32_t Int32At(const uint8_t* at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) |
+                                static_cast<uint32_t>(at[1]) << 8 |
+                                static_cast<uint32_t>(at[2]) << 16 |
+                                static_cast<uint32_t>(at[3]) << 24);
+  }
+  static void PutInt32(uint8_t* at, int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
 
   bool Fail(std::string* err, const std::string& what) {
     *err = std::string(kName) + ": " + what;

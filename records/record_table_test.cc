@@ -195,6 +195,56 @@ TEST_F(RecordTableTest, MergeKeepsAnotherWritersFields) {
   EXPECT_EQ(want, now);
 }
 
+// Two nodes change the same counts: each save adds its own change to the
+// figure in the file, and a figure changed back to where it was read
+// leaves the other node's change standing.
+TEST_F(RecordTableTest, CountersAreMergedAsTheChangeMade) {
+  CityRecord base;
+  ASSERT_TRUE(files_.cities.Read(5, &base, &err_));  // bases 100..400, food 5
+  CityFile other_node(GameDir(dir_.path().string()));
+  CityRecord other = base;
+  other.BaseTroops[1] = 100;  // 100 of damage to base 2
+  other.BaseTroops[2] = 350;  // 50 stored in base 3
+  other.CacheFood = 9;
+  other.Owner = 7;
+  ASSERT_TRUE(other_node.Merge(5, base, &other, &err_)) << err_;
+
+  CityRecord mine = base;
+  mine.BaseTroops[1] = 150;  // 50 of damage of his own
+  mine.BaseTroops[2] = 300;  // unchanged
+  mine.BaseTroops[3] = 0;    // 400 taken out
+  mine.CacheFood = 2;        // 3 taken out
+  mine.BaseHolder[0] = 3;    // a plain field: his
+  ASSERT_TRUE(
+      files_.cities.MergeCounting(5, kCityCounterFields, base, &mine, &err_))
+      << err_;
+  CityRecord want = base;
+  want.BaseTroops = {100, 50, 350, 0};
+  want.CacheFood = 6;
+  want.Owner = 7;
+  want.BaseHolder[0] = 3;
+  EXPECT_EQ(want, mine) << "mine receives the record as the file holds it";
+  CityRecord now;
+  ASSERT_TRUE(other_node.Read(5, &now, &err_));
+  EXPECT_EQ(want, now);
+
+  // A change that comes back to the figure read writes nothing; a sum past
+  // the field's range stops at its end.
+  CityRecord again = now;
+  again.CacheFuel = 2147483000;
+  CityRecord big = now;
+  big.CacheFuel = 1000;
+  ASSERT_TRUE(other_node.Merge(5, now, &again, &err_));
+  CityRecord late = now;
+  ASSERT_TRUE(
+      files_.cities.MergeCounting(5, kCityCounterFields, now, &big, &err_));
+  EXPECT_EQ(2147483647, big.CacheFuel);
+  EXPECT_EQ(now.BaseTroops, big.BaseTroops);
+  ASSERT_TRUE(
+      files_.cities.MergeCounting(5, kCityCounterFields, late, &late, &err_));
+  EXPECT_EQ(big, late) << "nothing changed, the file's record is read";
+}
+
 TEST_F(RecordTableTest, TheOpenFileIsKeptUntilTheNextCheck) {
   PlayerRecord p;
   ASSERT_TRUE(files_.players.Read(1, &p, &err_));

@@ -188,7 +188,7 @@ TEST_F(EmpireTest, ForcesInformationAndControlledCities) {
                          "-----------------",
                          "The Comm Post is at 3  7",
                          "Fuel Left: 25",
-                         "Food Left: 50",
+                         "Food Left: 60",  // 50 and the day's 10
                          "Total Troops: 100",
                          "Total Commandos: 100",
                          "Total Spies: 2",
@@ -265,7 +265,7 @@ TEST_F(EmpireTest, CacheAndGarrisonKeepWhatIsStored) {
   ASSERT_TRUE(WaitForPrompt("U")) << T().Dump();
   EXPECT_EQ(base3 + 90, CityField(kDenver, city::kBaseTroops1 + 8));
   ASSERT_NO_FATAL_FAILURE(Quit());
-  EXPECT_EQ(30, PlayerField(1, player::kFood));
+  EXPECT_EQ(40, PlayerField(1, player::kFood)) << "50, the day's 10, 20 stored";
   EXPECT_EQ(10, PlayerField(1, player::kTroops));
 }
 

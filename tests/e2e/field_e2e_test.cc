@@ -248,14 +248,15 @@ TEST_F(FieldTest, PostTakenThenABaseAssaulted) {
   ASSERT_NO_FATAL_FAILURE(Quit());
 }
 
-// The call ends while a patrol is in battle: the forces it sent are home
-// in the record.
-TEST_F(FieldTest, HangUpDuringABattleBringsTheForcesHome) {
+// The call ends at the key of a patrol's battle: the record holds the
+// battle's outcome, not the forces sent back home whole.
+TEST_F(FieldTest, HangUpAtABattleKeepsItsOutcome) {
   ASSERT_NO_FATAL_FAILURE(ReachPrompt());
   const std::regex kHome("How many troops will you send \\( ([0-9]+)\\):");
   const std::regex kHomeCommandos(
       "How many commandos will you send \\( ([0-9]+)\\):");
   for (int tries = 0; tries < 25; ++tries) {
+    const int food = Int32At(dir_.PlayerRecord(1), player::kFood);
     term_.Send("H");
     ASSERT_TRUE(term_.WaitForMatch(kHome)) << term_.Dump();
     std::smatch m;
@@ -273,11 +274,22 @@ TEST_F(FieldTest, HangUpDuringABattleBringsTheForcesHome) {
              term_.Find(kButton).first == 20;
     })) << term_.Dump();
     if (term_.TextAt(19, 2, 11) == "Your forces") {
+      const bool lost = term_.TextAt(19, 2, 20) == "Your forces were no ";
       term_.Signal(SIGHUP);
       EXPECT_EQ(0, term_.WaitForExit()) << term_.Dump();
       std::string record = dir_.PlayerRecord(1);
-      EXPECT_EQ(troops, Int32At(record, player::kTroops));
-      EXPECT_EQ(commandos, Int32At(record, player::kCommandos));
+      EXPECT_EQ(food - 1, Int32At(record, player::kFood));
+      const int saved_troops = Int32At(record, player::kTroops);
+      const int saved_commandos = Int32At(record, player::kCommandos);
+      if (lost) {
+        EXPECT_EQ(troops - 10, saved_troops);
+        EXPECT_EQ(commandos - 1, saved_commandos);
+      } else {
+        // Some die, and some survivors may be promoted: never more in all.
+        EXPECT_LE(saved_troops + saved_commandos, troops + commandos);
+        EXPECT_GE(saved_troops, troops - 10);
+        EXPECT_GE(saved_commandos, commandos - 1);
+      }
       return;
     }
     FinishPatrol("H");

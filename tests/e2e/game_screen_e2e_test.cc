@@ -212,8 +212,11 @@ TEST_F(GameScreenE2eTest, LineModeMapAndLegend) {
   const int row = term_.Find(legend1).first;
   ASSERT_GT(row, 10) << term_.Dump();
   for (int y = 1; y <= 10; ++y)
-    EXPECT_EQ(y == 5 ? "????X?????" : "??????????", term_.RowText(row - 11 + y))
+    EXPECT_EQ((y < 10 ? " " : "") + std::to_string(y) +
+                  (y == 5 ? " ????X?????" : " ??????????"),
+              term_.RowText(row - 12 + y))
         << y;
+  EXPECT_EQ("Y/X1234567890", term_.RowText(row - 1));
   EXPECT_EQ("           Cleared Sector: .", term_.RowText(row + 1));
   EXPECT_EQ("           Cleared Sector: .              ",
             term_.TextAt(row + 1, 1, 42));

@@ -394,13 +394,15 @@ TEST_F(Morv60Test, ReturningPlayerIsWelcomedBackToHisRecord) {
   ASSERT_NO_FATAL_FAILURE(WaitForNewsEnd());
   EXPECT_EQ("Welcome back!", term_.RowText(1));
   ExpectColour(1, 1, 10);
-  EXPECT_EQ(kFirstNews, term_.RowText(2));
+  // His slot has no date of the daily food yet: today's food comes.
+  EXPECT_EQ("Your supply train brings  10 points of food.", term_.RowText(2));
+  EXPECT_EQ(kFirstNews, term_.RowText(3));
 
   term_.Send(" ");
   ASSERT_NE(0, WaitForPrompt("S")) << term_.Dump();
   EXPECT_EQ("You are in the city of " + dir_.CityName(7), term_.RowText(1));
   ASSERT_NO_FATAL_FAILURE(Quit());
-  EXPECT_EQ(42, Int32At(dir_.PlayerRecord(1), player::kFood));
+  EXPECT_EQ(52, Int32At(dir_.PlayerRecord(1), player::kFood));
   EXPECT_EQ("x" + std::string(34, ' '),
             dir_.PlayerRecord(2).substr(player::kName, 35));
 }
