@@ -41,11 +41,24 @@ ByteLockFile::~ByteLockFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-IoResult ByteLockFile::Open() {
+IoResult ByteLockFile::Open(bool create) {
   if (fd_ >= 0) return {};
-  fd_ = open(ResolveDosPath(path_).c_str(),
-             O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd_ < 0) return {IoStatus::kFailed, Errno(name_, "open")};
+  const std::string path = ResolveDosPath(path_);
+  if (create) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    writable_ = true;
+  } else {
+    // A question leaves no file behind, and a file the program may only
+    // read answers it too.
+    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    writable_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EACCES)
+      fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  }
+  if (fd_ < 0) {
+    if (errno == ENOENT) return {IoStatus::kMissing, Errno(name_, "open")};
+    return {IoStatus::kFailed, Errno(name_, "open")};
+  }
   return {};
 }
 
@@ -53,7 +66,9 @@ IoResult ByteLockFile::TryLock(int number, int node) {
   if (number < 1 || number > kMaxNumber)
     return {IoStatus::kFailed,
             name_ + ": no lock number " + std::to_string(number)};
-  if (IoResult opened = Open(); !opened.ok()) return opened;
+  if (IoResult opened = Open(true); !opened.ok()) return opened;
+  if (!writable_)
+    return {IoStatus::kFailed, name_ + ": cannot lock (opened for reading)"};
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
@@ -88,9 +103,10 @@ void ByteLockFile::Unlock(int number) {
 
 std::optional<ByteLockFile::Holder> ByteLockFile::HolderOf(int number,
                                                            IoResult* error) {
-  IoResult opened = Open();
+  IoResult opened = Open(false);
   if (!opened.ok()) {
-    if (error != nullptr) *error = opened;
+    if (error != nullptr && opened.status != IoStatus::kMissing)
+      *error = opened;
     return std::nullopt;
   }
   const std::optional<pid_t> pid = Conflicting(fd_, number, 1);

@@ -22,8 +22,10 @@ namespace morv::platform {
 
 class ByteLockFile {
  public:
-  // `path` is resolved as a DOS name when the file is first used; it is
-  // created then when missing. Messages name the file as `name`.
+  // `path` is resolved as a DOS name when the file is first used; the
+  // first lock creates it when missing, a question never does. Messages
+  // name the file as `name`. A file that was first opened for a question
+  // serves questions only: a program either locks or asks.
   ByteLockFile(std::string path, std::string name);
   ~ByteLockFile();
   ByteLockFile(const ByteLockFile&) = delete;
@@ -46,15 +48,17 @@ class ByteLockFile {
   };
   // The process that holds byte `number`, nullopt when none does (this
   // process's own locks are not seen). A file that cannot be opened holds
-  // no lock; its failure goes to `error` when given.
+  // no lock; its failure goes to `error` when given (a missing file is no
+  // failure).
   std::optional<Holder> HolderOf(int number, IoResult* error = nullptr);
 
  private:
-  IoResult Open();
+  IoResult Open(bool create);
 
   std::string path_;
   std::string name_;
   int fd_ = -1;
+  bool writable_ = false;
 };
 
 // The process holding any lock that conflicts with a write lock on

@@ -85,7 +85,7 @@ class MorveditTest : public testing::Test {
       ASSERT_NO_FATAL_FAILURE(WaitForMenu());
       return;
     }
-    const int last_row = next_title == kPlayerTitle ? 15 : 19;
+    const int last_row = next_title == kPlayerTitle ? 19 : 20;
     ASSERT_TRUE(term_.WaitFor([&] {
       return term_.RowText(1).find(next_title) != std::string::npos &&
              term_.RowText(last_row) == "Hit any other KEY to return" &&
@@ -160,21 +160,27 @@ TEST_F(MorveditTest, PlayerScreenAndPaging) {
         "D. Location:      " +
             dir_.CityName(Int32At(record, player::kCityNumber)),
         "E. Food:          50 ",
+        "F. Fuel:          25 ",
+        "G. Spies:         2 ",
     };
-    const int label_width[] = {18, 17, 17, 18, 17};
-    for (int i = 0; i < 5; ++i) {
+    const int label_width[] = {18, 17, 17, 18, 17, 17, 17};
+    for (int i = 0; i < 7; ++i) {
       EXPECT_EQ(rows[i], term_.TextAt(6 + i, 1, rows[i].size()));
       ExpectColours(term_, 6 + i, 1, label_width[i], 10, 0);
-      ExpectColours(term_, 6 + i, 19, 3, 14, 0);
+      ExpectColours(term_, 6 + i, 19, 2, 14, 0);
     }
-    EXPECT_EQ(kRule, term_.RowText(11));
-    EXPECT_EQ("Hit the letter of the one to change", term_.RowText(12));
-    ExpectColours(term_, 12, 1, 35, 9, 0);
-    EXPECT_EQ("Press '+' for the next user", term_.RowText(13));
-    EXPECT_EQ("Press '-' for the previous user", term_.RowText(14));
-    ExpectColours(term_, 14, 1, 31, 15, 0);
-    EXPECT_EQ("Hit any other KEY to return", term_.RowText(15));
-    ExpectColours(term_, 15, 1, 27, 5, 0, true);
+    EXPECT_EQ(kRule, term_.RowText(13));
+    EXPECT_EQ("Hit the letter of the one to change", term_.RowText(14));
+    ExpectColours(term_, 14, 1, 35, 9, 0);
+    EXPECT_EQ("Press '+' for the next user", term_.RowText(15));
+    EXPECT_EQ("Press '-' for the previous user", term_.RowText(16));
+    ExpectColours(term_, 16, 1, 31, 15, 0);
+    EXPECT_EQ("Press 'J' to jump to a number", term_.RowText(17));
+    EXPECT_EQ("Press 'X' to free this slot, 'R' to bring back a killed player",
+              term_.RowText(18));
+    ExpectColours(term_, 18, 1, 62, 15, 0);
+    EXPECT_EQ("Hit any other KEY to return", term_.RowText(19));
+    ExpectColours(term_, 19, 1, 27, 5, 0, true);
   }
 
   term_.Send("-");  // at 1 the same record again
@@ -185,7 +191,7 @@ TEST_F(MorveditTest, PlayerScreenAndPaging) {
   term_.Send("-");
   ASSERT_NO_FATAL_FAILURE(WaitForNumber("User Number:     ", 49));
   // Back at the menu and in again: the editor reopens where it was left.
-  term_.Send("x");
+  term_.Send("?");
   ASSERT_NO_FATAL_FAILURE(WaitForMenu());
   term_.Send("1");
   ASSERT_NO_FATAL_FAILURE(WaitForNumber("User Number:     ", 49));
@@ -203,12 +209,20 @@ TEST_F(MorveditTest, LocationScreen) {
   ExpectColours(term_, 1, 1, 15, 1, 0);
   for (int k = 1; k <= 34; k += 2) {
     const int row = 2 + k / 2;
-    const std::string left = " " + std::to_string(k) + " " + dir_.CityName(k);
-    const std::string right =
-        " " + std::to_string(k + 1) + " " + dir_.CityName(k + 1);
+    // Numbers right-aligned in three columns: each column's names start
+    // in one place, at 5 and at 33.
+    const auto entry = [&](int n) {
+      return std::string(n < 10 ? 2 : 1, ' ') + std::to_string(n) + " " +
+             dir_.CityName(n);
+    };
+    const std::string left = entry(k);
+    const std::string right = entry(k + 1);
     EXPECT_EQ(Padded(left, 28) + right, term_.RowText(row)) << "city " << k;
-    ExpectColours(term_, row, 2, static_cast<int>(left.size()) - 1, 4, 0);
-    ExpectColours(term_, row, 30, static_cast<int>(right.size()) - 1, 4, 0);
+    EXPECT_EQ(dir_.CityName(k), term_.TextAt(row, 5, dir_.CityName(k).size()));
+    EXPECT_EQ(dir_.CityName(k + 1),
+              term_.TextAt(row, 33, dir_.CityName(k + 1).size()));
+    ExpectColours(term_, row, 3, static_cast<int>(left.size()) - 2, 4, 0);
+    ExpectColours(term_, row, 31, static_cast<int>(right.size()) - 2, 4, 0);
   }
   const int city = Int32At(dir_.PlayerRecord(1), player::kCityNumber);
   EXPECT_EQ("Old city: " + std::to_string(city), term_.RowText(19));
@@ -217,8 +231,8 @@ TEST_F(MorveditTest, LocationScreen) {
   ExpectColours(term_, 20, 1, 21, 5, 0);
   EXPECT_EQ(20, term_.CursorRow());
   EXPECT_EQ(23, term_.CursorCol());
-  term_.Send("\r");  // an empty reply: nothing written, the main menu
-  ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+  term_.Send("\r");  // an empty reply: nothing written, back to the record
+  ASSERT_NO_FATAL_FAILURE(WaitForNumber("User Number:     ", 1));
   Quit();
 }
 
@@ -294,8 +308,9 @@ TEST_F(MorveditTest, CityScreenAndEachFieldChangesOnlyItsBytes) {
       ExpectColours(term_, 6 + i, 23, 1, 14, 0);
     }
     EXPECT_EQ(kRule, term_.RowText(15));
-    EXPECT_EQ("Hit any other KEY to return", term_.RowText(19));
-    ExpectColours(term_, 19, 1, 27, 5, 0, true);
+    EXPECT_EQ("Press 'J' to jump to a number", term_.RowText(19));
+    EXPECT_EQ("Hit any other KEY to return", term_.RowText(20));
+    ExpectColours(term_, 20, 1, 27, 5, 0, true);
   }
 
   term_.Send("-+");
@@ -303,9 +318,9 @@ TEST_F(MorveditTest, CityScreenAndEachFieldChangesOnlyItsBytes) {
   term_.Send("a");
   ASSERT_TRUE(term_.WaitForText("Enter the new owner's number:"))
       << term_.Dump();
-  EXPECT_EQ("Invaders = 0", term_.RowText(20));
-  EXPECT_EQ("No one! = 100", term_.RowText(21));
-  ExpectColours(term_, 20, 1, 12, 11, 0);
+  EXPECT_EQ("Invaders = 0", term_.RowText(21));
+  EXPECT_EQ("No one! = 100", term_.RowText(22));
+  ExpectColours(term_, 21, 1, 12, 11, 0);
   ASSERT_NO_FATAL_FAILURE(
       Reply("Enter the new owner's number:", "7", kCityTitle));
   ASSERT_TRUE(term_.WaitForTextAt(6, 23, "Player # 7")) << term_.Dump();
@@ -347,8 +362,8 @@ TEST_F(MorveditTest, RefusalsAndRedoFromStartWriteNothing) {
   term_.Send("B");
   ASSERT_TRUE(term_.WaitForText("How many troops now: ")) << term_.Dump();
   term_.Send("1,000\r");
-  ASSERT_TRUE(term_.WaitForTextAt(18, 1, "Redo from start")) << term_.Dump();
-  ASSERT_TRUE(term_.WaitForTextAt(19, 1, "How many troops now: "))
+  ASSERT_TRUE(term_.WaitForTextAt(22, 1, "Redo from start")) << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(23, 1, "How many troops now: "))
       << term_.Dump();
   term_.Send("\r");  // a stray Enter leaves the troops alone
   ASSERT_NO_FATAL_FAILURE(WaitForMenu());
