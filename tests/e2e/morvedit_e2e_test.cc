@@ -1,7 +1,10 @@
 // The record editor as the sysop meets it: a new game made by the setup
 // program, morvedit on an 80x25 terminal, its screens read through libvterm
 // and the data files compared byte for byte afterwards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -255,6 +258,12 @@ TEST_F(MorveditTest, EachPlayerFieldChangesOnlyItsBytes) {
   term_.Send("E");
   ASSERT_NO_FATAL_FAILURE(Reply("How much food now: ", "99"));
   ASSERT_TRUE(term_.WaitForTextAt(10, 18, " 99 ")) << term_.Dump();
+  term_.Send("f");
+  ASSERT_NO_FATAL_FAILURE(Reply("How much fuel now: ", "12.5"));
+  ASSERT_TRUE(term_.WaitForTextAt(11, 18, " 12 ")) << term_.Dump();
+  term_.Send("G");
+  ASSERT_NO_FATAL_FAILURE(Reply("How many spies now: ", "5"));
+  ASSERT_TRUE(term_.WaitForTextAt(12, 18, " 5 ")) << term_.Dump();
   term_.Send("D");
   ASSERT_NO_FATAL_FAILURE(
       Reply("What is the new city: ", std::to_string(new_city)));
@@ -269,6 +278,8 @@ TEST_F(MorveditTest, EachPlayerFieldChangesOnlyItsBytes) {
   PutInt32(expected, start + player::kTroops, 250);  // 250.5 half to even
   PutInt32(expected, start + player::kCommandos, 7);
   PutInt32(expected, start + player::kFood, 99);
+  PutInt32(expected, start + player::kFuel, 12);  // 12.5 half to even
+  PutInt32(expected, start + player::kSpies, 5);
   PutInt32(expected, start + player::kCityNumber, new_city);
   // The new city's map is built afresh by the game at the next log-in.
   expected.replace(start + player::kSearchMap, 500, Padded("x", 500));
@@ -375,6 +386,8 @@ TEST_F(MorveditTest, RefusalsAndRedoFromStartWriteNothing) {
   };
   const Refusal refusals[] = {
       {"1C", "How many commandos now: ", "-5"},
+      {"1F", "How much fuel now: ", "-1"},
+      {"1G", "How many spies now: ", "-2"},
       {"1A", "What is the new name: ", " "},
       {"1D", "What is the new city: ", "35"},
       {"2A", "Enter the new owner's number:", "51"},
@@ -425,6 +438,228 @@ TEST_F(MorveditTest, MissingOrDamagedFilesAreNamedBeforeTheScreenIsTaken) {
     dir_.Write(c.file, kept);
   }
 }
+
+// The keys beside the record's own fields: where each leaves the editor and
+// what it shows there, the files left as they were.
+TEST_F(MorveditTest, JumpsAndNotesAtTheEnds) {
+  const std::map<std::string, std::string> before = dir_.Files();
+  const struct {
+    const char* keys;
+    int row;
+    std::string text;
+  } cases[] = {
+      {"1J33\r", 4, "User Number:      33"},
+      {"1J 7.4\r", 4, "User Number:      7"},
+      {"2J33\r", 4, "City:                 " + dir_.CityName(33)},
+      {"1J1\r-", 20, "This is the first user."},
+      {"1J50\r+", 20, "This is the last user."},
+      {"2J1\r-", 21, "This is the first city."},
+      {"2J34\r+", 21, "This is the last city."},
+      {"1J51\r", 20, "There is no user 51."},
+      {"2Jx\r", 21, "There is no city x."},
+      {"1J1\rX", 20, "User 1 is a free slot already."},
+      {"1J1\rR", 20, "User 1 is a free slot."},
+  };
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    term_.Send(c.keys);
+    EXPECT_TRUE(term_.WaitForTextAt(c.row, 1, c.text)) << term_.Dump();
+    term_.Send("?");
+    ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+  }
+  Quit();
+  EXPECT_EQ(before, dir_.Files());
+}
+
+TEST_F(MorveditTest, FreeingASlotAndBringingBackAKilledPlayer) {
+  // Player 2, killed, holds two bases, the post and the whole of city 3.
+  std::string record = dir_.PlayerRecord(2);
+  record.replace(player::kName, 35, Padded("KILLED KEN", 35));
+  PutInt32(record, player::kTroops, -1);
+  PutInt32(record, player::kFood, 3);
+  PutInt32(record, player::kScore, 77);
+  record.replace(player::kSearchMap, 500, Padded("x", 500));
+  dir_.WritePlayerRecord(2, record);
+  std::string cities = dir_.Read("cityinfo.dat");
+  const size_t city3 = 2 * kCityRecordSize;
+  PutInt32(cities, city3 + city::kBaseHolder1, 2);
+  PutInt32(cities, city3 + city::kBaseHolder1 + 4, 9);
+  PutInt32(cities, city3 + city::kBaseHolder1 + 12, 2);
+  PutInt32(cities, city3 + city::kCommPostHolder, 2);
+  PutInt32(cities, city3 + city::kOwner, 2);
+  dir_.Write("cityinfo.dat", cities);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  term_.Send("1+R");
+  ASSERT_TRUE(term_.WaitForText("Bring back KILLED KEN with 100 troops? (Y/N)"))
+      << term_.Dump();
+  term_.Send("n");
+  ASSERT_NO_FATAL_FAILURE(WaitForNumber("User Number:     ", 2));
+  EXPECT_EQ(record, dir_.PlayerRecord(2)) << "no: nothing written";
+  term_.Send("R");
+  ASSERT_TRUE(term_.WaitForText("(Y/N)")) << term_.Dump();
+  term_.Send("y");
+  ASSERT_TRUE(term_.WaitForTextAt(20, 1, "User 2 is back with 100 troops."))
+      << term_.Dump();
+  std::string back = record;
+  PutInt32(back, player::kTroops, 100);
+  EXPECT_EQ(back, dir_.PlayerRecord(2));
+  EXPECT_EQ(cities, dir_.Read("cityinfo.dat"));
+
+  term_.Send("X");
+  ASSERT_TRUE(
+      term_.WaitForText("Free slot 2 (KILLED KEN) for a new player? (Y/N)"))
+      << term_.Dump();
+  term_.Send("Y");
+  ASSERT_TRUE(term_.WaitForTextAt(20, 1, "User 2 is free now."))
+      << term_.Dump();
+  ASSERT_TRUE(term_.WaitForTextAt(6, 19, "x ")) << term_.Dump();
+  Quit();
+
+  // A new game's slot: the starting food of morv.cfg (50), 25 fuel, 100
+  // troops and commandos, 2 spies, in the city it stood in, no map, no score.
+  std::string freed(kPlayerRecordSize, '\0');
+  freed.replace(player::kName, 35, Padded("x", 35));
+  PutInt32(freed, player::kFood, 50);
+  PutInt32(freed, player::kFuel, 25);
+  PutInt32(freed, player::kTroops, 100);
+  PutInt32(freed, player::kCommandos, 100);
+  PutInt32(freed, player::kSpies, 2);
+  PutInt32(freed, player::kCityNumber, Int32At(record, player::kCityNumber));
+  EXPECT_EQ(freed, dir_.PlayerRecord(2));
+  // His holdings went back to the Invaders; player 9's base stays his.
+  std::string cleared = cities;
+  PutInt32(cleared, city3 + city::kBaseHolder1, 0);
+  PutInt32(cleared, city3 + city::kBaseHolder1 + 12, 0);
+  PutInt32(cleared, city3 + city::kCommPostHolder, 0);
+  PutInt32(cleared, city3 + city::kOwner, 0);
+  EXPECT_EQ(cleared, dir_.Read("cityinfo.dat"));
+}
+
+// Locks as a playing node holds them: its slot's byte in morv.lck with its
+// node beside it, and, for a moment, a record of player.dat.
+class NodeLocks {
+ public:
+  NodeLocks(const GameDir& dir, int slot, int node) {
+    slots_ = open(dir.PathOf("morv.lck").c_str(), O_RDWR | O_CREAT, 0644);
+    Lock(slots_, slot, 1);
+    unsigned char bytes[4] = {static_cast<unsigned char>(node), 0, 0, 0};
+    EXPECT_EQ(4, pwrite(slots_, bytes, 4, 256 + slot * 4));
+    players_ = open(dir.PathOf("player.dat").c_str(), O_RDWR);
+  }
+  ~NodeLocks() {
+    close(players_);
+    close(slots_);
+  }
+  void LockRecord(int number) {
+    Lock(players_, (number - 1) * kPlayerRecordSize, kPlayerRecordSize);
+  }
+  void UnlockRecord() {
+    close(players_);  // drops this process's locks on player.dat
+    players_ = -1;
+  }
+
+ private:
+  static void Lock(int fd, off_t start, off_t length) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    EXPECT_EQ(0, fcntl(fd, F_SETLK, &lock)) << "lock " << start;
+  }
+  int slots_ = -1;
+  int players_ = -1;
+};
+
+TEST_F(MorveditTest, PlayingNodeIsShownRefusedAndWaitedFor) {
+  std::string record = dir_.PlayerRecord(1);
+  record.replace(player::kName, 35, Padded("ANN PLAYING", 35));
+  PutInt32(record, player::kTroops, -1);
+  dir_.WritePlayerRecord(1, record);
+  const std::map<std::string, std::string> before = dir_.Files();
+  NodeLocks node(dir_, 1, 3);
+  const std::string pid = std::to_string(getpid());
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  term_.Send("1");
+  ASSERT_TRUE(term_.WaitForTextAt(4, 30, "Playing now on node 3"))
+      << term_.Dump();
+  const struct {
+    const char* key;
+    const char* text;
+  } refusals[] = {
+      {"X", "User 1 is playing now on node 3; try again after the visit."},
+      {"R", "User 1 is playing now on node 3; try again after the visit."},
+  };
+  for (const auto& r : refusals) {
+    term_.Send(r.key);
+    EXPECT_TRUE(term_.WaitForTextAt(20, 1, r.text)) << r.key << term_.Dump();
+  }
+  term_.Send("+");
+  ASSERT_NO_FATAL_FAILURE(WaitForNumber("User Number:     ", 2));
+  EXPECT_EQ("User Number:      2", term_.RowText(4)) << "only slot 1 plays";
+
+  // A record the node holds locked: the editor says for whom it waits,
+  // and goes on once the lock is gone.
+  node.LockRecord(1);
+  term_.Send("-");
+  EXPECT_TRUE(term_.WaitForText("Waiting for node 3 (process " + pid +
+                                ") to let go of this record..."))
+      << term_.Dump();
+  EXPECT_FALSE(term_.Shown("User Number:      1"));
+  node.UnlockRecord();
+  ASSERT_NO_FATAL_FAILURE(WaitForNumber("User Number:     ", 1));
+  Quit();
+  // Read only now: reading morv.lck here would drop the node's lock.
+  std::map<std::string, std::string> after = dir_.Files();
+  after.erase("morv.lck");
+  EXPECT_EQ(before, after);
+}
+
+#ifdef MORV60_PATH
+// The same with the game itself playing the slot.
+TEST_F(MorveditTest, TheGameVisitHoldsItsSlot) {
+  std::string drop;
+  for (const char* line :
+       {"COM1:",    "38400",  "8",  "2",          "N",           "Y",
+        "N",        "Y",      "Y",  "JOHN SMITH", "Springfield", "555-1234",
+        "555-4321", "SECRET", "10", "5",          "01-01-24",    "3600",
+        "60",       "NG",     "24", "N",          "1",           "0",
+        "12-31-99", "7",      "Z",  "0",          "0",           "0",
+        "0"})
+    drop += std::string(line) + "\r\n";
+  dir_.UseDropFile("DOOR.SYS", drop);
+  PtyTerminal game;
+  ASSERT_TRUE(game.Start(MORV60_PATH, {"morv.cfg"}, dir_.path()));
+  ASSERT_TRUE(game.WaitForText("Press [ANY KEY] to continue:")) << game.Dump();
+  game.Send(" ");
+  ASSERT_TRUE(game.WaitForText("did you hear it?")) << game.Dump();
+  game.Send("n");
+  ASSERT_TRUE(game.WaitForText("Press [ANY KEY] to continue:")) << game.Dump();
+  game.Send(" ");
+  ASSERT_TRUE(game.WaitForText("Enter a command")) << game.Dump();
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  term_.Send("1");
+  ASSERT_TRUE(term_.WaitForTextAt(4, 30, "Playing now on node 2"))
+      << term_.Dump();
+  term_.Send("X");
+  EXPECT_TRUE(term_.WaitForTextAt(
+      20, 1, "User 1 is playing now on node 2; try again after the visit."))
+      << term_.Dump();
+  game.Signal(SIGKILL);
+  game.WaitForExit();
+  // The node is gone: nobody plays the slot now.
+  term_.Send("+-");
+  ASSERT_NO_FATAL_FAILURE(WaitForNumber("User Number:     ", 1));
+  EXPECT_TRUE(term_.WaitFor([&] {
+    return term_.RowText(4) == "User Number:      1";
+  })) << term_.Dump();
+  Quit();
+}
+#endif
 
 }  // namespace
 }  // namespace morv::e2e
