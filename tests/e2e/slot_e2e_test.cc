@@ -2,8 +2,10 @@
 // caller on both. The second log-in is refused with nothing written while
 // the first plays on; once the first door is killed, its slot is free at
 // once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -128,6 +130,24 @@ TEST_F(OneNodeTest, KilledNodeFreesTheSlotAtOnce) {
   // Still the one record: the second call found the first one's slot.
   EXPECT_EQ(dir_.PlayerRecord(1).substr(player::kName, 10), "JOHN SMITH");
   EXPECT_EQ(dir_.PlayerRecord(2).substr(player::kName, 1), "x");
+}
+
+TEST_F(OneNodeTest, AFreeSlotBeingClaimedElsewhereIsPassedOver) {
+  // Another node holds free slot 1's lock, as while it claims the slot.
+  const int fd = open(dir_.PathOf("morv.lck").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 1;
+  lock.l_len = 1;
+  ASSERT_EQ(0, fcntl(fd, F_SETLK, &lock));
+  PtyTerminal term;
+  PlayUpToPrompt(term);
+  close(fd);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  EXPECT_EQ(dir_.PlayerRecord(1).substr(player::kName, 1), "x");
+  EXPECT_EQ(dir_.PlayerRecord(2).substr(player::kName, 10), "JOHN SMITH");
 }
 
 }  // namespace
