@@ -86,8 +86,8 @@ IoResult ByteLockFile::TryLock(int number, int node) {
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
   // The node is only a courtesy to the sysop: a failed write leaves the
   // lock held all the same.
-  if (pwrite(fd_, bytes, 4, NodeOffset(number)) != 4) {
-  }
+  const ssize_t written = pwrite(fd_, bytes, 4, NodeOffset(number));
+  (void)written;
   return {};
 }
 
