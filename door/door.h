@@ -66,6 +66,9 @@ class Door {
   }
   void PrintPlain(std::string& text, int lines);
   void PrintPlain(std::string&& text, int lines) { PrintPlain(text, lines); }
+  // Prints `text` as it stands, in `colour`: an "@" is an "@" here, never
+  // the start of a colour or a macro. For texts that callers typed.
+  void PrintLiteral(const std::string& text, int lines, int colour);
   void BlankLines(int count);
   // Centres the next text printed on the text's visible length.
   void CenterNext(const std::string& text);

@@ -45,6 +45,15 @@ void Door::PrintPlain(std::string& text, int lines) {
   if (lines > 0) BlankLines(lines);
 }
 
+void Door::PrintLiteral(const std::string& text, int lines, int colour) {
+  SendRemote(ColourChange(colour, background_));
+  DrawStatusLine();
+  if (Remote()) line_.Send(text, [this] { CheckTerminalLost(); });
+  if (!local_echo_off_) screen_.Print(text);
+  if (Remote() && !CarrierPresent()) CarrierLossExit();
+  if (lines > 0) BlankLines(lines);
+}
+
 void Door::SendText(const std::string& text) {
   DrawStatusLine();
   std::string run;  // ordinary characters waiting to be written together

@@ -32,6 +32,9 @@ constexpr int kMenuWidth = kBoxRight - kBoxLeft + 1;  // 33
 
 // Right-hand entries of the city list start here.
 constexpr int kRightColumn = 29;
+// Where the player screen tells that the player is playing now, on the
+// row of his number.
+constexpr int kPlayingColumn = 30;
 
 void PrintAt(platform::ScreenWriter& screen, int row, int column,
              std::string_view text) {
@@ -71,7 +74,8 @@ void Heading(platform::ScreenWriter& screen, int column, std::string_view title,
   screen.PrintLine(kRule);
 }
 
-void Footer(platform::ScreenWriter& screen) {
+// `extra` is the editor's own line of keys, after the paging keys.
+void Footer(platform::ScreenWriter& screen, std::string_view extra) {
   screen.Color(12, 0);
   screen.PrintLine(kRule);
   screen.Color(9, 0);
@@ -79,6 +83,8 @@ void Footer(platform::ScreenWriter& screen) {
   screen.Color(15, 0);
   screen.PrintLine("Press '+' for the next user");
   screen.PrintLine("Press '-' for the previous user");
+  screen.PrintLine("Press 'J' to jump to a number");
+  if (!extra.empty()) screen.PrintLine(extra);
   screen.Color(21, 0);
   screen.PrintLine("Hit any other KEY to return");
 }
@@ -142,15 +148,29 @@ void DrawMainMenu(platform::ScreenWriter& screen) {
 }
 
 void DrawPlayerScreen(platform::ScreenWriter& screen, int number,
-                      const PlayerRecord& player, const CityList& cities) {
+                      const PlayerRecord& player, const CityList& cities,
+                      int playing_node) {
   Heading(screen, 28, "The Morvane - Player Editor",
           "User Number:     " + NumberForm(number));
+  if (playing_node >= 0) {
+    const int row = screen.row();
+    const int column = screen.column();
+    screen.Color(12, 0);
+    PrintAt(screen, 4, kPlayingColumn,
+            playing_node > 0 ? "Playing now on node" + NumberForm(playing_node)
+                             : std::string("Playing now"));
+    screen.Locate(row, column);
+  }
   Field(screen, "A. User Name:     ", player.Name);
   Field(screen, "B. Troops:       ", NumberForm(player.Troops));
   Field(screen, "C. Commandos:    ", NumberForm(player.Commandos));
   Field(screen, "D. Location:      ", CityNameText(cities, player.CityNumber));
   Field(screen, "E. Food:         ", NumberForm(player.Food));
-  Footer(screen);
+  Field(screen, "F. Fuel:         ", NumberForm(player.Fuel));
+  Field(screen, "G. Spies:        ", NumberForm(player.Spies));
+  Footer(screen,
+         "Press 'X' to free this slot, 'R' to bring back a killed "
+         "player");
 }
 
 void DrawCityScreen(platform::ScreenWriter& screen, int number,
@@ -166,7 +186,7 @@ void DrawCityScreen(platform::ScreenWriter& screen, int number,
   Field(screen, "   Base 4:           ", NumberForm(city.BaseTroops[3]));
   Field(screen, "E. Stored Food:      ", NumberForm(city.CacheFood));
   Field(screen, "F. Stored Fuel:      ", NumberForm(city.CacheFuel));
-  Footer(screen);
+  Footer(screen, "");
 }
 
 void DrawLocationScreen(platform::ScreenWriter& screen,
@@ -176,7 +196,10 @@ void DrawLocationScreen(platform::ScreenWriter& screen,
   screen.PrintLine("Location Editor");
   screen.Color(4, 0);
   for (int k = 1; k <= kCityCount; ++k) {
-    const std::string entry = NumberForm(k) + cities.CityName(k);
+    // Numbers of one digit get a blank more, so that every name of a
+    // column starts in the same place.
+    const std::string entry =
+        (k < 10 ? " " : "") + NumberForm(k) + cities.CityName(k);
     if (k % 2 == 0) {
       screen.PrintLine(entry);
       continue;

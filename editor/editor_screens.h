@@ -27,8 +27,11 @@ std::string CityNameText(const CityList& cities, int32_t number);
 // Each screen is drawn from a clear page and leaves the cursor at the
 // start of the line below it, where the editor asks its questions.
 void DrawMainMenu(platform::ScreenWriter& screen);
+// `playing_node` is the node that plays the slot now (0 when it is not
+// known), or -1 when nobody plays it.
 void DrawPlayerScreen(platform::ScreenWriter& screen, int number,
-                      const PlayerRecord& player, const CityList& cities);
+                      const PlayerRecord& player, const CityList& cities,
+                      int playing_node = -1);
 void DrawCityScreen(platform::ScreenWriter& screen, int number,
                     const CityRecord& city, const CityList& cities);
 // Up to and with the "Old city:" line; the page is cleared in the colours

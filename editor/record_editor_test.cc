@@ -3,12 +3,16 @@
 #include "editor/record_editor.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
 
 #include "common/program_end.h"
 #include "common/text.h"
+#include "platform/slot_lock.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/scoped_dir.h"
 
@@ -166,19 +170,24 @@ TEST_F(RecordEditorTest, PlayerScreen) {
       {8, "C. Commandos:     100", 0x0A},
       {9, "D. Location:      Portland", 0x0A},
       {10, "E. Food:          50", 0x0A},
-      {11, "====================================", 0x0C},
-      {12, "Hit the letter of the one to change", 0x09},
-      {13, "Press '+' for the next user", 0x0F},
-      {14, "Press '-' for the previous user", 0x0F},
-      {15, "Hit any other KEY to return", 0x85},  // 5 blinking
-      {16, "", 0x0D},                             // the cleared page
+      {11, "F. Fuel:          25", 0x0A},
+      {12, "G. Spies:         2", 0x0A},
+      {13, "====================================", 0x0C},
+      {14, "Hit the letter of the one to change", 0x09},
+      {15, "Press '+' for the next user", 0x0F},
+      {16, "Press '-' for the previous user", 0x0F},
+      {17, "Press 'J' to jump to a number", 0x0F},
+      {18, "Press 'X' to free this slot, 'R' to bring back a killed player",
+       0x0F},
+      {19, "Hit any other KEY to return", 0x85},  // 5 blinking
+      {20, "", 0x0D},                             // the cleared page
   };
   for (const auto& line : lines) {
     EXPECT_EQ(line.text, Row(line.row)) << "row " << line.row;
     EXPECT_EQ(line.attr, Attr(line.row, 1)) << "row " << line.row;
   }
   EXPECT_EQ(0x0D, Attr(1, 28));
-  for (int row = 6; row <= 10; ++row) EXPECT_EQ(0x0E, Attr(row, 19)) << row;
+  for (int row = 6; row <= 12; ++row) EXPECT_EQ(0x0E, Attr(row, 19)) << row;
   // The name is shown with all its 35 characters.
   EXPECT_EQ(0x0E, Attr(6, 53));
   EXPECT_EQ(0x0D, Attr(6, 54));
@@ -191,7 +200,7 @@ TEST_F(RecordEditorTest, PagingStopsAtTheFirstAndTheLastPlayer) {
   EXPECT_EQ("User Number:      50", Row(4));
   EXPECT_EQ("D. Location:      Chicago", Row(9));  // city 50 % 34 + 1
   // The number survives the way back to the menu.
-  Run("1" + std::string(60, '+') + "x1-");
+  Run("1" + std::string(60, '+') + "?1-");
   EXPECT_EQ("User Number:      49", Row(4));
   EXPECT_EQ(kExitOk, Run("\r1" + std::string(60, '-') + "?Q"));
   EXPECT_TRUE(ShowsMainMenu());
@@ -211,11 +220,11 @@ TEST_F(RecordEditorTest, PlayerEditsWriteOneFieldEach) {
 
 TEST_F(RecordEditorTest, PromptsStandBelowTheFields) {
   Run("1B25");
-  EXPECT_EQ("", Row(16));
-  EXPECT_EQ("How many troops now: 25", Row(17));
-  EXPECT_EQ(0x0E, Attr(17, 1));
-  EXPECT_EQ(0x0E, Attr(17, 22));
-  EXPECT_EQ(16, console_.Page().cursor_row());
+  EXPECT_EQ("", Row(20));
+  EXPECT_EQ("How many troops now: 25", Row(21));
+  EXPECT_EQ(0x0E, Attr(21, 1));
+  EXPECT_EQ(0x0E, Attr(21, 22));
+  EXPECT_EQ(20, console_.Page().cursor_row());
   EXPECT_EQ(23, console_.Page().cursor_column());
 }
 
@@ -224,7 +233,7 @@ TEST_F(RecordEditorTest, RefusalsGoBackToTheMainMenuWritingNothing) {
   const std::string cities = dir_.Read("cityinfo.dat");
   const char* cases[] = {
       "1B\r",   "1C -1\r",   "1E\r",   "1A\r",   "1A \r", "1D0\r",
-      "1D35\r", "1D\r",      "2A51\r", "2A\r",   "2B5\r", "2C11\r",
+      "1D35\r", "1G-2\r",    "2A51\r", "2A\r",   "2B5\r", "2C11\r",
       "2D5\r",  "2D2\r-1\r", "2D\r",   "2E-3\r", "2F\r",
   };
   for (const char* keys : cases) {
@@ -237,9 +246,9 @@ TEST_F(RecordEditorTest, RefusalsGoBackToTheMainMenuWritingNothing) {
 
 TEST_F(RecordEditorTest, AReplyWithACommaIsAskedAgain) {
   Run("1B1,000\r");
-  EXPECT_EQ("How many troops now: 1,000", Row(17));
-  EXPECT_EQ("Redo from start", Row(18));
-  EXPECT_EQ("How many troops now:", Row(19));
+  EXPECT_EQ("How many troops now: 1,000", Row(21));
+  EXPECT_EQ("Redo from start", Row(22));
+  EXPECT_EQ("How many troops now:", Row(23));
   EXPECT_EQ(kExitOk, Run("1B1,000\r1000\rQQ"));
   EXPECT_EQ(1000, Player(1).Troops);
 }
@@ -248,16 +257,22 @@ TEST_F(RecordEditorTest, LocationScreen) {
   Run("1D");
   EXPECT_EQ("Location Editor", Row(1));
   EXPECT_EQ(0x01, Attr(1, 1));
-  EXPECT_EQ(" 1 Seattle                   2 Portland", Row(2));
+  // One-digit numbers get a blank more: every name of a column starts in
+  // the same place.
+  EXPECT_EQ("  1 Seattle                   2 Portland", Row(2));
   EXPECT_EQ(" 11 Colorado Springs         12 Denver", Row(7));
   EXPECT_EQ(" 29 Nashville                30 Memphis", Row(16));
   EXPECT_EQ(" 33 Dallas                   34 Houston", Row(18));
   for (int row = 2; row <= 18; ++row) {
+    EXPECT_EQ(' ', Char(row, 4)) << row;
+    EXPECT_NE(' ', Char(row, 5)) << row;
     EXPECT_EQ(' ', Char(row, 28)) << row;
     EXPECT_EQ(' ', Char(row, 29)) << row;
-    EXPECT_NE(' ', Char(row, 30)) << row;
-    EXPECT_EQ(0x04, Attr(row, 2)) << row;
-    EXPECT_EQ(0x04, Attr(row, 31)) << row;
+    EXPECT_NE(' ', Char(row, 31)) << row;
+    EXPECT_EQ(' ', Char(row, 32)) << row;
+    EXPECT_NE(' ', Char(row, 33)) << row;
+    EXPECT_EQ(0x04, Attr(row, 3)) << row;
+    EXPECT_EQ(0x04, Attr(row, 33)) << row;
   }
   EXPECT_EQ("Old city: 2", Row(19));
   EXPECT_EQ(0x0A, Attr(19, 1));
@@ -294,7 +309,8 @@ TEST_F(RecordEditorTest, CityScreen) {
       {16, "Hit the letter of the one to change", 0x09},
       {17, "Press '+' for the next user", 0x0F},
       {18, "Press '-' for the previous user", 0x0F},
-      {19, "Hit any other KEY to return", 0x85},
+      {19, "Press 'J' to jump to a number", 0x0F},
+      {20, "Hit any other KEY to return", 0x85},
   };
   for (const auto& line : lines) {
     EXPECT_EQ(line.text, Row(line.row)) << "row " << line.row;
@@ -312,10 +328,10 @@ TEST_F(RecordEditorTest, CityScreen) {
   EXPECT_EQ("City:                 Houston", Row(4));
 
   Run("2a");
-  EXPECT_EQ("Invaders = 0", Row(20));
-  EXPECT_EQ("No one! = 100", Row(21));
-  EXPECT_EQ("Enter the new owner's number:", Row(22));
-  EXPECT_EQ(0x0B, Attr(22, 1));
+  EXPECT_EQ("Invaders = 0", Row(21));
+  EXPECT_EQ("No one! = 100", Row(22));
+  EXPECT_EQ("Enter the new owner's number:", Row(23));
+  EXPECT_EQ(0x0B, Attr(23, 1));
 }
 
 TEST_F(RecordEditorTest, CityEditsWriteOneFieldEach) {
@@ -334,6 +350,161 @@ TEST_F(RecordEditorTest, CityEditsWriteOneFieldEach) {
   Run("2+");
   EXPECT_EQ("A. Controlled By:     No One!", Row(6));
   EXPECT_EQ("   Base 3:            1234", Row(11));
+}
+
+TEST_F(RecordEditorTest, FuelSpiesJumpAndTheEmptyCityReply) {
+  const PlayerRecord before = Player(2);
+  EXPECT_EQ(kExitOk, Run("1+f 30\rG4\rD\rQQ"));
+  PlayerRecord want = before;
+  want.Fuel = 30;
+  want.Spies = 4;
+  EXPECT_EQ(want, Player(2)) << "Enter alone at the city writes nothing";
+  // Enter alone at the city question comes back to the record.
+  Run("1+D\r");
+  EXPECT_EQ("User Number:      2", Row(4));
+
+  const struct {
+    const char* keys;
+    int row;
+    const char* text;
+  } cases[] = {
+      {"1J33\r", 4, "User Number:      33"},
+      {"?1J50\r+", 20, "This is the last user."},
+      {"?1J1\r-", 20, "This is the first user."},
+      {"?1J51\r", 4, "User Number:      1"},
+      {"?1J51\r", 20, "There is no user 51."},
+      {"?1J\r", 4, "User Number:      1"},
+      {"?2J33\r", 4, "City:                 Dallas"},
+      {"?2J34\r+", 21, "This is the last city."},
+      {"?2J0\r", 21, "There is no city 0."},
+  };
+  for (const auto& c : cases) {
+    Run(c.keys);
+    EXPECT_EQ(c.text, Row(c.row)) << c.keys;
+  }
+}
+
+TEST_F(RecordEditorTest, FreeingASlotGivesItsHoldingsBackAndAsksFirst) {
+  dir_.Write("morv.cfg",
+             "DOOR.SYS\r\nBBS\r\nSam\r\nSysop\r\n40\r\n10\r\n"
+             "bull.txt\r\n");
+  CityRecord held = City(3);
+  held.BaseHolder = {1, 2, 1, 0};
+  held.CommPostHolder = 1;
+  held.Owner = 1;
+  std::string err;
+  ASSERT_TRUE(files_.cities.Update(
+      3, [&](CityRecord& c) { return (c = held, true); }, &err));
+  const std::string players = dir_.Read("player.dat");
+
+  Run("1XN");  // no: nothing changes
+  EXPECT_EQ(players, dir_.Read("player.dat"));
+  EXPECT_EQ(held, City(3));
+
+  EXPECT_EQ(kExitOk, Run("1Xy?Q"));
+  PlayerRecord freed;
+  freed.Name = PadRight("x", kPlayerNameWidth);
+  freed.Food = 40;
+  freed.Fuel = 25;
+  freed.Troops = 100;
+  freed.Commandos = 100;
+  freed.Spies = 2;
+  freed.CityNumber = Player(1).CityNumber;
+  EXPECT_EQ(freed, Player(1));
+  CityRecord cleared = held;
+  cleared.BaseHolder = {0, 2, 0, 0};
+  cleared.CommPostHolder = 0;
+  cleared.Owner = 0;
+  EXPECT_EQ(cleared, City(3));
+  EXPECT_EQ(7, City(1).Owner) << "player 7's city stays his";
+  Run("1X");
+  EXPECT_EQ("User 1 is a free slot already.", Row(20));
+}
+
+TEST_F(RecordEditorTest, FreeingWithoutTheStartingFoodWritesNothing) {
+  const std::string players = dir_.Read("player.dat");
+  Run("1XY");
+  EXPECT_EQ(
+      "The starting food cannot be read from morv.cfg; nothing was "
+      "changed.",
+      Row(20));
+  EXPECT_EQ(players, dir_.Read("player.dat"));
+}
+
+TEST_F(RecordEditorTest, BringingBackAKilledPlayer) {
+  std::string err;
+  ASSERT_TRUE(files_.players.Update(
+      1,
+      [](PlayerRecord& p) {
+        p.Troops = -1;
+        p.SearchMap = PadRight("x", kSearchMapWidth);
+        return true;
+      },
+      &err));
+  PlayerRecord want = Player(1);
+  Run("1RN");
+  EXPECT_EQ(want, Player(1));
+  EXPECT_EQ(kExitOk, Run("1RY?Q"));
+  want.Troops = 100;
+  EXPECT_EQ(want, Player(1));
+  Run("1R");
+  EXPECT_EQ("User 1 has not been killed.", Row(20));
+  Run("?1+R");
+  EXPECT_EQ("User 2 is a free slot.", Row(20));
+}
+
+// A node playing slot 1: another process holding the slot's lock, as a
+// visit of the game holds it.
+class PlayingNodeTest : public RecordEditorTest {
+ protected:
+  void SetUp() override {
+    RecordEditorTest::SetUp();
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    child_ = fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      platform::ByteLockFile locks(dir_.Path("morv.lck"), "morv.lck");
+      const bool held = locks.TryLock(1, 3).ok();
+      (void)!write(ready[1], held ? "y" : "n", 1);
+      pause();
+      _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(1, read(ready[0], &answer, 1));
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ('y', answer);
+  }
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  pid_t child_ = -1;
+};
+
+TEST_F(PlayingNodeTest, ShowsTheNodeAndRefusesToFreeOrBringBack) {
+  dir_.Write("morv.cfg", "a\r\nb\r\nc\r\nd\r\n40\r\n");
+  Run("1");
+  EXPECT_EQ("User Number:      1          Playing now on node 3", Row(4));
+  EXPECT_EQ(0x0C, Attr(4, 30));
+  Run("?1+");
+  EXPECT_EQ("User Number:      2", Row(4)) << "only slot 1 is played";
+  const std::string players = dir_.Read("player.dat");
+  Run("?1X");
+  EXPECT_EQ("User 1 is playing now on node 3; try again after the visit.",
+            Row(20));
+  EXPECT_EQ(players, dir_.Read("player.dat"));
+  Run("?1R");
+  EXPECT_EQ("User 1 has not been killed.", Row(20));
+  // Once the node is gone, the slot is free to change.
+  kill(child_, SIGKILL);
+  waitpid(child_, nullptr, 0);
+  child_ = -1;
+  EXPECT_EQ(kExitOk, Run("?1XY?Q"));
+  EXPECT_EQ("x", Trim(Player(1).Name));
 }
 
 TEST_F(RecordEditorTest, AFileDamagedWhileEditingStopsTheEditor) {

@@ -13,6 +13,7 @@ namespace {
 constexpr double kLargestField = std::numeric_limits<int32_t>::max();
 constexpr int kGridSize = 10;
 constexpr int kCentre = 5;
+constexpr int32_t kNewPlayerTroops = 100;
 
 // A count (troops, food and the like): 0 up to what the field holds.
 std::optional<int32_t> Count(std::string_view reply) {
@@ -87,6 +88,55 @@ bool EditCommandos(PlayerRecord& player, std::string_view reply) {
 
 bool EditFood(PlayerRecord& player, std::string_view reply) {
   return SetCount(player.Food, reply);
+}
+
+bool EditFuel(PlayerRecord& player, std::string_view reply) {
+  return SetCount(player.Fuel, reply);
+}
+
+bool EditSpies(PlayerRecord& player, std::string_view reply) {
+  return SetCount(player.Spies, reply);
+}
+
+bool IsKilled(const PlayerRecord& player) { return player.Troops < 1; }
+
+bool BringBack(PlayerRecord& player) {
+  if (!IsKilled(player)) return false;
+  player.Troops = kNewPlayerTroops;
+  player.SearchMap = PadRight("x", kSearchMapWidth);
+  return true;
+}
+
+PlayerRecord FreedSlot(const PlayerRecord& player, int32_t food) {
+  PlayerRecord slot;
+  slot.Name = PadRight("x", kPlayerNameWidth);
+  slot.Food = food;
+  slot.Fuel = 25;
+  slot.Troops = kNewPlayerTroops;
+  slot.Commandos = 100;
+  slot.Spies = 2;
+  slot.CityNumber = player.CityNumber;
+  slot.SearchMap = std::string(kSearchMapWidth, '\0');
+  return slot;
+}
+
+bool ClearHoldings(CityRecord& city, int number) {
+  bool changed = false;
+  const auto give_back = [&](int32_t& holder) {
+    if (holder != number) return;
+    holder = 0;
+    changed = true;
+  };
+  for (int32_t& holder : city.BaseHolder) give_back(holder);
+  give_back(city.CommPostHolder);
+  give_back(city.Owner);
+  return changed;
+}
+
+std::optional<int> RecordNumber(std::string_view reply, int count) {
+  const std::optional<int32_t> number = InRange(reply, 1, count);
+  if (!number) return std::nullopt;
+  return *number;
 }
 
 bool EditLocation(PlayerRecord& player, std::string_view reply) {

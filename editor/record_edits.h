@@ -32,6 +32,27 @@ bool EditName(PlayerRecord& player, std::string_view reply);
 bool EditTroops(PlayerRecord& player, std::string_view reply);
 bool EditCommandos(PlayerRecord& player, std::string_view reply);
 bool EditFood(PlayerRecord& player, std::string_view reply);
+bool EditFuel(PlayerRecord& player, std::string_view reply);
+bool EditSpies(PlayerRecord& player, std::string_view reply);
+
+// A killed player: troops below 1, which the game takes for death at his
+// next log-in.
+bool IsKilled(const PlayerRecord& player);
+// Brings a killed player back with a new player's 100 troops; his map is
+// built afresh at his next log-in. False, the record unchanged, for a
+// player who is not killed.
+bool BringBack(PlayerRecord& player);
+
+// The record of a freed slot: named "x", with the figures a new game gives
+// every slot (`food` the starting food of morv.cfg), in the city it stood
+// in, so that the next new player starts as in a new game.
+PlayerRecord FreedSlot(const PlayerRecord& player, int32_t food);
+// Gives back to the Invaders every base, Communication Post and whole city
+// that player `number` holds in `city`; false when he holds none there.
+bool ClearHoldings(CityRecord& city, int number);
+
+// A record number to go to: a whole number from 1 to `count`.
+std::optional<int> RecordNumber(std::string_view reply, int count);
 
 // Location: a city number from 1 to 34. A move to another city marks the
 // search map for a fresh start, which the game builds at the next log-in.

@@ -110,30 +110,29 @@ void ShowScoreboard(Game& game) {
   door::Door& door = game.door;
   GameState& s = game.state;
   door.ClearScreen();
+  // The bulletin is made whole in memory and put in place at once, so the
+  // BBS never shows it half written, and under the score file's lock, so it
+  // always shows the last node's list.
   records::ScoreUpdate update =
       game.files.scores.Update(door.state.Call.Caller.UserName, s.ComputedScore,
-                               door.clock().Now().DateText());
-  // The bulletin is made whole in memory and put in place at once, so the
-  // BBS never shows it half written.
-  std::string bulletin_error;
-  const bool bulletin_written = game.files.scores.WriteBulletin(
-      s.ScoreboardPath, update.sorted, &bulletin_error);
+                               door.clock().Now().DateText(), s.ScoreboardPath);
 
   const std::array<std::string, 3> headings = ScoreboardHeadings();
   Say(game, headings[0], 12);
   Say(game, headings[1], 14);
   Say(game, headings[2], 13);
+  // Names are the callers' own typing: shown as typed, never as codes.
   for (const ScoreRecord& record : update.sorted)
-    Say(game, ScoreLine(record), 11);
+    door.PrintLiteral(ScoreLine(record), 1, 11);
   // The caller is told in a word; the sysop gets the file and the cause.
   std::string fault;
   if (!update.error.empty())
     fault = "The score file was not updated: " + update.error + " ";
-  if (!bulletin_written)
+  if (s.ScoreboardPath.empty() || !update.bulletin_error.empty())
     fault += "The scoreboard bulletin was not written: " +
              (s.ScoreboardPath.empty()
                   ? std::string("no file is named in ") + kConfigFile
-                  : bulletin_error);
+                  : update.bulletin_error);
   if (!fault.empty()) {
     Say(game, "The scoreboard could not be written; the sysop has been told.",
         12);

@@ -10,6 +10,24 @@
 #include "game/records.h"
 
 namespace morv::game {
+namespace {
+
+// Takes slot n's lock for the visit: true when this node now plays it,
+// false when another node does.
+bool HoldSlot(Game& game, int n) {
+  std::string err;
+  switch (game.files.slots.Hold(n, game.door.state.Call.NodeNumber, &err)) {
+    case records::SlotClaim::kHeld:
+      return true;
+    case records::SlotClaim::kInUse:
+      return false;
+    case records::SlotClaim::kFailed:
+      break;
+  }
+  throw door::RunError(1, err);
+}
+
+}  // namespace
 
 void LoginPlayer(Game& game) {
   // Names are compared as stored, cut to the field's width, so a caller
@@ -30,13 +48,24 @@ void LoginPlayer(Game& game) {
     PlayerRecord player = ReadPlayer(game, n);
     std::string name = Trim(player.Name);
     if (UpperCase(name) == stored_name) {
+      // One player plays on one node at a time: the slot's lock is held
+      // for the whole visit, and a second log-in leaves without writing.
+      if (!HoldSlot(game, n)) {
+        Say(game,
+            "You are playing on another node right now; only one visit at a "
+            "time is allowed.",
+            12);
+        game.door.LeaveDoor();
+      }
       Say(game, "Welcome back!", 10);
       AdoptPlayer(game, player, n);
       return;
     }
     if (name == "x") {
       // The slot is claimed under its record's lock, read afresh: two
-      // nodes logging new players in at once never share one slot.
+      // nodes logging new players in at once never share one slot. A slot
+      // whose lock another node holds is being claimed there.
+      if (!HoldSlot(game, n)) continue;
       bool claimed = false;
       UpdatePlayer(game, n, [&](PlayerRecord& slot) {
         player = slot;
@@ -52,6 +81,7 @@ void LoginPlayer(Game& game) {
         game.state.NewPlayer = 1;
         return;
       }
+      game.files.slots.Release(n);
       continue;  // another node took it first
     }
     if (name == "over") GameWonAnnouncement(game);

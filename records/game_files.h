@@ -12,6 +12,7 @@
 #include "records/news_file.h"
 #include "records/record_files.h"
 #include "records/score_file.h"
+#include "records/slot_locks.h"
 
 namespace morv::records {
 
@@ -22,7 +23,8 @@ struct GameFiles {
         cities(dir),
         scores(dir),
         news(dir),
-        daily_food(dir) {}
+        daily_food(dir),
+        slots(dir) {}
 
   // The check before a program uses a game: cities.dat read into `list`,
   // then player.dat and cityinfo.dat of exactly their length. False with
@@ -38,6 +40,7 @@ struct GameFiles {
   ScoreFile scores;
   NewsFile news;
   DailyFoodFile daily_food;
+  SlotLocks slots;
 };
 
 }  // namespace morv::records

@@ -14,12 +14,14 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "common/record_fields.h"
 #include "platform/dos_file.h"
+#include "platform/slot_lock.h"
 #include "records/game_dir.h"
 
 namespace morv::records {
@@ -51,6 +53,15 @@ class RecordTable {
                            std::to_string(kCount) + " records of " +
                            std::to_string(kSize) + " bytes; it is damaged");
     return true;
+  }
+
+  // The process that holds a lock on record `number` now, nullopt when
+  // none does: asked before an access, to tell whom it would wait for. The
+  // question opens the file anew and closes it, which drops any lock this
+  // process holds on the file; it holds none between accesses.
+  std::optional<pid_t> LockHolder(int number) const {
+    return platform::RangeLockHolder(
+        dir_.PathOf(kName), static_cast<off_t>(number - 1) * kSize, kSize);
   }
 
   // Record `number` (1 to kCount).

@@ -9,7 +9,8 @@
 namespace morv::records {
 
 ScoreUpdate ScoreFile::Update(std::string_view user_name, double score,
-                              std::string_view today) {
+                              std::string_view today,
+                              std::string_view bulletin) {
   ScoreUpdate update;
   std::vector<ScoreRecord> records;
   const long today_number = ScoreDayNumber(today).value_or(0);
@@ -19,25 +20,26 @@ ScoreUpdate ScoreFile::Update(std::string_view user_name, double score,
         records = PurgeOldRecords(ParseScoreFile(content), today_number,
                                   kScoreMaxAgeDays);
         RecordScore(records, user_name, score, today);
+        if (!bulletin.empty()) {
+          const platform::IoResult written = platform::WriteWholeFile(
+              dir_.PathOf(bulletin), BulletinText(SortedByScore(records)),
+              platform::Durability::kRenamed);
+          if (!written.ok())
+            update.bulletin_error = dir_.Message(written, bulletin);
+        }
         return FormatScoreFile(records);
       });
   if (!io.ok()) {
     update.error = dir_.Message(io, kScoreFile);
+    if (!bulletin.empty() && records.empty() && update.bulletin_error.empty())
+      update.bulletin_error = std::string(bulletin) +
+                              ": not rewritten, since " + kScoreFile +
+                              " could not be read";
     // The caller still sees his own score.
     if (records.empty()) RecordScore(records, user_name, score, today);
   }
   update.sorted = SortedByScore(std::move(records));
   return update;
-}
-
-bool ScoreFile::WriteBulletin(const std::string& path,
-                              const std::vector<ScoreRecord>& sorted,
-                              std::string* err) {
-  const platform::IoResult written =
-      platform::WriteWholeFile(dir_.PathOf(path), BulletinText(sorted));
-  if (written.ok()) return true;
-  *err = dir_.Message(written, path);
-  return false;
 }
 
 }  // namespace morv::records

@@ -16,6 +16,7 @@ namespace morv::records {
 struct ScoreUpdate {
   std::vector<ScoreRecord> sorted;  // the list to show, highest first
   std::string error;                // empty when the file was rewritten
+  std::string bulletin_error;       // empty when the bulletin was written
 };
 
 class ScoreFile {
@@ -28,15 +29,18 @@ class ScoreFile {
   // lose nor duplicate a record. A damaged file is read as far as it is
   // sound and rewritten sound. The file is created when missing. When the
   // file cannot be rewritten, the list still holds the caller's score.
+  //
+  // Unless `bulletin` is empty, the bulletin (BulletinText of the new list)
+  // is written to it under the same lock, so that the bulletin always shows
+  // the list of the last update and never an older one that a slower node
+  // put in place after it. `bulletin` is a path as morv.cfg gives it,
+  // relative to the game directory unless absolute; it is put in place at
+  // once, by a rename, and not flushed to disk (a bulletin lost with the
+  // machine is made again at the next visit). A score file that cannot be
+  // read leaves the bulletin as it was. A bulletin that cannot be written
+  // is told in bulletin_error, naming `bulletin`.
   ScoreUpdate Update(std::string_view user_name, double score,
-                     std::string_view today);
-
-  // Writes the bulletin (BulletinText of `sorted`) to `path`, a path as
-  // morv.cfg gives it, relative to the game directory unless absolute. The
-  // new text is put in place at once, by a rename; false with a message
-  // naming `path` when it cannot be.
-  bool WriteBulletin(const std::string& path,
-                     const std::vector<ScoreRecord>& sorted, std::string* err);
+                     std::string_view today, std::string_view bulletin = "");
 
  private:
   GameDir dir_;

@@ -89,15 +89,44 @@ TEST_F(ScoreFileUpdateTest, UnwritableFileIsReportedAndTheCallerStillListed) {
 
 TEST_F(ScoreFileUpdateTest, BulletinIsWrittenInTheGameDirectoryUnlessAbsolute) {
   const std::vector<ScoreRecord> sorted = {ScoreRecord("ANN", 5, "03-05-2024")};
-  std::string err;
-  ASSERT_TRUE(scores_.WriteBulletin("bull.txt", sorted, &err)) << err;
+  ScoreUpdate update = scores_.Update("ANN", 5, "03-05-2024", "bull.txt");
+  EXPECT_EQ("", update.bulletin_error);
   EXPECT_EQ(BulletinText(sorted), dir_.Read("bull.txt"));
   const std::string absolute = dir_.Path("abs.txt");
-  ASSERT_TRUE(scores_.WriteBulletin(absolute, sorted, &err)) << err;
+  update = scores_.Update("ANN", 5, "03-05-2024", absolute);
+  EXPECT_EQ("", update.bulletin_error);
   EXPECT_EQ(BulletinText(sorted), dir_.Read("abs.txt"));
-  // The message names the path as morv.cfg gives it.
-  EXPECT_FALSE(scores_.WriteBulletin("nodir/bull.txt", sorted, &err));
-  EXPECT_EQ(0u, err.find("nodir/bull.txt: ")) << err;
+  // The message names the path as morv.cfg gives it; the score file is
+  // updated all the same.
+  update = scores_.Update("BOB", 7, "03-05-2024", "nodir/bull.txt");
+  EXPECT_EQ("", update.error);
+  EXPECT_EQ(0u, update.bulletin_error.find("nodir/bull.txt: "))
+      << update.bulletin_error;
+  EXPECT_EQ((std::vector<std::string>{"BOB", "ANN"}), Names(update.sorted));
+}
+
+TEST_F(ScoreFileUpdateTest, BulletinOfTwoWritersAtOnceShowsTheLastList) {
+  constexpr int kRounds = 40;
+  auto writer = [this](const std::string& prefix) {
+    for (int i = 0; i < kRounds; ++i)
+      scores_.Update(prefix + std::to_string(i % 10), i, "03-05-2024",
+                     "bull.txt");
+  };
+  std::thread a(writer, "A"), b(writer, "B");
+  a.join();
+  b.join();
+  EXPECT_EQ(BulletinText(SortedByScore(ParseScoreFile(dir_.Read("morv.scr")))),
+            dir_.Read("bull.txt"));
+}
+
+TEST_F(ScoreFileUpdateTest, UnreadableScoreFileLeavesTheBulletinAsItWas) {
+  dir_.Write("bull.txt", "the board of yesterday\r\n");
+  std::filesystem::create_directory(dir_.Path("morv.scr"));
+  ScoreUpdate update = scores_.Update("ANN", 5, "03-05-2024", "bull.txt");
+  EXPECT_NE("", update.error);
+  EXPECT_EQ(0u, update.bulletin_error.find("bull.txt: "))
+      << update.bulletin_error;
+  EXPECT_EQ("the board of yesterday\r\n", dir_.Read("bull.txt"));
 }
 
 }  // namespace

@@ -864,7 +864,7 @@ int Main(int argc, char** argv) {
 
   // Nothing is left behind but the game's own files.
   static const std::set<std::string> kMade = {"morv.scr", "bulletin.txt",
-                                              "morvfood.dat"};
+                                              "morv.lck", "morvfood.dat"};
   std::vector<std::string> strays;
   for (const auto& [name, bytes] : dir.Files())
     if (before.count(name) == 0 && kMade.count(name) == 0)
