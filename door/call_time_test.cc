@@ -22,7 +22,8 @@ TEST(Pause, KeysTypedAheadDoNotShortenOrSpinIt) {
   t.door.Pause(2);
   EXPECT_EQ(2000, t.console.waited_ms());
   EXPECT_LE(t.console.waits(), 40) << "the pause slept, it did not spin";
-  EXPECT_EQ(3, t.RemoteCharsWaiting());
+  EXPECT_TRUE(t.KeyWaiting());
+  EXPECT_EQ("a", t.RemoteKey()) << "the keys wait for the next prompt";
 }
 
 TEST(Pause, LostCarrierEndsTheCall) {

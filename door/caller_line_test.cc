@@ -60,10 +60,11 @@ TEST_F(CallerLineTest, SocketCarriesBothWays) {
 
   CallerTypes("ab");
   line_.Wait(1000, true);
-  EXPECT_EQ(2, line_.Waiting());
-  EXPECT_EQ("a", line_.Read());
-  EXPECT_EQ("b", line_.Read());
-  EXPECT_EQ("", line_.Read());
+  EXPECT_TRUE(line_.KeyWaiting());
+  EXPECT_EQ('a', line_.NextKey().value().ch);
+  EXPECT_EQ('b', line_.NextKey().value().ch);
+  EXPECT_FALSE(line_.NextKey().has_value());
+  EXPECT_FALSE(line_.KeyWaiting());
   EXPECT_TRUE(line_.CarrierPresent());
 }
 

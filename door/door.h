@@ -117,6 +117,8 @@ class Door {
   static constexpr int kInputColour = 11;
   // A prompt with no key for this long ends the call.
   static constexpr int64_t kKeyboardTimeoutMs = 300 * 1000;
+  // How long a terminal asked about UTF-8 has to answer.
+  static constexpr int kCharsetAnswerMs = 400;
 
   bool Remote() const { return state.Call.ConnectSpeed != 1; }
 
@@ -153,9 +155,11 @@ class Door {
   // The caller's line (remote.cc): on a local call the carrier is always
   // there and nothing is ever waiting.
   bool CarrierPresent();
-  std::string ReadRemoteChar();
-  int RemoteCharsWaiting();
+  // The caller's next key ("" for none); keys the door has no use for
+  // (cursor and function keys) are taken and dropped.
   std::string RemoteKey();
+  // How many lines of a listing go before its More prompt.
+  int PageLines();
 
   // Input (line_input.cc).
   void ShowPrompt(const std::string& prompt, int colour,

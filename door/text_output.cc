@@ -234,7 +234,10 @@ void Door::ClearScreen() {
   line_count_ = 0;
   ColourChange(foreground_, background_);
   screen_.Clear();
-  if (Remote()) SendRemote("\f");
+  // An ANSI terminal clears and homes on ESC[2J ESC[H; many take a form
+  // feed for a line feed, so only a caller without ANSI gets one.
+  if (Remote())
+    SendRemote(state.Call.AnsiEnabled != 0 ? "\x1b[2J\x1b[H" : "\f");
   DrawStatusLine();
 }
 
