@@ -14,6 +14,7 @@ namespace morv::door {
 void Door::CheckTimeWarnings(int minutes) {
   std::optional<CallClock::Warning> warning = call_clock_.DueWarning(minutes);
   if (!warning) return;
+  const PageImage before = KeepPage();
   // The warning's own text must not check the time again.
   time_check_ = false;
   BlankLines(warning->time_up ? 2 : 1);
@@ -22,6 +23,12 @@ void Door::CheckTimeWarnings(int minutes) {
     // Ended like a dropped call, so the game saves the player first.
     state.CallAborted = 1;
     LeaveDoor();
+  }
+  // On the full-screen display the warning stands long enough to be read,
+  // then the display it scrolled comes back as it was.
+  if (CanRedraw()) {
+    Pause(kWarningShownSeconds);
+    RedrawPage(before);
   }
 }
 

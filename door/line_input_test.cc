@@ -293,4 +293,39 @@ TEST(Chat, LineWithoutBlankIsNotBrokenAndTypingGoesOn) {
 }
 
 }  // namespace
+// On an ANSI call the chat is written over the full-screen display; at its
+// end the display comes back as it was, on both sides, without the game.
+TEST(Chat, EndsWithTheScreenAsItWasBeforeIt) {
+  TestDoor t;
+  t.MakeRemote(1);
+  t.door.MoveCursor(2, 1);
+  t.door.PrintText("\xBA map \xBA", 0, 0, 14);
+  t.door.MoveCursor(16, 2);
+  t.console.TypeKey(kF10);
+  t.console.Type("hi");
+  t.console.TypeKeyAfterWait("\x1b");
+  t.console.TypeKeyAfterWait("7");
+  t.console.TypeKeyAfterWait("\r");
+  EXPECT_EQ("7", t.door.InputLine("Command: ", 14));
+
+  EXPECT_EQ("\xBA map \xBA", t.Row(2));
+  EXPECT_EQ(" Command: 7", t.Row(16)) << "the reply goes on where it was";
+  EXPECT_EQ(std::string::npos, t.Screen().find("Sysop")) << t.Screen();
+
+  const std::string& sent = t.line.sent;
+  size_t ended = sent.rfind("Sysop ended chat");
+  ASSERT_NE(std::string::npos, ended);
+  size_t row2 = sent.find("\x1b[2;1H", ended);
+  size_t map = sent.find("\xBA map \xBA", ended);
+  ASSERT_NE(std::string::npos, row2);
+  EXPECT_LT(row2, map) << "row 2 is drawn again from its first column";
+  EXPECT_EQ(std::string::npos, sent.find("\x1b[24;1H", ended))
+      << "the status line's rows are the console's own";
+  size_t cursor = sent.find("\x1b[16;11H", map);
+  ASSERT_NE(std::string::npos, cursor) << "the cursor goes back to the prompt";
+  EXPECT_EQ('7', sent[sent.find('7', cursor)]);
+  EXPECT_EQ(std::string::npos, sent.find("Command: ", cursor))
+      << "the prompt is not written a second time";
+}
+
 }  // namespace morv::door
