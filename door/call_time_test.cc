@@ -26,6 +26,21 @@ TEST(Pause, KeysTypedAheadDoNotShortenOrSpinIt) {
   EXPECT_EQ("a", t.RemoteKey()) << "the keys wait for the next prompt";
 }
 
+TEST(Pause, SleepsAfterAnEnterThatAnLfMayStillFollow) {
+  // On a raw line the decoder waits a moment for the LF of a CR LF; that
+  // moment must not turn the pause's waits into zero-length ones.
+  TestDoor t;
+  t.MakeRemote(1);
+  t.line.incoming = "a\r";
+  EXPECT_EQ("a", t.door.InputLine("", 14));
+  const int waits = t.console.waits();
+  const int64_t waited = t.console.waited_ms();
+  t.door.Pause(2);
+  EXPECT_EQ(2000, t.console.waited_ms() - waited);
+  EXPECT_LE(t.console.waits() - waits, 40)
+      << "the pause slept, it did not spin";
+}
+
 TEST(Pause, LostCarrierEndsTheCall) {
   TestDoor t;
   t.MakeRemote(1);

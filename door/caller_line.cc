@@ -252,13 +252,16 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
     // A key taken in earlier (during output) no longer wakes the wait: it
     // is answered now. A pause does not answer keys, so it sleeps on (a
     // zero timeout there would spin until the pause is over).
-    if (keyboard && KeyWaiting()) timeout_ms = 0;
-    // A lone ESC waits for the escape delay, not for the next key.
+    // A lone ESC (or a CR that an LF may follow) waits for the escape
+    // delay, not for the next key; once the delay is over the decoder is
+    // told at once, so that no wait is cut short again for it.
+    TakeBytes();
     if (decoder_.waiting()) {
       int64_t left = last_input_ms_ + kEscapeDelayMs - clock_.MonotonicMs();
       timeout_ms = static_cast<int>(
-          std::clamp<int64_t>(left, 0, std::max(timeout_ms, 0)));
+          std::clamp<int64_t>(left, 1, std::max(timeout_ms, 1)));
     }
+    if (keyboard && KeyWaiting()) timeout_ms = 0;
   }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
