@@ -124,6 +124,18 @@ TEST_F(CallerLineTest, ReportsNobodyAskedForAreNoKeys) {
   EXPECT_FALSE(line_.NextKey().has_value());
 }
 
+TEST_F(CallerLineTest, TelnetWindowSizeGivesTheRows) {
+  request_.telnet = true;
+  ASSERT_EQ("", Open());
+  EXPECT_EQ(0, line_.Rows()) << "unknown until the client reports it";
+  // IAC SB NAWS 0 100 0 40 IAC SE, then a key.
+  CallerTypes(std::string("\xff\xfa\x1f\x00\x64\x00\x28\xff\xf0z", 10));
+  line_.Wait(1000, true);
+  EXPECT_EQ(40, line_.Rows());
+  EXPECT_EQ('z', line_.NextKey().value().ch);
+  EXPECT_EQ(40, line_.Rows()) << "the size is kept";
+}
+
 TEST_F(CallerLineTest, LockedSpeedReplacesTheCallersSpeed) {
   ASSERT_EQ("", Open(19200));
   EXPECT_EQ(19200, request_.connect_speed);

@@ -24,7 +24,9 @@ void Door::OpenCallerLine() {
   call.ConnectSpeed = request.connect_speed;
   if (!failure.empty()) StartupFailure(failure);
   if (state.CallerCharset == Charset::kUtf8) line_.UseUtf8(true);
-  if (state.CallerCharset == Charset::kAuto) line_.AskForUtf8(kCharsetAnswerMs);
+  // Only an ANSI terminal can be asked; any other would print the question.
+  if (state.CallerCharset == Charset::kAuto && call.AnsiEnabled != 0)
+    line_.AskForUtf8(kCharsetAnswerMs);
 }
 
 bool Door::CarrierPresent() {
