@@ -249,9 +249,6 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   if (line_ != nullptr) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
-    // A key taken in earlier (during output) no longer wakes the wait: it
-    // is answered now. A pause does not answer keys, so it sleeps on (a
-    // zero timeout there would spin until the pause is over).
     // A lone ESC (or a CR that an LF may follow) waits for the escape
     // delay, not for the next key; once the delay is over the decoder is
     // told at once, so that no wait is cut short again for it.
@@ -261,6 +258,9 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
       timeout_ms = static_cast<int>(
           std::clamp<int64_t>(left, 1, std::max(timeout_ms, 1)));
     }
+    // A key taken in earlier (during output) no longer wakes the wait: it
+    // is answered now. A pause does not answer keys, so it sleeps on (a
+    // zero timeout there would spin until the pause is over).
     if (keyboard && KeyWaiting()) timeout_ms = 0;
   }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
