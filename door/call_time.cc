@@ -15,6 +15,7 @@ namespace morv::door {
 void Door::CheckTimeWarnings(int minutes) {
   std::optional<CallClock::Warning> warning = call_clock_.DueWarning(minutes);
   if (!warning) return;
+  const PageImage before = KeepPage();
   // The warning's own text must not check the time again.
   time_check_ = false;
   BlankLines(warning->time_up ? 2 : 1);
@@ -24,6 +25,12 @@ void Door::CheckTimeWarnings(int minutes) {
     state.CallAborted = 1;
     SetEndCause("time up");
     LeaveDoor();
+  }
+  // On the full-screen display the warning stands long enough to be read,
+  // then the display it scrolled comes back as it was.
+  if (CanRedraw()) {
+    Pause(kWarningShownSeconds);
+    RedrawPage(before);
   }
 }
 

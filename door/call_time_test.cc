@@ -22,7 +22,23 @@ TEST(Pause, KeysTypedAheadDoNotShortenOrSpinIt) {
   t.door.Pause(2);
   EXPECT_EQ(2000, t.console.waited_ms());
   EXPECT_LE(t.console.waits(), 40) << "the pause slept, it did not spin";
-  EXPECT_EQ(3, t.RemoteCharsWaiting());
+  EXPECT_TRUE(t.KeyWaiting());
+  EXPECT_EQ("a", t.RemoteKey()) << "the keys wait for the next prompt";
+}
+
+TEST(Pause, SleepsAfterAnEnterThatAnLfMayStillFollow) {
+  // On a raw line the decoder waits a moment for the LF of a CR LF; that
+  // moment must not turn the pause's waits into zero-length ones.
+  TestDoor t;
+  t.MakeRemote(1);
+  t.line.incoming = "a\r";
+  EXPECT_EQ("a", t.door.InputLine("", 14));
+  const int waits = t.console.waits();
+  const int64_t waited = t.console.waited_ms();
+  t.door.Pause(2);
+  EXPECT_EQ(2000, t.console.waited_ms() - waited);
+  EXPECT_LE(t.console.waits() - waits, 40)
+      << "the pause slept, it did not spin";
 }
 
 TEST(Pause, LostCarrierEndsTheCall) {
@@ -85,6 +101,33 @@ TEST(TimeWarnings, EachComesOnceAndOnlyAtItsMinute) {
   EXPECT_THROW(t.CheckTimeWarnings(0), RunError) << "the game saves first";
   EXPECT_EQ("Sorry, but your time is up!", t.Row(7));
   EXPECT_THROW(t.door.LeaveDoor(), ProgramEnd);
+}
+
+// On the full-screen display a warning is shown for a moment, then the
+// display it scrolled is drawn again and the text that was due follows.
+TEST(TimeWarnings, FullScreenDisplayComesBackAfterAWarning) {
+  TestDoor t;
+  t.MakeRemote(1);
+  t.door.MoveCursor(1, 1);
+  t.door.PrintText("\xC9\xCD\xCD\xBB", 0, 0, 9);
+  for (int row = 2; row <= 23; ++row) {
+    t.door.MoveCursor(int(row), 1);
+    t.door.PrintText("\xBA", 0, 0, 9);
+  }
+  t.door.MoveCursor(20, 3);
+  t.StartCall(12 * 60 + 3);
+  t.line.sent.clear();
+  const int64_t start = t.clock.MonotonicMs();
+  t.door.PrintText("next", 0, 0, 7);
+  EXPECT_NE(std::string::npos, t.line.sent.find("minutes")) << t.line.sent;
+  EXPECT_GE(t.clock.MonotonicMs() - start, 2000) << "the warning stood";
+  EXPECT_EQ("\xC9\xCD\xCD\xBB", t.Row(1)) << "the frame's top is back";
+  EXPECT_EQ("\xBA next", t.Row(20));
+  EXPECT_EQ(std::string::npos, t.Screen().find("minutes"));
+  size_t top = t.line.sent.find("\x1b[1;1H");
+  ASSERT_NE(std::string::npos, top);
+  EXPECT_NE(std::string::npos, t.line.sent.find("\xC9\xCD\xCD\xBB", top));
+  EXPECT_LT(top, t.line.sent.rfind("next"));
 }
 
 TEST(TimeWarnings, TimeAlreadyOverEndsAtTheFirstText) {

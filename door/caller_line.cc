@@ -1,6 +1,7 @@
 // Opening, using and closing the caller's line.
 #include "door/caller_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 
@@ -69,6 +70,7 @@ std::string CallerLine::Open(LineRequest& request) {
     if (error != 0) return PortFailure(error, request.connect_speed);
   }
   serial_.SetTelnet(port_, request.telnet);
+  decoder_ = platform::CallerKeyDecoder({.telnet = request.telnet});
   port_line_ = std::make_unique<serial::PortLine>(serial_, port_, clock_);
   line_ = port_line_.get();
   return "";
@@ -140,18 +142,81 @@ bool CallerLine::CarrierPresent() {
   return line_->CarrierPresent();
 }
 
-int CallerLine::Waiting() {
-  return line_ == nullptr ? 0 : line_->ReceiveCount();
+void CallerLine::TakeBytes() {
+  if (line_ == nullptr) return;
+  const int64_t now = clock_.MonotonicMs();
+  int count = line_->ReceiveCount();
+  if (count > 0) {
+    decoder_.Feed(line_->Read(count));
+    last_input_ms_ = now;
+  } else if (decoder_.waiting() && now - last_input_ms_ >= kEscapeDelayMs) {
+    decoder_.Timeout();
+  }
 }
 
-std::string CallerLine::Read() {
-  if (line_ == nullptr || line_->ReceiveCount() == 0) return "";
-  return line_->Read(1);
+std::optional<platform::CallerKey> CallerLine::NextKey() {
+  if (!kept_keys_.empty()) {
+    platform::CallerKey key = kept_keys_.front();
+    kept_keys_.pop_front();
+    return key;
+  }
+  TakeBytes();
+  while (std::optional<platform::CallerKey> key = decoder_.NextKey()) {
+    // A position report answers a question asked; one that comes later (or
+    // a flood of them) is no key.
+    if (key->kind != platform::CallerKey::Kind::kCursorReport) return key;
+  }
+  return std::nullopt;
 }
 
-bool CallerLine::Send(std::string_view text,
+bool CallerLine::KeyWaiting() {
+  if (line_ == nullptr) return false;
+  return !kept_keys_.empty() || decoder_.HasKey() || line_->ReceiveCount() > 0;
+}
+
+void CallerLine::UseUtf8(bool on) {
+  utf8_ = on;
+  decoder_.set_utf8(on);
+}
+
+bool CallerLine::AskForUtf8(int wait_ms) {
+  if (line_ == nullptr) return false;
+  // "\xC3\xA9" is e-acute in UTF-8, two characters in CP437.
+  line_->Send("\r\xC3\xA9\x1b[6n");
+  const int64_t end = clock_.MonotonicMs() + wait_ms;
+  int column = 0;
+  for (;;) {
+    TakeBytes();
+    while (std::optional<platform::CallerKey> key = decoder_.NextKey()) {
+      if (key->kind == platform::CallerKey::Kind::kCursorReport) {
+        column = key->column;
+      } else if (kept_keys_.size() < platform::CallerKeyDecoder::kMaxKeys) {
+        kept_keys_.push_back(*key);
+      }
+    }
+    const int64_t now = clock_.MonotonicMs();
+    if (column != 0 || now >= end || !CarrierPresent()) break;
+    Wait(static_cast<int>(std::min<int64_t>(end - now, 50)), false);
+  }
+  // Whatever the terminal showed of the question goes again.
+  line_->Send("\r  \r");
+  UseUtf8(column == 2);
+  return utf8_;
+}
+
+int CallerLine::Rows() {
+  if (line_ == nullptr) return 0;
+  if (std::optional<platform::WindowSize> size = line_->TakeWindowSize())
+    rows_ = size->rows;
+  return rows_;
+}
+
+bool CallerLine::Send(std::string_view cp437_text,
                       const std::function<void()>& before_wait) {
   if (line_ == nullptr) return true;
+  std::string converted;
+  if (utf8_) converted = platform::Cp437ToUtf8(cp437_text);
+  std::string_view text = utf8_ ? std::string_view(converted) : cp437_text;
   // A text longer than the transmit ring goes in pieces, each waiting for
   // room; the carrier, the hang-up and termination signals and the line's
   // own limit on a caller who stopped reading end a wait on a line that
@@ -187,10 +252,19 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   if (line_ != nullptr) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
+    // A lone ESC (or a CR that an LF may follow) waits for the escape
+    // delay, not for the next key; once the delay is over the decoder is
+    // told at once, so that no wait is cut short again for it.
+    TakeBytes();
+    if (decoder_.waiting()) {
+      int64_t left = last_input_ms_ + kEscapeDelayMs - clock_.MonotonicMs();
+      timeout_ms = static_cast<int>(
+          std::clamp<int64_t>(left, 1, std::max(timeout_ms, 1)));
+    }
     // A key taken in earlier (during output) no longer wakes the wait: it
     // is answered now. A pause does not answer keys, so it sleeps on (a
     // zero timeout there would spin until the pause is over).
-    if (keyboard && line_->ReceiveCount() > 0) timeout_ms = 0;
+    if (keyboard && KeyWaiting()) timeout_ms = 0;
   }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);

@@ -7,13 +7,16 @@
 #define MORV_DOOR_CALLER_LINE_H_
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "door/serial/remote_line.h"
 #include "door/serial/serial_port.h"
+#include "platform/caller_keys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -31,6 +34,10 @@ struct LineRequest {
   int data_bits = 8;
   bool telnet = false;
 };
+
+// How the caller's terminal shows characters: code page 437 as it is (BBS
+// terminals, and a BBS that translates), UTF-8, or asked of the terminal.
+enum class Charset { kCp437, kUtf8, kAuto };
 
 class CallerLine {
  public:
@@ -55,9 +62,13 @@ class CallerLine {
   // False without a line, after the BBS's hang-up signal or without the
   // line's carrier.
   bool CarrierPresent();
-  int Waiting();
-  // One received character, "" when none is waiting.
-  std::string Read();
+  // The next key the caller typed, decoded from what the line brought in
+  // (escape sequences whole, UTF-8 as CP437 when the caller speaks it);
+  // nothing while none is complete. A lone ESC becomes the Escape key once
+  // the line has been quiet for kEscapeDelayMs.
+  std::optional<platform::CallerKey> NextKey();
+  // True when a key may be ready: one decoded, or bytes not yet looked at.
+  bool KeyWaiting();
   // Queues the text, in pieces of the transmit ring, waiting for room as
   // long as the carrier holds; `before_wait` runs before each wait. False
   // when the carrier went or the line refused the text.
@@ -70,12 +81,32 @@ class CallerLine {
   // While held the line is left alone.
   void Hold(bool on);
 
+  // Text sent is CP437; a UTF-8 caller gets it converted, and what he
+  // types is converted back.
+  void UseUtf8(bool on);
+  bool utf8() const { return utf8_; }
+  // Asks the terminal: a character of two bytes in UTF-8 and a request for
+  // the cursor's position. A UTF-8 terminal moves one column, any other
+  // two; no answer within `wait_ms` means CP437. Keys typed meanwhile are
+  // kept for later. Sets the character set found and returns it.
+  bool AskForUtf8(int wait_ms);
+  // The rows of the caller's window as his telnet client last reported
+  // them; 0 when unknown.
+  int Rows();
+
+  // An escape sequence's bytes come together; ESC followed by nothing for
+  // this long is the Escape key.
+  static constexpr int64_t kEscapeDelayMs = 100;
+
   serial::SerialLibrary& library() { return serial_; }
 
  private:
   std::string OpenCommPort(LineRequest& request,
                            std::unique_ptr<platform::LineDevice> device);
   std::string PortFailure(int error, int32_t speed) const;
+  // Feeds what the line brought in to the decoder, and tells it of a quiet
+  // line once the escape delay has passed.
+  void TakeBytes();
 
   platform::Console& console_;
   platform::Clock& clock_;
@@ -84,6 +115,11 @@ class CallerLine {
   serial::RemoteLine* line_ = nullptr;
   int port_ = 0;
   bool on_stdio_ = false;
+  platform::CallerKeyDecoder decoder_;
+  int64_t last_input_ms_ = 0;
+  std::deque<platform::CallerKey> kept_keys_;  // typed while asking
+  bool utf8_ = false;
+  int rows_ = 0;
 };
 
 }  // namespace morv::door

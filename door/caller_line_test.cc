@@ -60,11 +60,80 @@ TEST_F(CallerLineTest, SocketCarriesBothWays) {
 
   CallerTypes("ab");
   line_.Wait(1000, true);
-  EXPECT_EQ(2, line_.Waiting());
-  EXPECT_EQ("a", line_.Read());
-  EXPECT_EQ("b", line_.Read());
-  EXPECT_EQ("", line_.Read());
+  EXPECT_TRUE(line_.KeyWaiting());
+  EXPECT_EQ('a', line_.NextKey().value().ch);
+  EXPECT_EQ('b', line_.NextKey().value().ch);
+  EXPECT_FALSE(line_.NextKey().has_value());
+  EXPECT_FALSE(line_.KeyWaiting());
   EXPECT_TRUE(line_.CarrierPresent());
+}
+
+TEST_F(CallerLineTest, Utf8CallerGetsTheCp437TextConverted) {
+  ASSERT_EQ("", Open());
+  line_.UseUtf8(true);
+  ASSERT_TRUE(line_.Send("\xC9\xCD\x1b[2J\xDB", [] {}));
+  line_.Flush();
+  EXPECT_EQ("╔═\x1b[2J█", Received()) << "escape sequences pass as they are";
+}
+
+// The terminal is asked which character set it shows: a UTF-8 terminal
+// moves one column for the two bytes, any other two.
+TEST_F(CallerLineTest, AsksTheTerminalForUtf8) {
+  struct {
+    const char* name;
+    std::string answer;
+    bool utf8;
+    char kept;  // the key typed meanwhile, 0 none
+  } cases[] = {
+      {"a UTF-8 terminal", "\x1b[7;2R", true, 0},
+      {"a CP437 terminal", "\x1b[7;3R", false, 0},
+      {"no answer", "", false, 0},
+      {"a key typed before the answer is kept", "x\x1b[1;2R", true, 'x'},
+  };
+  for (const auto& c : cases) {
+    close(fds_[1]);
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, fds_));
+    CallerLine line(console_, clock_);
+    request_ = {};
+    request_.kind = "SOCKET";
+    request_.handle = fds_[0];
+    ASSERT_EQ("", line.Open(request_));
+    if (!c.answer.empty()) CallerTypes(c.answer);
+    const int64_t start = clock_.MonotonicMs();
+    EXPECT_EQ(c.utf8, line.AskForUtf8(400)) << c.name;
+    EXPECT_EQ(c.utf8, line.utf8()) << c.name;
+    EXPECT_LE(clock_.MonotonicMs() - start, 400) << c.name;
+    line.Flush();
+    EXPECT_EQ("\r\xC3\xA9\x1b[6n\r  \r", Received()) << c.name;
+    std::optional<platform::CallerKey> key = line.NextKey();
+    EXPECT_EQ(c.kept != 0, key.has_value()) << c.name;
+    if (key) {
+      EXPECT_EQ(c.kept, key->ch) << c.name;
+    }
+    line.Close(false);
+  }
+}
+
+TEST_F(CallerLineTest, ReportsNobodyAskedForAreNoKeys) {
+  ASSERT_EQ("", Open());
+  CallerTypes("\x1b[5;2R\x1b[5;2Ry");
+  line_.Wait(1000, true);
+  std::optional<platform::CallerKey> key = line_.NextKey();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ('y', key->ch);
+  EXPECT_FALSE(line_.NextKey().has_value());
+}
+
+TEST_F(CallerLineTest, TelnetWindowSizeGivesTheRows) {
+  request_.telnet = true;
+  ASSERT_EQ("", Open());
+  EXPECT_EQ(0, line_.Rows()) << "unknown until the client reports it";
+  // IAC SB NAWS 0 100 0 40 IAC SE, then a key.
+  CallerTypes(std::string("\xff\xfa\x1f\x00\x64\x00\x28\xff\xf0z", 10));
+  line_.Wait(1000, true);
+  EXPECT_EQ(40, line_.Rows());
+  EXPECT_EQ('z', line_.NextKey().value().ch);
+  EXPECT_EQ(40, line_.Rows()) << "the size is kept";
 }
 
 TEST_F(CallerLineTest, LockedSpeedReplacesTheCallersSpeed) {

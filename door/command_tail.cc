@@ -121,6 +121,21 @@ LineOptions TakeLineOptions(const std::string& tail) {
       if (long seconds =
               number("IDLE=", word.substr(5), kMinIdleSeconds, kMaxIdleSeconds))
         options.IdleSeconds = static_cast<int>(seconds);
+    } else if (key == "UTF8") {
+      options.Charset = "UTF8";
+    } else if (key.rfind("CHARSET=", 0) == 0) {
+      const std::string value = key.substr(8);
+      if (value == "CP437" || value == "UTF8" || value == "AUTO")
+        options.Charset = value;
+      else
+        fail("CHARSET= needs CP437, UTF8 or AUTO, not \"" + word.substr(8) +
+             "\"");
+    } else if (key.rfind("MUSIC=", 0) == 0) {
+      const std::string value = key.substr(6);
+      if (value == "ANSI" || value == "NONE")
+        options.AnsiMusic = value == "ANSI";
+      else
+        fail("MUSIC= needs ANSI or NONE, not \"" + word.substr(6) + "\"");
     } else if (key == "-L") {
       local = true;
     } else if (is_switch(key) && key[1] != 'L') {

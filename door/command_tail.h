@@ -33,9 +33,10 @@ inline constexpr int kMinIdleSeconds = 30, kMaxIdleSeconds = 3600;
 // The whole-word options of the command line, taken out before the tail is
 // upper-cased and scanned, with their values in their own case:
 // DROP=path, NODE=n, STDIO, SOCKET=n and HANDLE=n, TTY=path, TELNET and
-// IDLE=seconds; and the short switches that BBSes pass to native doors,
-// -D path (DROP=), -N n (NODE=), -H n (HANDLE=) and -L (LOCAL), each with
-// its value as the next word or joined to it ("-N2"), in either case.
+// IDLE=seconds, UTF8 and CHARSET=CP437|UTF8|AUTO (the caller's character
+// set) and MUSIC=ANSI|NONE; and the short switches that BBSes pass to native
+// doors, -D path (DROP=), -N n (NODE=), -H n (HANDLE=) and -L (LOCAL), each
+// with its value as the next word or joined to it ("-N2"), in either case.
 struct LineOptions {
   std::string Drop;      // "" when absent
   int Node = 0;          // 0 when absent
@@ -44,6 +45,8 @@ struct LineOptions {
   std::string LineDevice;
   bool Telnet = false;
   int IdleSeconds = kDefaultIdleSeconds;  // the keyboard limit
+  std::string Charset = "CP437";          // "CP437", "UTF8" or "AUTO"
+  bool AnsiMusic = false;                 // MUSIC=ANSI
   // The tail without them; -L leaves LOCAL at its end for the keyword scan.
   std::string Rest;
   std::string Error;  // what is wrong with a value; "" when all is well

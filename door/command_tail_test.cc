@@ -92,6 +92,37 @@ TEST(TakeLineOptions, WholeWordsWithTheirValuesCase) {
   }
 }
 
+// The caller's character set and music are whole words too: a word that
+// merely holds UTF8, such as a path, is no option.
+TEST(TakeLineOptions, CharsetAndMusic) {
+  struct {
+    std::string tail;
+    std::string charset;
+    bool music;
+    std::string rest, error;
+  } cases[] = {
+      {"morv.cfg", "CP437", false, "morv.cfg", ""},
+      {"morv.cfg utf8", "UTF8", false, "morv.cfg", ""},
+      {"morv.cfg CHARSET=auto SOCKET=4", "AUTO", false, "morv.cfg", ""},
+      {"morv.cfg UTF8 CHARSET=CP437", "CP437", false, "morv.cfg", ""},
+      {"morv.cfg MUSIC=ANSI", "CP437", true, "morv.cfg", ""},
+      {"morv.cfg MUSIC=none", "CP437", false, "morv.cfg", ""},
+      {"morv.cfg DROP=/bbs/UTF8/door.sys XUTF8", "CP437", false,
+       "morv.cfg XUTF8", ""},
+      {"morv.cfg CHARSET=latin1", "CP437", false, "morv.cfg",
+       "CHARSET= needs CP437, UTF8 or AUTO, not \"latin1\""},
+      {"morv.cfg MUSIC=", "CP437", false, "morv.cfg",
+       "MUSIC= needs ANSI or NONE, not \"\""},
+  };
+  for (const auto& c : cases) {
+    LineOptions o = TakeLineOptions(c.tail);
+    EXPECT_EQ(c.charset, o.Charset) << c.tail;
+    EXPECT_EQ(c.music, o.AnsiMusic) << c.tail;
+    EXPECT_EQ(c.rest, o.Rest) << c.tail;
+    EXPECT_EQ(c.error, o.Error) << c.tail;
+  }
+}
+
 // The switches BBSes pass to native doors stand for the keywords, with the
 // value as the next word or joined on; IDLE= sets the keyboard limit.
 TEST(TakeLineOptions, ShortSwitchesAndTheKeyboardLimit) {

@@ -12,6 +12,7 @@
 #ifndef MORV_DOOR_DOOR_H_
 #define MORV_DOOR_DOOR_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "door/local_screen.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/video_page.h"
 
 namespace morv::door {
 
@@ -130,6 +132,12 @@ class Door {
   int64_t KeyboardLimitMs() const {
     return static_cast<int64_t>(state.IdleSeconds) * 1000;
   }
+  // How long a terminal asked about UTF-8 has to answer.
+  static constexpr int kCharsetAnswerMs = 400;
+  // How long a time warning stands over the full-screen display.
+  static constexpr int kWarningShownSeconds = 2;
+  // The rows of the window above the console's status line.
+  static constexpr int kWindowRows = 23;
 
   bool Remote() const { return state.Call.ConnectSpeed != 1; }
 
@@ -175,13 +183,28 @@ class Door {
   void ApplyCentring(std::string& text);
   void BackspaceToColumn(int column);
   void DrawStatusLine();
+  // What the window showed, to be drawn again after a chat or the shell
+  // wrote over it: the page, the cursor and the colours of the moment.
+  struct PageImage {
+    std::array<uint8_t, platform::VideoPage::kBytes> bytes;
+    int row, column, foreground, background;
+  };
+  PageImage KeepPage();
+  // Only an ANSI call has the full-screen display, and only there can the
+  // caller's terminal be given a page again; a plain call scrolls on.
+  bool CanRedraw() const { return state.Call.AnsiEnabled != 0; }
+  // Draws the window as `image` holds it at the console and, as ANSI, on
+  // the caller's terminal, and leaves the cursor and colours as they were.
+  void RedrawPage(const PageImage& image);
 
   // The caller's line (remote.cc): on a local call the carrier is always
   // there and nothing is ever waiting.
   bool CarrierPresent();
-  std::string ReadRemoteChar();
-  int RemoteCharsWaiting();
+  // The caller's next key ("" for none); keys the door has no use for
+  // (cursor and function keys) are taken and dropped.
   std::string RemoteKey();
+  // How many lines of a listing go before its More prompt.
+  int PageLines();
 
   // Input (line_input.cc).
   void ShowPrompt(const std::string& prompt, int colour,

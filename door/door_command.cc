@@ -108,35 +108,31 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
     PrintText(std::string(state.FileNotFoundText), 1, 1, 12);
   } else {
     console_.Page().SetCursorVisible(true);
+    // A page ends where the caller's screen does, so no line scrolls away
+    // before it is seen; a listing without paging, or one the caller let
+    // run on, has no more pages.
+    const int page_lines = PageLines();
     int line_count = 0;
+    bool continuous = paging == 0;
     bool stop = false;
     for (size_t i = 0; i < lines->size() && !stop; ++i) {
       SendText((*lines)[i]);
       line_count_ -= 1;
       BlankLines(1);
       std::string local = console_.PollKey();
-      if ((!local.empty() || RemoteCharsWaiting() > 0) && state.NonStop == 0) {
-        std::string remote = ReadRemoteChar();
+      // A listing that runs on leaves the caller's keys for the next prompt.
+      std::string remote = state.NonStop == 0 ? RemoteKey() : "";
+      if (!local.empty() || !remote.empty()) {
         auto stops = [](const std::string& k) {
           return k == " " || k == "\x0b" || k == "\x18";
         };
         if (stops(remote) || stops(local)) stop = true;
       }
-      ++line_count;
-      if (line_count == 24) {
-        if (paging == 0) {
-          line_count = 25;
-        } else {
-          std::string more = DoorCommand("MORE");
-          if (more == "N")
-            line_count = -1;
-          else if (more == "C")
-            line_count = 25;
-          else
-            line_count = 0;
-        }
-      }
-      if (line_count == -1) stop = true;
+      if (continuous || ++line_count < page_lines) continue;
+      std::string more = DoorCommand("MORE");
+      if (more == "N") stop = true;
+      if (more == "C") continuous = true;
+      line_count = 0;
     }
   }
   if (key_at_end == 1) DoorCommand("PRES");

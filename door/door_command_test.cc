@@ -96,16 +96,37 @@ class ShowFileTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(ShowFileTest, PagesEveryTwentyFourLines) {
+TEST_F(ShowFileTest, PagesEndWhereTheCallersScreenDoes) {
+  // The More prompt takes the last row the caller sees, so the page before
+  // it is one line shorter than the screen.
   Write("news", 60);
-  TestDoor t;
-  t.MakeRemote(0);
-  t.console.TypeAfterWait("yy");
-  t.door.ShowFile(P("NEWS"), 0, 1, 0);
-  EXPECT_EQ(2, Prompts(t.line.sent));
-  EXPECT_NE(std::string::npos, t.line.sent.find("line 60\r\n"));
-  EXPECT_LT(t.line.sent.find("line 24\r\n"), t.line.sent.find("ontinous"));
-  EXPECT_GT(t.line.sent.find("line 25\r\n"), t.line.sent.find("ontinous"));
+  struct {
+    const char* name;
+    int window_rows;  // the telnet client's report; 0 none
+    int page;         // lines before the first More prompt
+    int prompts;
+  } cases[] = {
+      {"a caller of unknown size: 24 rows", 0, 23, 2},
+      {"a caller's window of 40 rows", 40, 39, 1},
+      {"a caller's window of 12 rows", 12, 11, 5},
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.MakeRemote(0);
+    if (c.window_rows != 0)
+      t.line.window = platform::WindowSize{80, c.window_rows};
+    t.console.TypeAfterWait("yyyyyy");
+    t.door.ShowFile(P("NEWS"), 0, 1, 0);
+    const std::string& shown = t.line.sent;
+    EXPECT_EQ(c.prompts, Prompts(shown)) << c.name;
+    const std::string last = "line " + std::to_string(c.page) + "\r\n";
+    const std::string next = "line " + std::to_string(c.page + 1) + "\r\n";
+    EXPECT_LT(shown.find(last), shown.find("ontinous")) << c.name;
+    EXPECT_GT(shown.find(next), shown.find("ontinous")) << c.name;
+    EXPECT_NE(std::string::npos, shown.find("line 60")) << c.name;
+  }
+  // At the console the status line takes the last two of its 25 rows.
+  EXPECT_EQ(22, TestDoor().PageLines());
 }
 
 TEST_F(ShowFileTest, ContinuousAndNoAnswers) {

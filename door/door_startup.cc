@@ -96,6 +96,10 @@ void Door::DoorStartup(const std::string& command_tail) {
   state.LineDevice = options.LineDevice;
   state.TelnetFilter = options.Telnet ? 1 : 0;
   state.IdleSeconds = options.IdleSeconds;
+  state.CallerCharset = options.Charset == "UTF8"   ? Charset::kUtf8
+                        : options.Charset == "AUTO" ? Charset::kAuto
+                                                    : Charset::kCp437;
+  state.AnsiMusic = options.AnsiMusic ? 1 : 0;
   // LOCAL beside a drop file named by DROP= plays that file's caller at the
   // console; without DROP= it is the console log-in.
   bool force_local = false;

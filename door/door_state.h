@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "door/caller_line.h"
 #include "door/command_tail.h"
 #include "door/drop_file.h"
 
@@ -37,6 +38,8 @@ struct DoorState {
   int LineHandle = -1;     // SOCKET=n / HANDLE=n
   std::string LineDevice;  // TTY=path
   int TelnetFilter = 0;    // TELNET: filter telnet commands from the caller
+  Charset CallerCharset = Charset::kCp437;  // UTF8, CHARSET=
+  int AnsiMusic = 0;       // MUSIC=ANSI: music goes to the caller's terminal
   std::string DropOption;  // DROP=path as given, "" when absent
   int NodeOption = 0;      // NODE=n, 0 when absent
   int IdleSeconds = kDefaultIdleSeconds;  // IDLE=: the keyboard limit

@@ -16,7 +16,10 @@ LineEditor::Step LineEditor::Key(std::string_view key) {
     reply_.pop_back();
     return {Action::kErased, ""};
   }
-  if (key.size() != 1 || key[0] == '\0') return {};
+  // Only printable characters go into a reply: a control character shown
+  // raw would act on the caller's terminal.
+  const auto ch = static_cast<unsigned char>(key.empty() ? 0 : key[0]);
+  if (key.size() != 1 || ch < 0x20 || ch == 0x7f) return {};
   if (!mode_.allowed_keys.empty() &&
       mode_.allowed_keys.find(key[0]) == std::string::npos)
     return {};

@@ -4,6 +4,7 @@
 // and runs the sysop chat.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "common/text.h"
 #include "door/door.h"
@@ -94,6 +95,7 @@ std::string Door::InputLine(const std::string& prompt, int colour,
   int64_t deadline = clock_.MonotonicMs() + KeyboardLimitMs();
   LineEditor editor(mode);
   int chat_start = 0;
+  std::optional<PageImage> chat_page;
   ShowPrompt(prompt, colour, editor.reply());
   std::string status_clock;
   int status_minutes = INT_MIN;
@@ -115,6 +117,7 @@ std::string Door::InputLine(const std::string& prompt, int colour,
     std::string local = console_.PollKey();
     bool extended = local.size() == 2 && local[0] == '\0';
     if (extended && local[1] == platform::scan::kF10 && !editor.chatting()) {
+      chat_page = KeepPage();
       StartChat(editor);
       chat_start = clock_.Now().SecondsOfDay();
       continue;
@@ -125,7 +128,12 @@ std::string Door::InputLine(const std::string& prompt, int colour,
     }
     if (local == "\x1b" && editor.chatting()) {
       EndChat(editor, chat_start);
-      ShowPrompt(prompt, colour, editor.reply());
+      // The prompt comes back as it stood before the chat, with the screen
+      // around it; a plain call gets it again on a new line.
+      if (CanRedraw() && chat_page)
+        RedrawPage(*chat_page);
+      else
+        ShowPrompt(prompt, colour, editor.reply());
       continue;
     }
 

@@ -153,7 +153,7 @@ TEST(Chat, F10StartsAndEscEndsWithTimeCredited) {
   EXPECT_LT(t.line.sent.find("ended chat"), t.line.sent.rfind("Quit? "));
 }
 
-TEST(Chat, CallersEscIsTypedTextAndSysopTypesInGreen) {
+TEST(Chat, CallersEscIsNoTextAndSysopTypesInGreen) {
   TestDoor t;
   t.MakeRemote(1);
   t.console.TypeKey(kF10);
@@ -163,10 +163,82 @@ TEST(Chat, CallersEscIsTypedTextAndSysopTypesInGreen) {
   t.console.TypeKeyAfterWait("\r");
   t.door.InputLine("", 14);
   std::string sent = t.line.sent;
-  size_t green = sent.find("\x1b[1;32;40ms");
-  EXPECT_NE(std::string::npos, green) << "the sysop's key in light green";
-  EXPECT_NE(std::string::npos, sent.find("\x1b[1;36;40m\x1b", green))
-      << "the caller's ESC in the input colour, echoed as typed";
+  EXPECT_NE(std::string::npos, sent.find("\x1b[1;32;40ms"))
+      << "the sysop's key in light green";
+  for (size_t at = sent.find('\x1b'); at != std::string::npos;
+       at = sent.find('\x1b', at + 1))
+    EXPECT_EQ('[', sent[at + 1]) << "the caller's ESC is not echoed raw";
+  EXPECT_NE(std::string::npos, sent.find("Sysop ended chat"));
+}
+
+// The caller's keys as terminals send them: DEL and BS both erase, cursor
+// and function keys are no keys, control characters are never taken or
+// echoed.
+TEST(InputLine, CallersKeysAsTerminalsSendThem) {
+  struct {
+    const char* name;
+    std::string typed;
+    std::string reply;
+    std::string sent;
+  } cases[] = {
+      {"DEL erases",
+       "5\x7f"
+       "7\r",
+       "7", "5\b \b7\r\n"},
+      {"BS erases", "5\b7\r", "7", "5\b \b7\r\n"},
+      {"CR LF is one Enter", "7\r\n", "7", "7\r\n"},
+      {"arrows, keypad and function keys are dropped whole",
+       "\x1b[A\x1bOB\x1b[15~\x1b[1;5C7\r", "7", "7\r\n"},
+      {"a paste's markers are no keys", "\x1b[200~7\x1b[201~\r", "7", "7\r\n"},
+      {"control characters",
+       "\x01\x0b"
+       "7\t\r",
+       "7", "7\r\n"},
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.line.incoming = c.typed;
+    EXPECT_EQ(c.reply, t.door.InputLine("", 14)) << c.name;
+    EXPECT_EQ(c.sent, t.line.sent) << c.name;
+    EXPECT_FALSE(t.KeyWaiting()) << c.name << ": the line's end went too";
+  }
+}
+
+TEST(InputLine, ArrowAtAOneKeyPromptWaitsForTheNextKey) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.line.incoming = "\x1b[Aq";
+  EXPECT_EQ("Q", t.door.InputLine("", 14, InputMode().OneKey().Upper()));
+}
+
+TEST(InputLine, Utf8CallerTypesAndSeesCp437) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.Line().UseUtf8(true);
+  // e-acute, then the Euro sign, which code page 437 lacks.
+  t.line.incoming = "\xC3\xA9\xE2\x82\xAC\r";
+  EXPECT_EQ("\x82", t.door.InputLine("", 14));
+  EXPECT_EQ("\xC3\xA9\r\n", t.line.sent) << "the echo is UTF-8 again";
+  t.line.sent.clear();
+  t.door.PrintText("\xC9\xCD\xBB", 0, 0, 7);
+  EXPECT_EQ("╔═╗", t.line.sent);
+}
+
+TEST(PollKey, LoneEscIsTheEscapeKeyAfterAShortWait) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.line.incoming = "\x1b";
+  const int64_t start = t.clock.MonotonicMs();
+  std::string key;
+  int polls = 0;
+  while (key.empty() && polls < 100) {
+    key = t.door.PollKey();
+    ++polls;
+  }
+  EXPECT_EQ("\x1b", key);
+  EXPECT_GE(t.clock.MonotonicMs() - start, CallerLine::kEscapeDelayMs);
+  EXPECT_LE(polls, 4) << "the wait is short";
 }
 
 TEST(Chat, IsShownAtPromptsThatHideTheKey) {
@@ -221,4 +293,39 @@ TEST(Chat, LineWithoutBlankIsNotBrokenAndTypingGoesOn) {
 }
 
 }  // namespace
+// On an ANSI call the chat is written over the full-screen display; at its
+// end the display comes back as it was, on both sides, without the game.
+TEST(Chat, EndsWithTheScreenAsItWasBeforeIt) {
+  TestDoor t;
+  t.MakeRemote(1);
+  t.door.MoveCursor(2, 1);
+  t.door.PrintText("\xBA map \xBA", 0, 0, 14);
+  t.door.MoveCursor(16, 2);
+  t.console.TypeKey(kF10);
+  t.console.Type("hi");
+  t.console.TypeKeyAfterWait("\x1b");
+  t.console.TypeKeyAfterWait("7");
+  t.console.TypeKeyAfterWait("\r");
+  EXPECT_EQ("7", t.door.InputLine("Command: ", 14));
+
+  EXPECT_EQ("\xBA map \xBA", t.Row(2));
+  EXPECT_EQ(" Command: 7", t.Row(16)) << "the reply goes on where it was";
+  EXPECT_EQ(std::string::npos, t.Screen().find("Sysop")) << t.Screen();
+
+  const std::string& sent = t.line.sent;
+  size_t ended = sent.rfind("Sysop ended chat");
+  ASSERT_NE(std::string::npos, ended);
+  size_t row2 = sent.find("\x1b[2;1H", ended);
+  size_t map = sent.find("\xBA map \xBA", ended);
+  ASSERT_NE(std::string::npos, row2);
+  EXPECT_LT(row2, map) << "row 2 is drawn again from its first column";
+  EXPECT_EQ(std::string::npos, sent.find("\x1b[24;1H", ended))
+      << "the status line's rows are the console's own";
+  size_t cursor = sent.find("\x1b[16;11H", map);
+  ASSERT_NE(std::string::npos, cursor) << "the cursor goes back to the prompt";
+  EXPECT_EQ('7', sent[sent.find('7', cursor)]);
+  EXPECT_EQ(std::string::npos, sent.find("Command: ", cursor))
+      << "the prompt is not written a second time";
+}
+
 }  // namespace morv::door

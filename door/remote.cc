@@ -23,6 +23,10 @@ void Door::OpenCallerLine() {
   call.CommPort = request.comm_port;
   call.ConnectSpeed = request.connect_speed;
   if (!failure.empty()) StartupFailure(failure);
+  if (state.CallerCharset == Charset::kUtf8) line_.UseUtf8(true);
+  // Only an ANSI terminal can be asked; any other would print the question.
+  if (state.CallerCharset == Charset::kAuto && call.AnsiEnabled != 0)
+    line_.AskForUtf8(kCharsetAnswerMs);
 }
 
 bool Door::CarrierPresent() {
@@ -30,23 +34,50 @@ bool Door::CarrierPresent() {
   return line_.CarrierPresent();
 }
 
-std::string Door::ReadRemoteChar() {
-  if (!Remote()) return "";
-  if (!CarrierPresent()) CarrierLossExit();
-  state.CallAborted = 0;
-  return line_.Read();
+namespace {
+
+// A caller's key as the door's prompts take keys: a character, Enter as
+// CR, Backspace as BS, Escape as ESC. Cursor and function keys mean
+// nothing to the door and are dropped whole.
+std::string KeyText(const platform::CallerKey& key) {
+  using Kind = platform::CallerKey::Kind;
+  switch (key.kind) {
+    case Kind::kChar:
+    case Kind::kControl:
+      return std::string(1, static_cast<char>(key.ch));
+    case Kind::kEnter:
+      return "\r";
+    case Kind::kBackspace:
+      return "\b";
+    case Kind::kEscape:
+      return "\x1b";
+    default:
+      return "";
+  }
 }
 
-int Door::RemoteCharsWaiting() {
-  if (!Remote()) return 0;
-  if (!CarrierPresent()) CarrierLossExit();
-  return line_.Waiting();
-}
+}  // namespace
 
 std::string Door::RemoteKey() {
   if (!Remote()) return "";
-  if (RemoteCharsWaiting() > 0) return ReadRemoteChar();
+  if (!CarrierPresent()) CarrierLossExit();
+  while (std::optional<platform::CallerKey> key = line_.NextKey()) {
+    state.CallAborted = 0;
+    std::string text = KeyText(*key);
+    if (!text.empty()) return text;
+  }
   return "";
+}
+
+int Door::PageLines() {
+  // The More prompt takes the last row the caller sees: the 23 rows above
+  // the console's status line, or the rows of the caller's window.
+  int rows = 23;
+  if (Remote()) {
+    rows = line_.Rows();
+    if (rows <= 1) rows = 24;
+  }
+  return rows - 1;
 }
 
 }  // namespace morv::door

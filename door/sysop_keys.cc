@@ -61,6 +61,7 @@ void Door::HandleSysopKey(const std::string& key, int64_t& deadline_ms) {
 }
 
 void Door::SysopShell(int64_t& deadline_ms) {
+  const PageImage before = KeepPage();
   BlankLines(2);
   PrintText("Sysop has exited to DOS, please wait...", 0, 1, 11);
 
@@ -97,6 +98,8 @@ void Door::SysopShell(int64_t& deadline_ms) {
 
   BlankLines(2);
   PrintText("Thank you for waiting!", 0, 1, 11);
+  // The screen the shell interrupted comes back as it was.
+  if (CanRedraw()) RedrawPage(before);
   deadline_ms = clock_.MonotonicMs() + KeyboardLimitMs();
 }
 

@@ -10,6 +10,7 @@
 #include "door/door.h"
 #include "door/status_line.h"
 #include "door/text_codes.h"
+#include "platform/cp437.h"
 
 namespace morv::door {
 
@@ -243,7 +244,10 @@ void Door::ClearScreen() {
   line_count_ = 0;
   ColourChange(foreground_, background_);
   screen_.Clear();
-  if (Remote()) SendRemote("\f");
+  // An ANSI terminal clears and homes on ESC[2J ESC[H; many take a form
+  // feed for a line feed, so only a caller without ANSI gets one.
+  if (Remote())
+    SendRemote(state.Call.AnsiEnabled != 0 ? "\x1b[2J\x1b[H" : "\f");
   DrawStatusLine();
 }
 
@@ -268,6 +272,44 @@ void Door::BackspaceToColumn(int column) {
 void Door::DrawStatusLine() {
   DrawStatusRows(StatusLineRows(state, clock_.Now().TimeText().substr(0, 5)),
                  screen_.page(), screen_.Row() - 1, screen_.Column() - 1);
+}
+
+Door::PageImage Door::KeepPage() {
+  return {console_.Page().bytes(), screen_.Row(), screen_.Column(), foreground_,
+          background_};
+}
+
+void Door::RedrawPage(const PageImage& image) {
+  console_.Page().SetBytes(image.bytes);
+  screen_.Locate(image.row, image.column);
+  if (Remote() && state.Call.AnsiEnabled != 0) {
+    platform::VideoPage page;
+    page.SetBytes(image.bytes);
+    // The rows above the status line, each from its first column, with a
+    // colour change wherever the attribute does.
+    std::string out;
+    int last_attr = -1;
+    for (int row = 0; row < kWindowRows; ++row) {
+      out += "\x1b[" + DecimalText(row + 1) + ";1H";
+      for (int column = 0; column < platform::VideoPage::kColumns; ++column) {
+        const int attr = page.Attr(row, column);
+        if (attr != last_attr) {
+          out += "\x1b[0m" + AnsiColourSequence(attr & 0x0F, (attr >> 4) & 7);
+          if (attr & 0x80) out += "\x1b[5m";
+          last_attr = attr;
+        }
+        // A cell holding a control byte shows blank: sent, it would act.
+        const uint8_t ch = page.Char(row, column);
+        out += static_cast<char>(
+            ch == 0 || platform::IsTerminalControl(ch) ? ' ' : ch);
+      }
+    }
+    out += "\x1b[0m\x1b[" + DecimalText(image.row) + ";" +
+           DecimalText(image.column) + "H";
+    SendRemote(out);
+  }
+  SendRemote(ColourChange(image.foreground, image.background));
+  DrawStatusLine();
 }
 
 void Door::SendRemote(const std::string& text) {

@@ -199,18 +199,22 @@ TEST(MoveCursor, ClampsTheConsoleAndTheCallersVariablesWithAnsiOnly) {
   }
 }
 
-TEST(ClearScreen, SendsOneFormFeedAndClearsTheConsole) {
-  TestDoor t;
-  t.door.PrintText("junk", 0, 1, 7);
-  t.SetLineCount(9);
-  t.MakeRemote(1);
-  t.line.sent.clear();
-  t.door.ClearScreen();
-  EXPECT_EQ("\f", t.line.sent);
-  EXPECT_EQ("", t.Row(1));
-  EXPECT_EQ(0, t.LineCount());
-  EXPECT_EQ(" Portway 4.0B", t.Row(25).substr(0, 13))
-      << "the status line stays";
+TEST(ClearScreen, ClearsTheCallersTerminalAndTheConsole) {
+  // An ANSI terminal clears and homes on ESC[2J ESC[H and may take a form
+  // feed for a line feed; a caller without ANSI gets the form feed alone.
+  for (int ansi : {1, 0}) {
+    TestDoor t;
+    t.door.PrintText("junk", 0, 1, 7);
+    t.SetLineCount(9);
+    t.MakeRemote(ansi);
+    t.line.sent.clear();
+    t.door.ClearScreen();
+    EXPECT_EQ(ansi == 1 ? "\x1b[2J\x1b[H" : "\f", t.line.sent) << ansi;
+    EXPECT_EQ("", t.Row(1));
+    EXPECT_EQ(0, t.LineCount());
+    EXPECT_EQ(" Portway 4.0B", t.Row(25).substr(0, 13))
+        << "the status line stays";
+  }
 }
 
 TEST(EraseInputLine, BackspacesToTheFirstColumnOnBothSides) {

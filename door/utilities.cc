@@ -35,7 +35,10 @@ int64_t Door::RandomNumber(double low, double high) {
 
 void Door::PlayMusic(const std::string& notes, int enable) {
   if (state.Call.AnsiEnabled == 0 || notes.empty() || enable == 0) return;
-  std::string sequence = "\x1b[" + notes + "\x0e";
+  // Only a terminal that plays music may be sent it: any other prints the
+  // notes. Music terminals take ESC [ | notes Ctrl-N.
+  if (state.AnsiMusic != 1) return;
+  std::string sequence = "\x1b[|" + notes + "\x0e";
   local_echo_off_ = true;
   PrintText(sequence, 0, 0, -5);
   local_echo_off_ = false;

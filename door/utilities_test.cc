@@ -56,19 +56,22 @@ TEST(RandomNumber, DrawsWithinOneClockTickDiffer) {
   EXPECT_GT(seen.size(), 15u);
 }
 
-TEST(PlayMusic, GoesToAnAnsiCallerOnly) {
+TEST(PlayMusic, GoesOnlyToATerminalThatPlaysIt) {
   TestDoor t;
-  t.MakeRemote(0);
+  t.MakeRemote(1);
   t.door.PlayMusic("L8AAB", 1);
-  EXPECT_EQ("", t.line.sent);
+  EXPECT_EQ("", t.line.sent) << "any other terminal would print the notes";
 
+  t.door.state.AnsiMusic = 1;
+  t.door.state.Call.AnsiEnabled = 0;
+  t.door.PlayMusic("L8AAB", 1);
   t.door.state.Call.AnsiEnabled = 1;
   t.door.PlayMusic("L8AAB", 0);
   t.door.PlayMusic("", 1);
   EXPECT_EQ("", t.line.sent);
 
   t.door.PlayMusic("L8AAB", 1);
-  EXPECT_EQ("\x1b[L8AAB\x0e", t.line.sent);
+  EXPECT_EQ("\x1b[|L8AAB\x0e", t.line.sent);
   EXPECT_EQ("", t.Row(1)) << "the console shows nothing";
   t.door.PrintText("after", 0, 0, 7);
   EXPECT_EQ("after", t.Row(1)) << "later texts reach the console again";

@@ -3,8 +3,9 @@
 // what they give in one piece, the same answers to the client and the same
 // window size, and no more than one answer to each request. Then the whole path
 // of a remote call: the bytes arrive on a socket, pass the serial library (with
-// the telnet filter when the first byte is odd) and are read by the door's line
-// input, reply after reply, until the caller's end of the socket closes.
+// the telnet filter when the first byte is odd), through the key decoder (from
+// UTF-8 when the first byte's second bit is set) and are read by the door's
+// line input, reply after reply, until the caller's end of the socket closes.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,8 +28,7 @@ void CheckFilterPieces(bool telnet, std::string_view bytes,
   std::string want;
   whole.Feed(bytes, want);
   if (want.size() > bytes.size()) std::abort();
-  if (!telnet && bytes.find('\r') == std::string_view::npos && want != bytes)
-    std::abort();
+  if (!telnet && want != bytes) std::abort();
   std::string replies = whole.TakeReplies();
   size_t requests = 0;
   for (char c : bytes) requests += static_cast<unsigned char>(c) == 255;
@@ -51,7 +51,7 @@ void CheckFilterPieces(bool telnet, std::string_view bytes,
   if (pieces.TakeWindowSize() != size) std::abort();
 }
 
-void PlayRemoteCall(bool telnet, std::string_view bytes) {
+void PlayRemoteCall(bool telnet, bool utf8, std::string_view bytes) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
   // The caller's bytes wait in the socket, then the caller hangs up; the
@@ -72,6 +72,8 @@ void PlayRemoteCall(bool telnet, std::string_view bytes) {
   s.Call.LineKind = "SOCKET";
   s.Call.LineHandle = fds[1];
   s.TelnetFilter = telnet ? 1 : 0;
+  s.CallerCharset =
+      utf8 ? morv::door::Charset::kUtf8 : morv::door::Charset::kCp437;
   s.NonStop = 1;
   try {
     t.OpenCallerLine();
@@ -96,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool telnet = (data[0] & 1) != 0;
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   CheckFilterPieces(telnet, rest, rest.substr(0, rest.size() / 2));
-  PlayRemoteCall(telnet, rest);
+  PlayRemoteCall(telnet, (data[0] & 2) != 0, rest);
   return 0;
 }

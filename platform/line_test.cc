@@ -30,9 +30,9 @@ TEST(CallerInputFilter, TelnetCommandsAndEnter) {
     std::string in;
     std::string want;
   } cases[] = {
-      {"CR LF is one Enter", false, "a\r\nb", "a\rb"},
-      {"CR NUL is one Enter", false, Bytes({'a', 13, 0, 'b'}), "a\rb"},
-      {"CR CR is two", false, "\r\r\n", "\r\r"},
+      {"CR LF passes for the key decoder", true, "a\r\nb", "a\r\nb"},
+      {"CR NUL passes too", true, Bytes({'a', 13, 0, 'b'}),
+       Bytes({'a', 13, 0, 'b'})},
       {"LF alone stays", false, "\n", "\n"},
       {"without telnet 255 is data", false, Bytes({255, 251, 1}),
        Bytes({255, 251, 1})},

@@ -153,11 +153,6 @@ void CallerInputFilter::Feed(std::string_view in, std::string& out) {
           continue;
       }
     }
-    if (after_cr_) {
-      after_cr_ = false;
-      if (b == '\n' || b == '\0') continue;
-    }
-    if (b == '\r') after_cr_ = true;
     out += c;
   }
 }

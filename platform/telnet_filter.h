@@ -1,7 +1,8 @@
 // The caller's bytes on their way in: telnet commands taken out and
-// answered (for a BBS that hands over a raw telnet connection), and CR LF
-// or CR NUL counted as one Enter. Fed in pieces of any size; a command
-// split between two pieces is still taken out whole.
+// answered (for a BBS that hands over a raw telnet connection). Line ends
+// pass as they came: the caller's key decoder makes one Enter of CR LF and
+// CR NUL. Fed in pieces of any size; a command split between two pieces is
+// still taken out whole.
 #ifndef MORV_PLATFORM_TELNET_FILTER_H_
 #define MORV_PLATFORM_TELNET_FILTER_H_
 
@@ -79,7 +80,6 @@ class CallerInputFilter {
   bool telnet_;
   State state_ = State::kData;
   uint8_t verb_ = 0;
-  bool after_cr_ = false;
   std::string sub_;
   std::string replies_;
   std::optional<WindowSize> window_size_;

@@ -49,11 +49,13 @@ TEST_F(SysopGuideTest, PlainTextInCrLfLinesOfAtMost79Columns) {
 
 TEST_F(SysopGuideTest, NamesEveryWordOfTheDoorsCommandLine) {
   const char* const words[] = {
-      "LOCAL",      "DROP=",      "NODE=",   "STDIO", "SOCKET=", "HANDLE=",
-      "TTY=",       "TELNET",     "DOORSYS", "RBBS",  "WILDCAT", "PCB121",
-      "PCB122",     "LOCKED:",    "NETWORK", "PS2",   "IRQ=",    "ADDR=&H",
-      "DOOR32.SYS", "morvedit",   "morvcfg", "IDLE=", "-D path", "-N n",
-      "-H n",       "morv.cfg -L"};
+      "LOCAL",       "DROP=",  "NODE=",    "STDIO",        "SOCKET=",
+      "HANDLE=",     "TTY=",   "TELNET",   "DOORSYS",      "RBBS",
+      "WILDCAT",     "PCB121", "PCB122",   "LOCKED:",      "NETWORK",
+      "PS2",         "IRQ=",   "ADDR=&H",  "DOOR32.SYS",   "morvedit",
+      "morvcfg",     "IDLE=",  "-D path",  "-N n",         "-H n",
+      "morv.cfg -L", "UTF8",   "CHARSET=", "CHARSET=AUTO", "MUSIC=",
+      "ESC [ |"};
   for (const char* word : words)
     EXPECT_NE(std::string::npos, text_.find(word)) << word;
 }

@@ -27,6 +27,9 @@ class PortLine : public RemoteLine {
   std::string Read(int count) override;
   int WaitDescriptor() const override;
   void Hold(bool on) override;
+  std::optional<platform::WindowSize> TakeWindowSize() override {
+    return library_.TakeWindowSize(port_);
+  }
 
  private:
   SerialLibrary& library_;

@@ -4,8 +4,11 @@
 #ifndef MORV_DOOR_SERIAL_REMOTE_LINE_H_
 #define MORV_DOOR_SERIAL_REMOTE_LINE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/telnet_filter.h"
 
 namespace morv::serial {
 
@@ -32,6 +35,10 @@ class RemoteLine {
   virtual void TakeIn() { Service(); }
   // While held the line is left alone: nothing is sent or taken in.
   virtual void Hold(bool on) { (void)on; }
+  // The caller's window size when the line reported a new one.
+  virtual std::optional<platform::WindowSize> TakeWindowSize() {
+    return std::nullopt;
+  }
 };
 
 }  // namespace morv::serial

@@ -196,6 +196,12 @@ int SerialLibrary::Send(int port, std::string_view text) {
   return slot->transmit.Push(text) ? 0 : kNoRoom;
 }
 
+std::optional<platform::WindowSize> SerialLibrary::TakeWindowSize(int port) {
+  Slot* slot = Find(port);
+  if (slot == nullptr) return std::nullopt;
+  return slot->filter.TakeWindowSize();
+}
+
 int SerialLibrary::TransmitCounts(int port, int& sent, int& queued) {
   Slot* slot = Find(port);
   if (slot == nullptr) return kPortNotOpen;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,10 +98,11 @@ class SerialLibrary {
   // Telnet framing: commands are taken out of what comes in, and 0xFF is
   // doubled in what goes out; turning it on queues the door's offers
   // (ECHO, SUPPRESS-GO-AHEAD, BINARY, NAWS), and the answers to the
-  // client's requests are sent as they come. CR LF and CR NUL always come
-  // in as CR.
+  // client's requests are sent as they come.
   int SetTelnet(int port, bool on);
   int Send(int port, std::string_view text);
+  // The window size a telnet client last reported, once after each report.
+  std::optional<platform::WindowSize> TakeWindowSize(int port);
   int TransmitCounts(int port, int& sent, int& queued);
   int ReceiveCount(int port, int& count);
   int Read(int port, int count, std::string& text);

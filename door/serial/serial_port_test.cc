@@ -284,7 +284,7 @@ TEST_F(PtyPort, ReceiveRingOverrunsPast8192) {
   EXPECT_EQ(kRingSize - 3, count);
 }
 
-TEST_F(PtyPort, EnterIsOneCarriageReturnAndTelnetCommandsGoAway) {
+TEST_F(PtyPort, TelnetCommandsGoAwayAndLineEndsPass) {
   ASSERT_EQ(0, library_.Open(1, 9600, 0, 1, 8, Device()));
   library_.SetTelnet(1, true);
   std::string in = "a\r\nb\r";
@@ -298,7 +298,7 @@ TEST_F(PtyPort, EnterIsOneCarriageReturnAndTelnetCommandsGoAway) {
   library_.Service(0, false);
   std::string text;
   library_.Read(1, 100, text);
-  EXPECT_EQ("a\rb\rc\xff", text);
+  EXPECT_EQ(std::string("a\r\nb\r\0c\xff", 8), text);
   library_.Send(1, "\xff");
   library_.Service(0, true);
   // The door's offers (echo, no go-aheads, 8-bit data both ways, the

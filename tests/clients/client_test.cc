@@ -2,12 +2,10 @@
 // telnet service would and calls it with a real client (telnet and PuTTY's
 // plink with telnet, socat on a raw line, xterm.js in a browser), then reads
 // what the client itself shows. PlaysFromTheTitleToQuit shows that a call
-// goes through; ScreensAsTheCallerSeesThem checks the screens, and runs only
-// with MORV_CLIENT_TESTS=1 in the environment.
+// goes through; ScreensAsTheCallerSeesThem checks the screens.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -41,6 +39,7 @@ constexpr char kTroopsQuestion[] = "How many troops will you send ( 100):";
 constexpr char kCommandosQuestion[] = "How many commandos will you send";
 constexpr char kScoreHeading[] = "Name                           Score";
 constexpr char kSendingBack[] = "Now sending ya back to:";
+constexpr char kBoardName[] = "Test BBS";
 constexpr int kWaitMs = 15000;
 
 std::string Dump(const Screen& screen) {
@@ -155,26 +154,20 @@ TEST_P(ClientTest, PlaysFromTheTitleToQuit) {
   ASSERT_TRUE(WaitForText(kScoreHeading)) << Dump(screen_);
   caller_->Type(" ");
   EXPECT_EQ(0, door_.WaitForExit(kWaitMs)) << door_.Errors();
-  EXPECT_TRUE(WaitForText(kSendingBack)) << Dump(screen_);
+  // The farewell stands at the top of the cleared screen; plink drops its
+  // window's first row when the connection closes, and the board's name
+  // then moves up into it.
+  EXPECT_TRUE(WaitFor([](const Screen& s) {
+    return Shows(s, kSendingBack) ||
+           (RowOf(s, kBoardName) == 0 && !Shows(s, kScoreHeading));
+  })) << Dump(screen_);
   std::string record = dir_.PlayerRecord(1);
   EXPECT_EQ(kCallerName, record.substr(e2e::player::kName, 10));
   EXPECT_EQ(100, e2e::Int32At(record, e2e::player::kScore));
 }
 
-// What the caller must see. Today's door fails these, so they run only
-// when asked for.
-class ScreenTest : public ClientTest {
- protected:
-  void SetUp() override {
-    const char* run = std::getenv("MORV_CLIENT_TESTS");
-    if (run == nullptr || std::strcmp(run, "1") != 0)
-      GTEST_SKIP() << "set MORV_CLIENT_TESTS=1 to check the screens a caller "
-                      "of this client sees";
-    ClientTest::SetUp();
-  }
-};
-
-TEST_P(ScreenTest, ScreensAsTheCallerSeesThem) {
+// What the caller must see, screen by screen.
+TEST_P(ClientTest, ScreensAsTheCallerSeesThem) {
   // The title, on a screen cleared of what the client showed before it.
   ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
   Settled();
@@ -205,7 +198,7 @@ TEST_P(ScreenTest, ScreensAsTheCallerSeesThem) {
   Settled();
   EXPECT_TRUE(StartsWith(screen_[0], "╔═╡")) << Dump(screen_);
   EXPECT_TRUE(StartsWith(screen_[14], "╠═╡Messages╞═══")) << Dump(screen_);
-  EXPECT_TRUE(StartsWith(screen_[20], "╚═════")) << Dump(screen_);
+  EXPECT_TRUE(StartsWith(screen_[21], "╚═════")) << Dump(screen_);
   for (int row : {1, 5, 10, 13, 15, 19})
     EXPECT_TRUE(StartsWith(screen_[row], "║")) << "row " << row << "\n"
                                                << Dump(screen_);
@@ -223,9 +216,13 @@ TEST_P(ScreenTest, ScreensAsTheCallerSeesThem) {
   caller_->Type("7");
   EXPECT_TRUE(WaitFor(
       [](const Screen& s) {
+        // The reply stands right after the question, up to the frame.
         int row = RowOf(s, kTroopsQuestion);
-        return row >= 0 && s[row].size() >= 2 &&
-               s[row].compare(s[row].size() - 2, 2, ":7") == 0;
+        if (row < 0) return false;
+        size_t at = s[row].find(kTroopsQuestion) + strlen(kTroopsQuestion);
+        return s[row].compare(at, 2, "7 ") == 0 &&
+               s[row].find_first_not_of(' ', at + 1) ==
+                   s[row].find("║", at + 1);
       },
       3000))
       << "the reply shown after 5, Backspace, 7\n"
@@ -271,8 +268,6 @@ std::string CallerName(const testing::TestParamInfo<CallerKind>& info) {
   return info.param.name;
 }
 INSTANTIATE_TEST_SUITE_P(Callers, ClientTest, testing::ValuesIn(CallerKinds()),
-                         CallerName);
-INSTANTIATE_TEST_SUITE_P(Callers, ScreenTest, testing::ValuesIn(CallerKinds()),
                          CallerName);
 
 }  // namespace

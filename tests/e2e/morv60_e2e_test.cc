@@ -512,20 +512,21 @@ class Morv60NewsPagingTest : public Morv60Test {
 };
 
 TEST_F(Morv60NewsPagingTest, YesShowsTheNextPageNoEndsTheDisplay) {
-  ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(24));
+  // A page fills the 22 rows above the prompt: no line scrolls away unseen.
+  ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(22));
   term_.Send("Y");
-  ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(48));
+  ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(44));
   term_.Send("N");
   ASSERT_TRUE(term_.WaitForTextAt(23, 1, kPressAnyKeyRow)) << term_.Dump();
-  EXPECT_EQ(NewsLine(48), term_.RowText(22));
-  EXPECT_EQ(std::make_pair(0, 0), term_.Find(NewsLine(49)));
+  EXPECT_EQ(NewsLine(44), term_.RowText(22));
+  EXPECT_EQ(std::make_pair(0, 0), term_.Find(NewsLine(45)));
   EXPECT_EQ(std::make_pair(0, 0), term_.Find(kMorePrompt));
   term_.Send(" ");
   EXPECT_NE(0, WaitForPrompt("S")) << term_.Dump();
 }
 
 TEST_F(Morv60NewsPagingTest, ContinuousShowsTheRestWithoutStopping) {
-  ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(24));
+  ASSERT_NO_FATAL_FAILURE(ExpectMoreAfter(22));
   term_.Send("C");
   ASSERT_TRUE(term_.WaitForTextAt(23, 1, kPressAnyKeyRow)) << term_.Dump();
   EXPECT_EQ(NewsLine(60), term_.RowText(21));

@@ -4,6 +4,7 @@
 #ifndef MORV_TESTS_SUPPORT_TEST_DOOR_H_
 #define MORV_TESTS_SUPPORT_TEST_DOOR_H_
 
+#include <optional>
 #include <string>
 
 #include "door/door.h"
@@ -31,8 +32,14 @@ class FakeLine : public serial::RemoteLine {
     return out;
   }
   int WaitDescriptor() const override { return -1; }
+  std::optional<platform::WindowSize> TakeWindowSize() override {
+    std::optional<platform::WindowSize> size = window;
+    window.reset();
+    return size;
+  }
 
   bool carrier = true;
+  std::optional<platform::WindowSize> window;  // a report still to be taken
   std::string sent;
   std::string incoming;
 };
@@ -76,7 +83,10 @@ class TestDoor {
   void SetLineCount(int count) { door.line_count_ = count; }
   int MinutesUntilEnd() const { return door.call_clock_.MinutesUntilEnd(); }
   int CreditedMinutes() const { return door.call_clock_.CreditedMinutes(); }
-  int RemoteCharsWaiting() { return door.RemoteCharsWaiting(); }
+  bool KeyWaiting() { return door.line_.KeyWaiting(); }
+  std::string RemoteKey() { return door.RemoteKey(); }
+  int PageLines() { return door.PageLines(); }
+  CallerLine& Line() { return door.line_; }
   void CheckTimeWarnings(int minutes) { door.CheckTimeWarnings(minutes); }
   void HandleSysopKey(char scan) {
     int64_t deadline = 0;
