@@ -2,8 +2,8 @@
 #include "common/basic_number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -19,16 +19,13 @@ int32_t Clamp(double value) {
   return static_cast<int32_t>(value);
 }
 
-// The value with `digits` significant digits in scientific form, exactly as
-// printf's %.*E writes it (the to_chars form with the printf rounding, its
-// exponent letter made upper case): "1.500000E+07".
+// The value with `digits` significant digits in scientific form, as %.*E
+// writes it: "1.500000E+07". The C library's conversions are used, not the
+// C++ library's, whose rounding-mode checks would load the maths library
+// into every program at start-up.
 size_t Scientific(char* buffer, size_t size, double value, int digits) {
-  const auto result = std::to_chars(buffer, buffer + size, value,
-                                    std::chars_format::scientific, digits - 1);
-  const size_t length = static_cast<size_t>(result.ptr - buffer);
-  for (size_t i = 0; i < length; ++i)
-    if (buffer[i] == 'e') buffer[i] = 'E';
-  return length;
+  const int length = std::snprintf(buffer, size, "%.*E", digits - 1, value);
+  return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
 // A whole number written out in decimal digits.
@@ -52,8 +49,9 @@ std::string Shortest(double value, int max_digits, bool single) {
   // the type cannot hold exactly needs all its digits and no more: every
   // shorter rounding is a different whole number of the type.
   const double exact_limit = single ? 16777216.0 : 9007199254740992.0;
-  if (std::fabs(value) < exact_limit && value == std::trunc(value) &&
-      std::fabs(value) < (single ? 1e7 : 1e16))
+  if (std::fabs(value) < exact_limit &&
+      std::fabs(value) < (single ? 1e7 : 1e16) &&
+      value == static_cast<double>(static_cast<long long>(value)))
     return WholeText(value);
   if (!std::isfinite(value)) {
     // What %E writes for these.
@@ -66,21 +64,14 @@ std::string Shortest(double value, int max_digits, bool single) {
   for (; digits <= max_digits; ++digits) {
     length = Scientific(buffer, sizeof buffer, value, digits);
     if (digits == max_digits) break;
-    double back = 0;
-    std::from_chars(buffer, buffer + length, back);
+    const double back = std::strtod(buffer, nullptr);
     if (single ? static_cast<float>(back) == static_cast<float>(value)
                : back == value)
       break;
   }
   char* e = std::find(buffer, buffer + length, 'E');
   int exponent = 0;
-  {
-    const char* at = e + 1;
-    const bool negative = *at == '-';
-    if (*at == '-' || *at == '+') ++at;
-    std::from_chars(at, buffer + length, exponent);
-    if (negative) exponent = -exponent;
-  }
+  if (e != buffer + length) exponent = std::atoi(e + 1);
   if (exponent >= max_digits || exponent < -7) {
     // Drop trailing zeros of the mantissa: 1.500000E+07 -> 1.5E+07.
     std::string mantissa(buffer, e);
@@ -88,11 +79,10 @@ std::string Shortest(double value, int max_digits, bool single) {
     return mantissa + std::string(e, buffer + length);
   }
   const int decimals = digits - 1 - exponent;
-  const auto fixed =
-      std::to_chars(buffer, buffer + sizeof buffer, value,
-                    std::chars_format::fixed, decimals > 0 ? decimals : 0);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 0 ? decimals : 0,
+                value);
   // A value that needs every digit may still end in zeros: 3.300000 -> 3.3.
-  std::string text(buffer, fixed.ptr);
+  std::string text = buffer;
   DropTrailingZeros(text);
   return text;
 }
@@ -162,15 +152,7 @@ double LeadingNumber(std::string_view text) {
       return number[0] == '-' ? -whole : whole;
     }
   }
-  // The library's fast reader takes no plus sign, and leaves a value out of
-  // range alone, where strtod gives the infinity or 0 that it rounds to.
-  const size_t at = number[0] == '+' ? 1 : 0;
-  double value = 0;
-  const auto read =
-      std::from_chars(number.data() + at, number.data() + number.size(), value);
-  if (read.ec == std::errc::result_out_of_range)
-    return std::strtod(number.c_str(), nullptr);
-  return value;
+  return std::strtod(number.c_str(), nullptr);
 }
 
 }  // namespace morv
