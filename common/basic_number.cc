@@ -1,10 +1,10 @@
 // Print form, rounding and parsing of game numbers.
 #include "common/basic_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace morv {
@@ -19,41 +19,71 @@ int32_t Clamp(double value) {
   return static_cast<int32_t>(value);
 }
 
+// The value with `digits` significant digits in scientific form, as %.*E
+// writes it: "1.500000E+07". The C library's conversions are used, not the
+// C++ library's, whose rounding-mode checks would load the maths library
+// into every program at start-up.
+size_t Scientific(char* buffer, size_t size, double value, int digits) {
+  const int length = std::snprintf(buffer, size, "%.*E", digits - 1, value);
+  return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+// A whole number written out in decimal digits.
+std::string WholeText(double value) {
+  return std::to_string(static_cast<long long>(value));
+}
+
+// Cuts trailing zeros after a decimal point, and the point when nothing is
+// left after it: 3.300000 -> 3.3, 2.000 -> 2.
+void DropTrailingZeros(std::string& text) {
+  if (text.find('.') == std::string::npos) return;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+}
+
 // Shortest text that reads back as the same value with at most
 // `max_digits` significant digits. Values from 1E-7 up to 10 ^ max_digits
 // are written out in full; others get an exponent, written E+nn.
 std::string Shortest(double value, int max_digits, bool single) {
+  // A whole number below both 10 ^ max_digits and the first whole number
+  // the type cannot hold exactly needs all its digits and no more: every
+  // shorter rounding is a different whole number of the type.
+  const double exact_limit = single ? 16777216.0 : 9007199254740992.0;
+  if (std::fabs(value) < exact_limit &&
+      std::fabs(value) < (single ? 1e7 : 1e16) &&
+      value == static_cast<double>(static_cast<long long>(value)))
+    return WholeText(value);
+  if (!std::isfinite(value)) {
+    // What %E writes for these.
+    if (std::isnan(value)) return "NAN";
+    return value < 0 ? "-INF" : "INF";
+  }
   char buffer[64];
+  size_t length = 0;
   int digits = 1;
-  for (; digits < max_digits; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*E", digits - 1, value);
-    double back = std::strtod(buffer, nullptr);
+  for (; digits <= max_digits; ++digits) {
+    length = Scientific(buffer, sizeof buffer, value, digits);
+    if (digits == max_digits) break;
+    const double back = std::strtod(buffer, nullptr);
     if (single ? static_cast<float>(back) == static_cast<float>(value)
                : back == value)
       break;
   }
-  std::snprintf(buffer, sizeof buffer, "%.*E", digits - 1, value);
-  int exponent = std::atoi(std::strchr(buffer, 'E') + 1);
+  char* e = std::find(buffer, buffer + length, 'E');
+  int exponent = 0;
+  if (e != buffer + length) exponent = std::atoi(e + 1);
   if (exponent >= max_digits || exponent < -7) {
     // Drop trailing zeros of the mantissa: 1.500000E+07 -> 1.5E+07.
-    std::string text = buffer;
-    size_t e = text.find('E');
-    std::string mantissa = text.substr(0, e);
-    if (mantissa.find('.') != std::string::npos) {
-      while (mantissa.back() == '0') mantissa.pop_back();
-      if (mantissa.back() == '.') mantissa.pop_back();
-    }
-    return mantissa + text.substr(e);
+    std::string mantissa(buffer, e);
+    DropTrailingZeros(mantissa);
+    return mantissa + std::string(e, buffer + length);
   }
-  int decimals = digits - 1 - exponent;
+  const int decimals = digits - 1 - exponent;
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 0 ? decimals : 0,
                 value);
-  std::string text = buffer;
   // A value that needs every digit may still end in zeros: 3.300000 -> 3.3.
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
+  std::string text = buffer;
+  DropTrailingZeros(text);
   return text;
 }
 

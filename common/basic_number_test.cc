@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace morv {
@@ -71,6 +75,96 @@ TEST(NumberTextTest, DoubleUsesSixteenDigits) {
 
 TEST(NumberTextTest, DoubleRoundedToSixteenDigitsWithoutTrailingZeros) {
   EXPECT_EQ(" 0.3", NumberTextDouble(0.1 + 0.2));  // 0.30000000000000004
+}
+
+// The print form by its definition, through the C library's own printf and
+// strtod: the fewest %E digits (up to max_digits) that read back as the
+// value; written out in full unless the exponent is below -7 or reaches
+// max_digits; trailing zeros of a fraction cut.
+std::string PrintfForm(double value, int max_digits, bool single) {
+  if (value == 0) return " 0";
+  char buffer[128];
+  int digits = 1;
+  for (; digits < max_digits; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*E", digits - 1, value);
+    const double back = std::strtod(buffer, nullptr);
+    if (single ? static_cast<float>(back) == static_cast<float>(value)
+               : back == value)
+      break;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.*E", digits - 1, value);
+  const int exponent = std::atoi(std::strchr(buffer, 'E') + 1);
+  std::string text, tail;
+  if (exponent >= max_digits || exponent < -7) {
+    text = buffer;
+    tail = text.substr(text.find('E'));
+    text.erase(text.find('E'));
+  } else {
+    const int decimals = digits - 1 - exponent;
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 0 ? decimals : 0,
+                  value);
+    text = buffer;
+  }
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return (value < 0 ? "" : " ") + text + tail;
+}
+
+// Whole numbers at the edges of the plain form and of exactness, and values
+// of every magnitude drawn at random, print exactly as printf forms them.
+TEST(NumberTextTest, AgreesWithThePrintfFormEverywhere) {
+  const double edges[] = {1,
+                          9,
+                          10,
+                          99,
+                          9999999,
+                          10000000,
+                          10000001,
+                          16777215,
+                          16777216,
+                          16777217,
+                          33554430,
+                          1e15,
+                          1e15 + 1,
+                          9007199254740991.0,
+                          9007199254740992.0,
+                          9007199254740994.0,
+                          9999999999999998.0,
+                          1e16,
+                          1e-7,
+                          1.5e-7,
+                          9.99e-8,
+                          0.5,
+                          123.25,
+                          1e30,
+                          3.4e38};
+  for (const double edge : edges)
+    for (const double value : {edge, -edge}) {
+      EXPECT_EQ(PrintfForm(static_cast<float>(value), 7, true),
+                NumberText(static_cast<float>(value)))
+          << value;
+      EXPECT_EQ(PrintfForm(value, 16, false), NumberTextDouble(value)) << value;
+    }
+  std::mt19937_64 random(19);
+  std::uniform_real_distribution<double> exponent(-12, 20);
+  std::uniform_int_distribution<int> whole(-20000000, 20000000);
+  for (int i = 0; i < 20000; ++i) {
+    double value = std::pow(10.0, exponent(random));
+    if (i % 3 == 0) value = -value;
+    if (i % 5 == 0) value = whole(random) / (i % 2 == 0 ? 1.0 : 100.0);
+    const float single = static_cast<float>(value);
+    ASSERT_EQ(PrintfForm(single, 7, true), NumberText(single)) << single;
+    ASSERT_EQ(PrintfForm(value, 16, false), NumberTextDouble(value)) << value;
+  }
+}
+
+TEST(NumberTextTest, InfinityAndNanAreWrittenAsPrintfWritesThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(" INF", NumberTextDouble(inf));
+  EXPECT_EQ("-INF", NumberText(-std::numeric_limits<float>::infinity()));
+  EXPECT_EQ(" NAN", NumberTextDouble(std::nan("")));
 }
 
 TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
@@ -157,9 +251,33 @@ TEST(LeadingNumberTest, ReadsTheLeadingDecimalNumber) {
       {"1.2.3", 1.2},
       {"-123456789012345", -123456789012345.0},
       {"98765432109876543210", 98765432109876543210.0},
+      {"0.1000000000000000055511151231257827", 0.1},
+      {"+2.5", 2.5},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(c.want, LeadingNumber(c.text)) << '"' << c.text << '"';
+}
+
+// Long fractions read to the nearest double, as strtod reads them, and a
+// number too large for a double reads as infinity rather than 0.
+TEST(LeadingNumberTest, ReadsLongNumbersAsStrtodDoes) {
+  const std::string texts[] = {
+      "3.14159265358979323846264338327950288",
+      "-0.30000000000000004",
+      "123456789.987654321",
+      "2.2250738585072011e-308",  // the exponent is not read: 2.225...
+      std::string(400, '9'),
+      "-" + std::string(400, '9') + ".5",
+      "0." + std::string(400, '0') + "1",
+  };
+  for (const std::string& text : texts) {
+    const double want = std::strtod(
+        text.substr(0, text.find_first_not_of("+-.0123456789")).c_str(),
+        nullptr);
+    EXPECT_EQ(want, LeadingNumber(text)) << text.substr(0, 40);
+  }
+  EXPECT_EQ(std::numeric_limits<double>::infinity(),
+            LeadingNumber(std::string(400, '9')));
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ std::string CallerLine::Open(LineRequest& request) {
     if (request.locked_speed != 0) request.connect_speed = request.locked_speed;
     int error = serial_.Open(port_, -1152, 0, 1, 8, std::move(device));
     if (error != 0) return PortFailure(error, request.connect_speed);
+    stream_ = true;
   }
   serial_.SetTelnet(port_, request.telnet);
   decoder_ = platform::CallerKeyDecoder({.telnet = request.telnet});

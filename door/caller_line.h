@@ -58,6 +58,10 @@ class CallerLine {
   // True when the caller is on the door's standard input and output: then
   // nothing meant for the sysop may be written there.
   bool OnStandardIo() const { return on_stdio_; }
+  // True on a stream (standard input and output, a socket): its hang-up
+  // makes the wait descriptor readable and so ends a wait by itself, where
+  // a serial line's carrier has to be looked at now and then.
+  bool HangupEndsWait() const { return stream_; }
 
   // False without a line, after the BBS's hang-up signal or without the
   // line's carrier.
@@ -120,6 +124,7 @@ class CallerLine {
   std::deque<platform::CallerKey> kept_keys_;  // typed while asking
   bool utf8_ = false;
   int rows_ = 0;
+  bool stream_ = false;
 };
 
 }  // namespace morv::door

@@ -149,6 +149,15 @@ TEST_F(CallerLineTest, HangUpTakesTheCarrier) {
   EXPECT_FALSE(line_.CarrierPresent());
 }
 
+// A socket's hang-up wakes the wait on its descriptor, so an idle door need
+// not look at its carrier on a timer; a line that is not a stream keeps its
+// carrier check.
+TEST_F(CallerLineTest, OnlyAStreamsHangUpEndsAWaitByItself) {
+  EXPECT_FALSE(line_.HangupEndsWait()) << "no line yet";
+  ASSERT_EQ("", Open());
+  EXPECT_TRUE(line_.HangupEndsWait());
+}
+
 TEST_F(CallerLineTest, CloseSendsWhatIsStillQueued) {
   ASSERT_EQ("", Open());
   ASSERT_TRUE(line_.Send("last words", [] {}));

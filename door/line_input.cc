@@ -50,7 +50,8 @@ int Door::IdleWaitMs(int64_t deadline_ms) {
   int64_t wait =
       (60 - now.second) * 1000 - now.hundredths * 10 + kPastTheMinuteMs;
   wait = std::min(wait, deadline_ms - clock_.MonotonicMs());
-  if (Remote()) wait = std::min(wait, kCarrierCheckMs);
+  if (Remote() && !line_.HangupEndsWait())
+    wait = std::min(wait, kCarrierCheckMs);
   return static_cast<int>(std::max<int64_t>(wait, 1));
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace morv::platform {
@@ -33,6 +34,28 @@ class VideoPage {
     for (int i = 0; i < kBytes; i += 2) {
       bytes_[i] = ch;
       bytes_[i + 1] = attr;
+    }
+    ++generation_;
+  }
+
+  // Moves the cells of rows top+1..bottom, columns left..right, up one row
+  // and fills the bottom row's cells with `ch` in `attr`. A band as wide as
+  // the page is one block of memory and moves in one piece.
+  void ScrollUp(int top, int bottom, int left, int right, uint8_t ch,
+                uint8_t attr) {
+    const size_t width = static_cast<size_t>(right - left + 1) * 2;
+    if (left == 0 && right == kColumns - 1) {
+      std::memmove(&bytes_[Index(top, 0)], &bytes_[Index(top + 1, 0)],
+                   static_cast<size_t>(bottom - top) * width);
+    } else {
+      for (int r = top; r < bottom; ++r) {
+        std::memmove(&bytes_[Index(r, left)], &bytes_[Index(r + 1, left)],
+                     width);
+      }
+    }
+    for (int c = left; c <= right; ++c) {
+      bytes_[Index(bottom, c)] = ch;
+      bytes_[Index(bottom, c) + 1] = attr;
     }
     ++generation_;
   }

@@ -207,14 +207,7 @@ void WindowLayer::NewLine(Window& w) {
 }
 
 void WindowLayer::ScrollUp(Window& w) {
-  for (int r = w.top; r < w.bottom; ++r) {
-    for (int c = w.left; c <= w.right; ++c) {
-      page_.Put(r, c, page_.Char(r + 1, c), page_.Attr(r + 1, c));
-    }
-  }
-  for (int c = w.left; c <= w.right; ++c) {
-    page_.Put(w.bottom, c, kBlank, w.attribute);
-  }
+  page_.ScrollUp(w.top, w.bottom, w.left, w.right, kBlank, w.attribute);
 }
 
 void WindowLayer::ClearWindow(Window& w) {

@@ -107,6 +107,47 @@ TEST(WindowTest, ScrollMovesOnlyTheWindowRectangle) {
   EXPECT_EQ(0x07, page.Attr(2, 4));
 }
 
+// A full-width window scrolls as one block: every cell keeps its colour as
+// it moves up, the row above the window and the rows below stay, and the
+// new bottom row is blank in the window's attribute.
+TEST(WindowTest, FullWidthScrollCarriesColoursAndKeepsTheOtherRows) {
+  VideoPage page;
+  page.Fill('.', 0x07);
+  WindowLayer layer(page);
+  layer.Define(1, 0, 2, 1, 4, 80);
+  const uint8_t colours[] = {0x1A, 0x2B, 0x3C};
+  for (int i = 0; i < 3; ++i) {
+    layer.SetAttribute(1, colours[i]);
+    layer.Write(1, std::string(1, static_cast<char>('a' + i)) +
+                       std::string(79, static_cast<char>('A' + i)));
+  }
+  // The third row's last cell wrapped the cursor onto a new line: the
+  // window has scrolled once.
+  EXPECT_EQ(std::string(80, '.') + "\nb" + std::string(79, 'B') + "\nc" +
+                std::string(79, 'C') + "\n\n" + std::string(80, '.'),
+            Dump(page, 5));
+  EXPECT_EQ(0x2B, page.Attr(1, 0));
+  EXPECT_EQ(0x2B, page.Attr(1, 79));
+  EXPECT_EQ(0x3C, page.Attr(2, 40));
+  EXPECT_EQ(0x3C, page.Attr(3, 0));
+  EXPECT_EQ(' ', page.Char(3, 79));
+  EXPECT_EQ(0x07, page.Attr(0, 0));
+  EXPECT_EQ(0x07, page.Attr(4, 0));
+}
+
+// A one-row window has nothing to move up: a new line only blanks it.
+TEST(WindowTest, OneRowWindowScrollBlanksTheRow) {
+  VideoPage page;
+  page.Fill('.', 0x07);
+  WindowLayer layer(page);
+  layer.Define(1, 0, 2, 1, 2, 80);
+  layer.SetAttribute(1, 0x4F);
+  layer.Write(1, "first\r\nX");
+  EXPECT_EQ(std::string(80, '.') + "\nX\n" + std::string(80, '.'),
+            Dump(page, 3));
+  EXPECT_EQ(0x4F, page.Attr(1, 1));
+}
+
 TEST(WindowTest, ClearFillsTheWindowInItsAttribute) {
   Console console;
   console.layer.Write(1, "game");
