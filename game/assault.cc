@@ -47,20 +47,29 @@ void SearchOrAssault(Game& game) {
   s.EncounterMode = 0;
 }
 
-void AssaultBase(Game& game) {
+namespace {
+
+// Why an assault on a base did not take place, once the city was read
+// under its lock.
+enum class Gate { kOpen, kNoPost, kHeld };
+
+// False, with the message, when the force asked for is more than the
+// player has.
+bool ForceIsAvailable(Game& game) {
   GameState& s = game.state;
-  if (s.TroopsSent < 1 || s.CommandosSent < 1) return;
-  if (s.TroopsSent > s.Player.Troops || s.CommandosSent > s.Player.Commandos) {
-    ClearMessageArea(game);
-    SayInline(game,
-              "You have a Assault force larger than your available forces!",
-              15);
-    game.door.MoveCursor(18, 2);
-    SayInline(game, "Fix by entering fewer forces...", 15);
-    WaitForKey(game);
-    return;
-  }
-  SendForcesOut(game);
+  if (s.TroopsSent <= s.Player.Troops && s.CommandosSent <= s.Player.Commandos)
+    return true;
+  ClearMessageArea(game);
+  SayInline(game, "You have a Assault force larger than your available forces!",
+            15);
+  game.door.MoveCursor(18, 2);
+  SayInline(game, "Fix by entering fewer forces...", 15);
+  WaitForKey(game);
+  return false;
+}
+
+// The base the player attacks, 1 to 4, or 0 for any other answer.
+int AskForBase(Game& game) {
   ClearMessageArea(game);
   Say(game, "1. North-West Corner        2. North-East Corner", 13);
   game.door.MoveCursor(18, 2);
@@ -71,69 +80,81 @@ void AssaultBase(Game& game) {
   int base = 0;
   for (int b = 1; b <= 4; ++b)
     if (answer == b) base = b;
+  return base;
+}
 
-  // The base, its defenders and the post that opens the assault are taken
-  // from the city as the file holds it, under its lock, and the outcome
-  // goes into that record at once: another node's play since this one
-  // read the city is neither undone nor fought against.
-  enum class Gate { kOpen, kNoPost, kHeld } gate = Gate::kOpen;
-  bool fought = false;
-  if (base != 0) {
-    SaveCurrentCity(game);
-    CityRecord fresh;
-    UpdateCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      fresh = city;
-      if (city.CommPostHolder != s.PlayerNumber) {
-        gate = Gate::kNoPost;
-        return false;
-      }
-      if (city.BaseHolder[base - 1] == s.PlayerNumber) {
-        gate = Gate::kHeld;
-        return false;
-      }
-      s.DefenderTroops = city.BaseTroops[base - 1];
-      DecideBattle(game);
-      if (s.BattleResult == 0) {
-        city.BaseTroops[base - 1] =
-            AddToField(city.BaseTroops[base - 1], -s.AttackStrength);
-      } else {
-        s.FormerHolder = city.BaseHolder[base - 1];
-        city.BaseHolder[base - 1] = s.PlayerNumber;
-        city.BaseTroops[base - 1] = 0;
-        // A base lost leaves the city to no one, whoever claimed it.
-        city.Owner = kNoOne;
-      }
-      fresh = city;
-      return true;
-    });
-    s.City = fresh;
-    s.CityBase = fresh;
-    if (gate != Gate::kOpen) {
-      BringForcesHome(game);
-      ClearMessageArea(game);
-      if (gate == Gate::kNoPost) {
-        Say(game, "Capture the Communications Post first!", 13);
-        WaitForKey(game);
-      } else {
-        Say(game, "You already control this base.", 14);
-        if (base == 1) WaitForKey(game);
-      }
-      return;
+// The base, its defenders and the post that opens the assault are taken
+// from the city as the file holds it, under its lock, and the outcome goes
+// into that record at once: another node's play since this one read the
+// city is neither undone nor fought against.
+Gate DecideAssault(Game& game, int base) {
+  GameState& s = game.state;
+  Gate gate = Gate::kOpen;
+  SaveCurrentCity(game);
+  CityRecord fresh;
+  UpdateCity(game, s.Player.CityNumber, [&](CityRecord& city) {
+    fresh = city;
+    if (city.CommPostHolder != s.PlayerNumber) {
+      gate = Gate::kNoPost;
+      return false;
     }
-    fought = true;
-    s.MapX = kBaseCorners[base - 1][0];
-    s.MapY = kBaseCorners[base - 1][1];
+    if (city.BaseHolder[base - 1] == s.PlayerNumber) {
+      gate = Gate::kHeld;
+      return false;
+    }
+    s.DefenderTroops = city.BaseTroops[base - 1];
+    DecideBattle(game);
     if (s.BattleResult == 0) {
-      s.TroopsSent = 0;
-      s.CommandosSent = 0;
+      city.BaseTroops[base - 1] =
+          AddToField(city.BaseTroops[base - 1], -s.AttackStrength);
     } else {
-      s.TroopsSent /= 2;
-      s.CommandosSent /= 2;
-      s.MapCell = kBaseCell;
+      s.FormerHolder = city.BaseHolder[base - 1];
+      city.BaseHolder[base - 1] = s.PlayerNumber;
+      city.BaseTroops[base - 1] = 0;
+      // A base lost leaves the city to no one, whoever claimed it.
+      city.Owner = kNoOne;
     }
+    fresh = city;
+    return true;
+  });
+  s.City = fresh;
+  s.CityBase = fresh;
+  return gate;
+}
+
+// The forces come home unused, and the player is told why.
+void RefuseAssault(Game& game, Gate gate, int base) {
+  BringForcesHome(game);
+  ClearMessageArea(game);
+  if (gate == Gate::kNoPost) {
+    Say(game, "Capture the Communications Post first!", 13);
+    WaitForKey(game);
+  } else {
+    Say(game, "You already control this base.", 14);
+    if (base == 1) WaitForKey(game);
   }
-  // The outcome is written before it is announced: the forces home, the
-  // food spent, the former holder's map and the player's.
+}
+
+// The battle's place on the map and the forces left of it: none after a
+// defeat, half after a victory.
+void TakeBattleLosses(Game& game, int base) {
+  GameState& s = game.state;
+  s.MapX = kBaseCorners[base - 1][0];
+  s.MapY = kBaseCorners[base - 1][1];
+  if (s.BattleResult == 0) {
+    s.TroopsSent = 0;
+    s.CommandosSent = 0;
+  } else {
+    s.TroopsSent /= 2;
+    s.CommandosSent /= 2;
+    s.MapCell = kBaseCell;
+  }
+}
+
+// The outcome is written before it is announced: the forces home, the food
+// spent, the former holder's map and the player's.
+void EndAssault(Game& game, bool fought) {
+  GameState& s = game.state;
   BringForcesHome(game);
   s.Player.Food = AddToField(s.Player.Food, -1);
   SavePlayer(game);
@@ -146,6 +167,27 @@ void AssaultBase(Game& game) {
   if (fought) AnnounceBattle(game);
   if (won) ShowCityMap(game);
   DrawStatusPanel(game);
+}
+
+}  // namespace
+
+void AssaultBase(Game& game) {
+  GameState& s = game.state;
+  if (s.TroopsSent < 1 || s.CommandosSent < 1) return;
+  if (!ForceIsAvailable(game)) return;
+  SendForcesOut(game);
+  int base = AskForBase(game);
+  bool fought = false;
+  if (base != 0) {
+    Gate gate = DecideAssault(game, base);
+    if (gate != Gate::kOpen) {
+      RefuseAssault(game, gate, base);
+      return;
+    }
+    fought = true;
+    TakeBattleLosses(game, base);
+  }
+  EndAssault(game, fought);
 }
 
 void ClearBaseForFormerHolder(Game& game) {
