@@ -208,11 +208,6 @@ void CallerKeyDecoder::CsiFinal(uint8_t final_byte) {
   if (intermediates_ || overlong_ ||
       !Numbers(parameters_, first, second, count))
     return;
-  if (final_byte == '~') {
-    if (std::optional<NamedKey> key = TildeNumberKeyOf(first))
-      Emit(KindOf(*key));
-    return;
-  }
   // "row;column R" answers a cursor-position request. It is also how
   // xterm sends F3 with a modifier ("1;2R"); the door asks for the
   // position only when it waits for the answer.
@@ -221,9 +216,8 @@ void CallerKeyDecoder::CsiFinal(uint8_t final_byte) {
                    second < 1 ? 1 : second});
     return;
   }
-  // Modified keys come as "1;5A"; any other first number is no key.
-  if (first != -1 && first != 1) return;
-  if (std::optional<NamedKey> key = FinalLetterKeyOf(final_byte))
+  if (std::optional<NamedKey> key =
+          CsiKeyOf(static_cast<char>(final_byte), first))
     Emit(KindOf(*key));
 }
 

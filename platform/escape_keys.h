@@ -85,6 +85,16 @@ inline std::optional<NamedKey> TildeNumberKeyOf(int number) {
   return std::nullopt;
 }
 
+// The key "ESC [ <parameters> <final>" names, given the first number of the
+// parameters (-1 when there is none): "ESC [ n ~" by its number, or a final
+// letter. Modified keys come as "1;5A"; with any other first number a final
+// letter is no key (a cursor position report "24;80R" is not F3).
+inline std::optional<NamedKey> CsiKeyOf(char final_byte, int first) {
+  if (final_byte == '~') return TildeNumberKeyOf(first);
+  if (first != -1 && first != 1) return std::nullopt;
+  return FinalLetterKeyOf(final_byte);
+}
+
 }  // namespace morv::platform
 
 #endif  // MORV_PLATFORM_ESCAPE_KEYS_H_

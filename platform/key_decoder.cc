@@ -179,17 +179,9 @@ void KeyDecoder::Csi(uint8_t byte) {
   } else if (byte >= 0x40 && byte <= 0x7E) {
     state_ = State::kGround;
     if (intermediates_ || !PlainParameters(parameters_)) return;
-    int first = FirstParameter(parameters_);
-    if (byte == '~') {
-      std::optional<char> scan_code = ScanCodeOf(TildeNumberKeyOf(first));
-      if (scan_code) EmitExtended(*scan_code);
-      return;
-    }
-    // Modified keys come as "1;5A"; any other first number is no key (a
-    // cursor position report "24;80R" must not read as F3).
-    std::optional<char> scan_code =
-        ScanCodeOf(FinalLetterKeyOf(static_cast<char>(byte)));
-    if (scan_code && (first == -1 || first == 1)) EmitExtended(*scan_code);
+    std::optional<char> scan_code = ScanCodeOf(
+        CsiKeyOf(static_cast<char>(byte), FirstParameter(parameters_)));
+    if (scan_code) EmitExtended(*scan_code);
   } else {
     Abandon(byte);  // a control character or UTF-8 cuts the sequence off
   }
