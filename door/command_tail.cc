@@ -34,24 +34,6 @@ bool CutWord(std::string& tail, const std::string& word) {
   return true;
 }
 
-}  // namespace
-
-std::string TypeFromDropFilePath(const std::string& path,
-                                 const std::string& default_type) {
-  size_t slash = path.find_last_of("/\\:");
-  std::string name = UpperCase(
-      TrimRight(slash == std::string::npos ? path : path.substr(slash + 1)));
-  std::string type = default_type;
-  if (EndsWith(name, "PCBOARD.SYS")) type = "PCB14";
-  if (EndsWith(name, "DOOR.SYS")) type = "DOORSYS";
-  if (EndsWith(name, "DOOR32.SYS")) type = "DOOR32";
-  if (EndsWith(name, "CALLINFO.BBS")) type = "WILDCAT";
-  if (name.find("DORINFO") != std::string::npos) type = "RBBS";
-  return type;
-}
-
-namespace {
-
 // What follows an option's word: nothing, a path, a number in a range or
 // one of a few words.
 enum class ValueKind { kNone, kPath, kNumber, kChoice };
@@ -229,6 +211,20 @@ std::vector<Word> SplitWords(const std::string& tail) {
 }
 
 }  // namespace
+
+std::string TypeFromDropFilePath(const std::string& path,
+                                 const std::string& default_type) {
+  size_t slash = path.find_last_of("/\\:");
+  std::string name = UpperCase(
+      TrimRight(slash == std::string::npos ? path : path.substr(slash + 1)));
+  std::string type = default_type;
+  if (EndsWith(name, "PCBOARD.SYS")) type = "PCB14";
+  if (EndsWith(name, "DOOR.SYS")) type = "DOORSYS";
+  if (EndsWith(name, "DOOR32.SYS")) type = "DOOR32";
+  if (EndsWith(name, "CALLINFO.BBS")) type = "WILDCAT";
+  if (name.find("DORINFO") != std::string::npos) type = "RBBS";
+  return type;
+}
 
 LineOptions TakeLineOptions(const std::string& tail) {
   LineOptions options;

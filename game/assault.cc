@@ -19,36 +19,6 @@ constexpr int kBaseCorners[4][2] = {{1, 1}, {10, 1}, {1, 10}, {10, 10}};
 
 constexpr int kCellWidth = 5;
 
-}  // namespace
-
-void SearchOrAssault(Game& game) {
-  GameState& s = game.state;
-  bool assault = s.DefaultCommand == "A";
-  // Owner and post as the file holds them now.
-  SaveCurrentCity(game);
-  if (s.City.Owner == s.PlayerNumber) {
-    ClearMessageArea(game);
-    Say(game, "You can only <H>unt in a city you control!", 12);
-    WaitInFullScreen(game);
-  } else if (!assault) {
-    s.EncounterMode = 1;
-    AskForces(game);
-    SearchCoordinate(game);
-  } else if (s.City.CommPostHolder == s.PlayerNumber) {
-    s.EncounterMode = 2;
-    ClearMessageArea(game);
-    AskForces(game);
-    AssaultBase(game);
-  } else {
-    ClearMessageArea(game);
-    Say(game, "Capture the Communications Post first!", 13);
-    WaitForKey(game);
-  }
-  s.EncounterMode = 0;
-}
-
-namespace {
-
 // Why an assault on a base did not take place, once the city was read
 // under its lock.
 enum class Gate { kOpen, kNoPost, kHeld };
@@ -170,6 +140,32 @@ void EndAssault(Game& game, bool fought) {
 }
 
 }  // namespace
+
+void SearchOrAssault(Game& game) {
+  GameState& s = game.state;
+  bool assault = s.DefaultCommand == "A";
+  // Owner and post as the file holds them now.
+  SaveCurrentCity(game);
+  if (s.City.Owner == s.PlayerNumber) {
+    ClearMessageArea(game);
+    Say(game, "You can only <H>unt in a city you control!", 12);
+    WaitInFullScreen(game);
+  } else if (!assault) {
+    s.EncounterMode = 1;
+    AskForces(game);
+    SearchCoordinate(game);
+  } else if (s.City.CommPostHolder == s.PlayerNumber) {
+    s.EncounterMode = 2;
+    ClearMessageArea(game);
+    AskForces(game);
+    AssaultBase(game);
+  } else {
+    ClearMessageArea(game);
+    Say(game, "Capture the Communications Post first!", 13);
+    WaitForKey(game);
+  }
+  s.EncounterMode = 0;
+}
 
 void AssaultBase(Game& game) {
   GameState& s = game.state;
