@@ -34,6 +34,182 @@ bool CutWord(std::string& tail, const std::string& word) {
   return true;
 }
 
+// What follows an option's word: nothing, a path, a number in a range or
+// one of a few words.
+enum class ValueKind { kNone, kPath, kNumber, kChoice };
+
+// A whole-word option of the command line. A word with a value ends in "="
+// and starts a word; one without is the whole word. `set` gets the value as
+// typed (upper-cased for a choice) and, for a number, the number; a number
+// that fails its check sets 0, a choice that fails sets nothing.
+struct LineOption {
+  const char* word;
+  ValueKind kind;
+  void (*set)(LineOptions&, const std::string& value, long number);
+  long low = 0, high = 0;        // kNumber's range
+  const char* choices[3] = {};   // kChoice's words, in capitals
+  const char* choice_text = "";  // kChoice's words as a message lists them
+  char short_switch = 0;         // the "-X" switch that stands for it
+  bool typed_name = false;       // a message names it as it was typed
+};
+
+void SetSocket(LineOptions& o, const std::string&, long n) {
+  o.LineKind = "SOCKET";
+  o.LineHandle = static_cast<int>(n);
+}
+
+// In the order they are looked for.
+const LineOption kLineOptions[] = {
+    {.word = "DROP=",
+     .kind = ValueKind::kPath,
+     .set = [](LineOptions& o, const std::string& v, long) { o.Drop = v; },
+     .short_switch = 'D'},
+    {.word = "NODE=",
+     .kind = ValueKind::kNumber,
+     .set = [](LineOptions& o, const std::string&,
+               long n) { o.Node = static_cast<int>(n); },
+     .low = 1,
+     .high = 65535,
+     .short_switch = 'N'},
+    {.word = "STDIO",
+     .kind = ValueKind::kNone,
+     .set = [](LineOptions& o, const std::string&,
+               long) { o.LineKind = "STDIO"; }},
+    {.word = "SOCKET=",
+     .kind = ValueKind::kNumber,
+     .set = SetSocket,
+     .low = 0,
+     .high = 65535,
+     .typed_name = true},
+    {.word = "HANDLE=",
+     .kind = ValueKind::kNumber,
+     .set = SetSocket,
+     .low = 0,
+     .high = 65535,
+     .short_switch = 'H',
+     .typed_name = true},
+    {.word = "TTY=",
+     .kind = ValueKind::kPath,
+     .set =
+         [](LineOptions& o, const std::string& v, long) {
+           o.LineKind = "TTY";
+           o.LineDevice = v;
+         }},
+    {.word = "TELNET",
+     .kind = ValueKind::kNone,
+     .set = [](LineOptions& o, const std::string&, long) { o.Telnet = true; }},
+    // A wrong value leaves the default; the error stops the door anyway.
+    {.word = "IDLE=",
+     .kind = ValueKind::kNumber,
+     .set =
+         [](LineOptions& o, const std::string&, long n) {
+           if (n) o.IdleSeconds = static_cast<int>(n);
+         },
+     .low = kMinIdleSeconds,
+     .high = kMaxIdleSeconds},
+    {.word = "UTF8",
+     .kind = ValueKind::kNone,
+     .set = [](LineOptions& o, const std::string&,
+               long) { o.Charset = "UTF8"; }},
+    {.word = "CHARSET=",
+     .kind = ValueKind::kChoice,
+     .set = [](LineOptions& o, const std::string& v, long) { o.Charset = v; },
+     .choices = {"CP437", "UTF8", "AUTO"},
+     .choice_text = "CP437, UTF8 or AUTO"},
+    {.word = "MUSIC=",
+     .kind = ValueKind::kChoice,
+     .set = [](LineOptions& o, const std::string& v,
+               long) { o.AnsiMusic = v == "ANSI"; },
+     .choices = {"ANSI", "NONE"},
+     .choice_text = "ANSI or NONE"},
+};
+
+// The option the upper-cased word names, if any.
+const LineOption* WholeWordOption(const std::string& key) {
+  for (const LineOption& option : kLineOptions) {
+    if (option.kind == ValueKind::kNone ? key == option.word
+                                        : key.rfind(option.word, 0) == 0)
+      return &option;
+  }
+  return nullptr;
+}
+
+// The option a short switch ("-D", "-N", "-H") stands for.
+const LineOption* SwitchOption(char letter) {
+  for (const LineOption& option : kLineOptions) {
+    if (option.short_switch == letter) return &option;
+  }
+  return nullptr;
+}
+
+bool IsShortSwitch(const std::string& word) {
+  return word.size() >= 2 && word[0] == '-' &&
+         std::string("DNHL").find(static_cast<char>(std::toupper(
+             static_cast<unsigned char>(word[1])))) != std::string::npos;
+}
+
+// Checks `value` for `option` and sets it; `name` is how a message names
+// the option, `path_where` where a missing path belongs. The first error
+// found is the one kept.
+void SetOption(const LineOption& option, const std::string& name,
+               const std::string& value, const char* path_where,
+               LineOptions& options) {
+  auto fail = [&options](const std::string& why) {
+    if (options.Error.empty()) options.Error = why;
+  };
+  switch (option.kind) {
+    case ValueKind::kNone:
+      option.set(options, value, 0);
+      return;
+    case ValueKind::kPath:
+      if (value.empty()) fail(name + " needs a path " + path_where);
+      option.set(options, value, 0);
+      return;
+    case ValueKind::kNumber: {
+      char* end = nullptr;
+      long n = value.empty() ? -1 : std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < option.low || n > option.high) {
+        fail(name + " needs a number from " + std::to_string(option.low) +
+             " to " + std::to_string(option.high) + ", not \"" + value + "\"");
+        n = 0;
+      }
+      option.set(options, value, n);
+      return;
+    }
+    case ValueKind::kChoice: {
+      const std::string word = UpperCase(value);
+      for (const char* choice : option.choices) {
+        if (choice && word == choice) {
+          option.set(options, word, 0);
+          return;
+        }
+      }
+      fail(name + " needs " + option.choice_text + ", not \"" + value + "\"");
+      return;
+    }
+  }
+}
+
+// Each word of the tail, where it starts, and where the blanks after it
+// end.
+struct Word {
+  std::string text;
+  size_t start, next;
+};
+
+std::vector<Word> SplitWords(const std::string& tail) {
+  std::vector<Word> words;
+  for (size_t at = tail.find_first_not_of(' '); at != std::string::npos;) {
+    size_t end = tail.find(' ', at);
+    if (end == std::string::npos) end = tail.size();
+    size_t next = tail.find_first_not_of(' ', end);
+    if (next == std::string::npos) next = tail.size();
+    words.push_back({tail.substr(at, end - at), at, next});
+    at = next == tail.size() ? std::string::npos : next;
+  }
+  return words;
+}
+
 }  // namespace
 
 std::string TypeFromDropFilePath(const std::string& path,
@@ -52,46 +228,7 @@ std::string TypeFromDropFilePath(const std::string& path,
 
 LineOptions TakeLineOptions(const std::string& tail) {
   LineOptions options;
-  auto fail = [&options](const std::string& why) {
-    if (options.Error.empty()) options.Error = why;
-  };
-  auto number = [&fail](const std::string& name, const std::string& value,
-                        long low, long high) {
-    char* end = nullptr;
-    long n = value.empty() ? -1 : std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || n < low || n > high) {
-      fail(name + " needs a number from " + std::to_string(low) + " to " +
-           std::to_string(high) + ", not \"" + value + "\"");
-      return 0L;
-    }
-    return n;
-  };
-  auto path = [&fail](const std::string& name, const std::string& value,
-                      const char* where) {
-    if (value.empty()) fail(name + " needs a path " + where);
-    return value;
-  };
-
-  // Each word, where it starts, and where the blanks after it end.
-  struct Word {
-    std::string text;
-    size_t start, next;
-  };
-  std::vector<Word> words;
-  for (size_t at = tail.find_first_not_of(' '); at != std::string::npos;) {
-    size_t end = tail.find(' ', at);
-    if (end == std::string::npos) end = tail.size();
-    size_t next = tail.find_first_not_of(' ', end);
-    if (next == std::string::npos) next = tail.size();
-    words.push_back({tail.substr(at, end - at), at, next});
-    at = next == tail.size() ? std::string::npos : next;
-  }
-  auto is_switch = [](const std::string& word) {
-    return word.size() >= 2 && word[0] == '-' &&
-           std::string("DNHL").find(static_cast<char>(std::toupper(
-               static_cast<unsigned char>(word[1])))) != std::string::npos;
-  };
-
+  std::vector<Word> words = SplitWords(tail);
   std::string rest;
   size_t copied = 0;  // how much of the tail `rest` has passed
   bool local = false;
@@ -100,60 +237,23 @@ LineOptions TakeLineOptions(const std::string& tail) {
     const std::string key = UpperCase(word);
     size_t last = i;  // the last word the option takes
     bool taken = true;
-    if (key.rfind("DROP=", 0) == 0) {
-      options.Drop = path("DROP=", word.substr(5), "after the \"=\"");
-    } else if (key.rfind("NODE=", 0) == 0) {
-      options.Node =
-          static_cast<int>(number("NODE=", word.substr(5), 1, 65535));
-    } else if (key == "STDIO") {
-      options.LineKind = "STDIO";
-    } else if (key.rfind("SOCKET=", 0) == 0 || key.rfind("HANDLE=", 0) == 0) {
-      options.LineKind = "SOCKET";
-      options.LineHandle =
-          static_cast<int>(number(word.substr(0, 7), word.substr(7), 0, 65535));
-    } else if (key.rfind("TTY=", 0) == 0) {
-      options.LineKind = "TTY";
-      options.LineDevice = path("TTY=", word.substr(4), "after the \"=\"");
-    } else if (key == "TELNET") {
-      options.Telnet = true;
-    } else if (key.rfind("IDLE=", 0) == 0) {
-      // A wrong value leaves the default; the error stops the door anyway.
-      if (long seconds =
-              number("IDLE=", word.substr(5), kMinIdleSeconds, kMaxIdleSeconds))
-        options.IdleSeconds = static_cast<int>(seconds);
-    } else if (key == "UTF8") {
-      options.Charset = "UTF8";
-    } else if (key.rfind("CHARSET=", 0) == 0) {
-      const std::string value = key.substr(8);
-      if (value == "CP437" || value == "UTF8" || value == "AUTO")
-        options.Charset = value;
-      else
-        fail("CHARSET= needs CP437, UTF8 or AUTO, not \"" + word.substr(8) +
-             "\"");
-    } else if (key.rfind("MUSIC=", 0) == 0) {
-      const std::string value = key.substr(6);
-      if (value == "ANSI" || value == "NONE")
-        options.AnsiMusic = value == "ANSI";
-      else
-        fail("MUSIC= needs ANSI or NONE, not \"" + word.substr(6) + "\"");
-    } else if (key == "-L") {
+    if (key == "-L") {
       local = true;
-    } else if (is_switch(key) && key[1] != 'L') {
-      const std::string name = key.substr(0, 2);
+    } else if (const LineOption* option = WholeWordOption(key)) {
+      size_t length = std::string(option->word).size();
+      SetOption(*option,
+                option->typed_name ? word.substr(0, length)
+                                   : std::string(option->word),
+                word.substr(length), "after the \"=\"", options);
+    } else if (IsShortSwitch(key) && key[1] != 'L') {
       std::string value = word.substr(2);
       if (value.empty() && i + 1 < words.size() &&
-          !is_switch(words[i + 1].text)) {
+          !IsShortSwitch(words[i + 1].text)) {
         last = i + 1;
         value = words[last].text;
       }
-      if (name == "-D") {
-        options.Drop = path(name, value, "after it");
-      } else if (name == "-N") {
-        options.Node = static_cast<int>(number(name, value, 1, 65535));
-      } else {
-        options.LineKind = "SOCKET";
-        options.LineHandle = static_cast<int>(number(name, value, 0, 65535));
-      }
+      SetOption(*SwitchOption(key[1]), key.substr(0, 2), value, "after it",
+                options);
     } else {
       taken = false;
     }

@@ -19,6 +19,126 @@ constexpr int kBaseCorners[4][2] = {{1, 1}, {10, 1}, {1, 10}, {10, 10}};
 
 constexpr int kCellWidth = 5;
 
+// Why an assault on a base did not take place, once the city was read
+// under its lock.
+enum class Gate { kOpen, kNoPost, kHeld };
+
+// False, with the message, when the force asked for is more than the
+// player has.
+bool ForceIsAvailable(Game& game) {
+  GameState& s = game.state;
+  if (s.TroopsSent <= s.Player.Troops && s.CommandosSent <= s.Player.Commandos)
+    return true;
+  ClearMessageArea(game);
+  SayInline(game, "You have a Assault force larger than your available forces!",
+            15);
+  game.door.MoveCursor(18, 2);
+  SayInline(game, "Fix by entering fewer forces...", 15);
+  WaitForKey(game);
+  return false;
+}
+
+// The base the player attacks, 1 to 4, or 0 for any other answer.
+int AskForBase(Game& game) {
+  ClearMessageArea(game);
+  Say(game, "1. North-West Corner        2. North-East Corner", 13);
+  game.door.MoveCursor(18, 2);
+  Say(game, "3. South-West Corner        4. South-East Corner", 13);
+  game.door.MoveCursor(19, 2);
+  double answer = LeadingNumber(game.door.InputLine(
+      "Which base do you attack", 12, door::InputMode().OneKey()));
+  int base = 0;
+  for (int b = 1; b <= 4; ++b)
+    if (answer == b) base = b;
+  return base;
+}
+
+// The base, its defenders and the post that opens the assault are taken
+// from the city as the file holds it, under its lock, and the outcome goes
+// into that record at once: another node's play since this one read the
+// city is neither undone nor fought against.
+Gate DecideAssault(Game& game, int base) {
+  GameState& s = game.state;
+  Gate gate = Gate::kOpen;
+  SaveCurrentCity(game);
+  CityRecord fresh;
+  UpdateCity(game, s.Player.CityNumber, [&](CityRecord& city) {
+    fresh = city;
+    if (city.CommPostHolder != s.PlayerNumber) {
+      gate = Gate::kNoPost;
+      return false;
+    }
+    if (city.BaseHolder[base - 1] == s.PlayerNumber) {
+      gate = Gate::kHeld;
+      return false;
+    }
+    s.DefenderTroops = city.BaseTroops[base - 1];
+    DecideBattle(game);
+    if (s.BattleResult == 0) {
+      city.BaseTroops[base - 1] =
+          AddToField(city.BaseTroops[base - 1], -s.AttackStrength);
+    } else {
+      s.FormerHolder = city.BaseHolder[base - 1];
+      city.BaseHolder[base - 1] = s.PlayerNumber;
+      city.BaseTroops[base - 1] = 0;
+      // A base lost leaves the city to no one, whoever claimed it.
+      city.Owner = kNoOne;
+    }
+    fresh = city;
+    return true;
+  });
+  s.City = fresh;
+  s.CityBase = fresh;
+  return gate;
+}
+
+// The forces come home unused, and the player is told why.
+void RefuseAssault(Game& game, Gate gate, int base) {
+  BringForcesHome(game);
+  ClearMessageArea(game);
+  if (gate == Gate::kNoPost) {
+    Say(game, "Capture the Communications Post first!", 13);
+    WaitForKey(game);
+  } else {
+    Say(game, "You already control this base.", 14);
+    if (base == 1) WaitForKey(game);
+  }
+}
+
+// The battle's place on the map and the forces left of it: none after a
+// defeat, half after a victory.
+void TakeBattleLosses(Game& game, int base) {
+  GameState& s = game.state;
+  s.MapX = kBaseCorners[base - 1][0];
+  s.MapY = kBaseCorners[base - 1][1];
+  if (s.BattleResult == 0) {
+    s.TroopsSent = 0;
+    s.CommandosSent = 0;
+  } else {
+    s.TroopsSent /= 2;
+    s.CommandosSent /= 2;
+    s.MapCell = kBaseCell;
+  }
+}
+
+// The outcome is written before it is announced: the forces home, the food
+// spent, the former holder's map and the player's.
+void EndAssault(Game& game, bool fought) {
+  GameState& s = game.state;
+  BringForcesHome(game);
+  s.Player.Food = AddToField(s.Player.Food, -1);
+  SavePlayer(game);
+  const bool won = fought && s.BattleResult == 1;
+  if (won) {
+    s.OwnerName = "No One!";
+    ClearBaseForFormerHolder(game);
+    SetMapCell(game, s.MapX, s.MapY, kBaseCell);
+  }
+  if (fought) AnnounceBattle(game);
+  if (won) ShowCityMap(game);
+  DrawStatusPanel(game);
+}
+
 }  // namespace
 
 void SearchOrAssault(Game& game) {
@@ -50,102 +170,20 @@ void SearchOrAssault(Game& game) {
 void AssaultBase(Game& game) {
   GameState& s = game.state;
   if (s.TroopsSent < 1 || s.CommandosSent < 1) return;
-  if (s.TroopsSent > s.Player.Troops || s.CommandosSent > s.Player.Commandos) {
-    ClearMessageArea(game);
-    SayInline(game,
-              "You have a Assault force larger than your available forces!",
-              15);
-    game.door.MoveCursor(18, 2);
-    SayInline(game, "Fix by entering fewer forces...", 15);
-    WaitForKey(game);
-    return;
-  }
+  if (!ForceIsAvailable(game)) return;
   SendForcesOut(game);
-  ClearMessageArea(game);
-  Say(game, "1. North-West Corner        2. North-East Corner", 13);
-  game.door.MoveCursor(18, 2);
-  Say(game, "3. South-West Corner        4. South-East Corner", 13);
-  game.door.MoveCursor(19, 2);
-  double answer = LeadingNumber(game.door.InputLine(
-      "Which base do you attack", 12, door::InputMode().OneKey()));
-  int base = 0;
-  for (int b = 1; b <= 4; ++b)
-    if (answer == b) base = b;
-
-  // The base, its defenders and the post that opens the assault are taken
-  // from the city as the file holds it, under its lock, and the outcome
-  // goes into that record at once: another node's play since this one
-  // read the city is neither undone nor fought against.
-  enum class Gate { kOpen, kNoPost, kHeld } gate = Gate::kOpen;
+  int base = AskForBase(game);
   bool fought = false;
   if (base != 0) {
-    SaveCurrentCity(game);
-    CityRecord fresh;
-    UpdateCity(game, s.Player.CityNumber, [&](CityRecord& city) {
-      fresh = city;
-      if (city.CommPostHolder != s.PlayerNumber) {
-        gate = Gate::kNoPost;
-        return false;
-      }
-      if (city.BaseHolder[base - 1] == s.PlayerNumber) {
-        gate = Gate::kHeld;
-        return false;
-      }
-      s.DefenderTroops = city.BaseTroops[base - 1];
-      DecideBattle(game);
-      if (s.BattleResult == 0) {
-        city.BaseTroops[base - 1] =
-            AddToField(city.BaseTroops[base - 1], -s.AttackStrength);
-      } else {
-        s.FormerHolder = city.BaseHolder[base - 1];
-        city.BaseHolder[base - 1] = s.PlayerNumber;
-        city.BaseTroops[base - 1] = 0;
-        // A base lost leaves the city to no one, whoever claimed it.
-        city.Owner = kNoOne;
-      }
-      fresh = city;
-      return true;
-    });
-    s.City = fresh;
-    s.CityBase = fresh;
+    Gate gate = DecideAssault(game, base);
     if (gate != Gate::kOpen) {
-      BringForcesHome(game);
-      ClearMessageArea(game);
-      if (gate == Gate::kNoPost) {
-        Say(game, "Capture the Communications Post first!", 13);
-        WaitForKey(game);
-      } else {
-        Say(game, "You already control this base.", 14);
-        if (base == 1) WaitForKey(game);
-      }
+      RefuseAssault(game, gate, base);
       return;
     }
     fought = true;
-    s.MapX = kBaseCorners[base - 1][0];
-    s.MapY = kBaseCorners[base - 1][1];
-    if (s.BattleResult == 0) {
-      s.TroopsSent = 0;
-      s.CommandosSent = 0;
-    } else {
-      s.TroopsSent /= 2;
-      s.CommandosSent /= 2;
-      s.MapCell = kBaseCell;
-    }
+    TakeBattleLosses(game, base);
   }
-  // The outcome is written before it is announced: the forces home, the
-  // food spent, the former holder's map and the player's.
-  BringForcesHome(game);
-  s.Player.Food = AddToField(s.Player.Food, -1);
-  SavePlayer(game);
-  const bool won = fought && s.BattleResult == 1;
-  if (won) {
-    s.OwnerName = "No One!";
-    ClearBaseForFormerHolder(game);
-    SetMapCell(game, s.MapX, s.MapY, kBaseCell);
-  }
-  if (fought) AnnounceBattle(game);
-  if (won) ShowCityMap(game);
-  DrawStatusPanel(game);
+  EndAssault(game, fought);
 }
 
 void ClearBaseForFormerHolder(Game& game) {

@@ -67,9 +67,12 @@ void SearchCoordinate(Game& game) {
     CapturePost(game);
     return;
   }
-  Hunt(game);
+  // The patrol is bound to set out (its forces were checked above), and the
+  // sector is searched whatever it meets: the mark is written first, so
+  // that a call ending at any of the patrol's waits leaves it searched.
   s.MapCell = kClearedCell;
   SetMapCell(game, s.MapX, s.MapY, kClearedCell);
+  Hunt(game);
   game.door.MoveCursor(s.MapY + 1, 5);
   if (game.door.state.Call.AnsiEnabled == 1)
     game.door.PrintPlain(s.MapRows[s.MapY - 1], 1);

@@ -91,6 +91,34 @@ TEST_F(SearchTest, PlainSectorIsMarkedAlsoWhenEveryForceDies) {
   EXPECT_EQ(49, saved.Food);
 }
 
+// The sector is marked in the saved record once the patrol sets out: a call
+// ending at any of the patrol's waits leaves it searched.
+TEST_F(SearchTest, CallEndingDuringTheSearchsPatrolLeavesTheSectorMarked) {
+  struct Case {
+    const char* wait;
+    int event;
+  } cases[] = {
+      {"the patrol's last key", 2},  // civilians: no wait before it
+      {"the troop report's question", 16},
+      {"the battle's key", 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const int event = c.event;
+    ASSERT_TRUE(SeedFor(t_, [event](door::Door& d) {
+      return d.RandomNumber(1, 26) == event;
+    })) << c.wait;
+    t_.console.Type("6\r3\r");  // then no key at all
+    try {
+      SearchCoordinate(game_);
+      ADD_FAILURE() << "the call should have ended at " << c.wait;
+    } catch (const door::RunError& error) {
+      EXPECT_THROW(OnRunError(game_, error), door::ProgramEnd);
+    }
+    EXPECT_EQ(kClearedCell, Cell(GetPlayer(1).SearchMap, 6, 3)) << c.wait;
+  }
+}
+
 TEST_F(SearchTest, ForcesNotAtHomeAreRefused) {
   s().TroopsSent = 500;
   t_.console.Type("k");

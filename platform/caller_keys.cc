@@ -2,6 +2,10 @@
 // escape sequences and UTF-8.
 #include "platform/caller_keys.h"
 
+#include <iterator>
+
+#include "platform/escape_keys.h"
+
 namespace morv::platform {
 namespace {
 
@@ -9,33 +13,19 @@ using Kind = CallerKey::Kind;
 
 constexpr uint8_t kEsc = 27;
 
-// Final letters of "ESC [" and "ESC O" sequences.
-struct FinalKey {
-  char final_byte;
-  Kind kind;
+// The caller's key for each key its terminal names by escape sequence, in
+// the order of NamedKey.
+constexpr Kind kNamedKeyKinds[] = {
+    Kind::kUp,     Kind::kDown,     Kind::kRight,      Kind::kLeft,
+    Kind::kHome,   Kind::kEnd,      Kind::kInsert,     Kind::kDelete,
+    Kind::kPageUp, Kind::kPageDown, Kind::kF1,         Kind::kF2,
+    Kind::kF3,     Kind::kF4,       Kind::kF5,         Kind::kF6,
+    Kind::kF7,     Kind::kF8,       Kind::kF9,         Kind::kF10,
+    Kind::kF11,    Kind::kF12,      Kind::kPasteStart, Kind::kPasteEnd,
 };
-constexpr FinalKey kFinalKeys[] = {
-    {'A', Kind::kUp},   {'B', Kind::kDown}, {'C', Kind::kRight},
-    {'D', Kind::kLeft}, {'H', Kind::kHome}, {'F', Kind::kEnd},
-    {'P', Kind::kF1},   {'Q', Kind::kF2},   {'R', Kind::kF3},
-    {'S', Kind::kF4},
-};
+static_assert(std::size(kNamedKeyKinds) == kNamedKeyCount);
 
-// "ESC [ n ~" by the number n (VT220, xterm, PuTTY, rxvt).
-struct TildeKey {
-  int number;
-  Kind kind;
-};
-constexpr TildeKey kTildeKeys[] = {
-    {1, Kind::kHome},       {2, Kind::kInsert}, {3, Kind::kDelete},
-    {4, Kind::kEnd},        {5, Kind::kPageUp}, {6, Kind::kPageDown},
-    {7, Kind::kHome},       {8, Kind::kEnd},    {11, Kind::kF1},
-    {12, Kind::kF2},        {13, Kind::kF3},    {14, Kind::kF4},
-    {15, Kind::kF5},        {17, Kind::kF6},    {18, Kind::kF7},
-    {19, Kind::kF8},        {20, Kind::kF9},    {21, Kind::kF10},
-    {23, Kind::kF11},       {24, Kind::kF12},   {200, Kind::kPasteStart},
-    {201, Kind::kPasteEnd},
-};
+Kind KindOf(NamedKey key) { return kNamedKeyKinds[static_cast<size_t>(key)]; }
 
 // The keypad in application mode, "ESC O j" to "ESC O y": the characters
 // on its keys.
@@ -218,12 +208,6 @@ void CallerKeyDecoder::CsiFinal(uint8_t final_byte) {
   if (intermediates_ || overlong_ ||
       !Numbers(parameters_, first, second, count))
     return;
-  if (final_byte == '~') {
-    for (const TildeKey& key : kTildeKeys) {
-      if (key.number == first) Emit(key.kind);
-    }
-    return;
-  }
   // "row;column R" answers a cursor-position request. It is also how
   // xterm sends F3 with a modifier ("1;2R"); the door asks for the
   // position only when it waits for the answer.
@@ -232,11 +216,9 @@ void CallerKeyDecoder::CsiFinal(uint8_t final_byte) {
                    second < 1 ? 1 : second});
     return;
   }
-  // Modified keys come as "1;5A"; any other first number is no key.
-  if (first != -1 && first != 1) return;
-  for (const FinalKey& key : kFinalKeys) {
-    if (key.final_byte == final_byte) Emit(key.kind);
-  }
+  if (std::optional<NamedKey> key =
+          CsiKeyOf(static_cast<char>(final_byte), first))
+    Emit(KindOf(*key));
 }
 
 void CallerKeyDecoder::LinuxFunction(uint8_t byte) {
@@ -259,9 +241,8 @@ void CallerKeyDecoder::Ss3(uint8_t byte) {
     } else if (byte >= 'j' && byte <= 'y') {
       Emit(CallerKey{Kind::kChar, static_cast<uint8_t>(kKeypad[byte - 'j'])});
     } else {
-      for (const FinalKey& key : kFinalKeys) {
-        if (key.final_byte == byte) Emit(key.kind);
-      }
+      if (std::optional<NamedKey> key = FinalLetterKeyOf(byte))
+        Emit(KindOf(*key));
     }
   } else {
     Abandon(byte);

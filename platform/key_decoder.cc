@@ -1,10 +1,12 @@
 // Key decoding: a small state machine over escape sequences and UTF-8.
 #include "platform/key_decoder.h"
 
+#include <iterator>
 #include <optional>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/escape_keys.h"
 
 namespace morv::platform {
 namespace {
@@ -12,45 +14,48 @@ namespace {
 constexpr uint8_t kEsc = 27;
 constexpr size_t kMaxParameters = 16;
 
-// Final letters of "ESC [" and "ESC O" sequences.
-struct FinalKey {
-  char final_byte;
-  char scan_code;
+// The PC's scan code of each key the terminal names by escape sequence, in
+// the order of NamedKey; 0 for a bracketed paste's marks, which have none.
+constexpr char kNamedKeyScanCodes[] = {
+    scan::kUp,
+    scan::kDown,
+    scan::kRight,
+    scan::kLeft,
+    scan::kHome,
+    scan::kEnd,
+    scan::kInsert,
+    scan::kDelete,
+    scan::kPageUp,
+    scan::kPageDown,
+    scan::kF1,
+    scan::kF2,
+    scan::kF3,
+    scan::kF4,
+    scan::kF5,
+    scan::kF6,
+    scan::kF7,
+    scan::kF8,
+    scan::kF9,
+    scan::kF10,
+    scan::kF11,
+    scan::kF12,
+    0,
+    0,
 };
-constexpr FinalKey kFinalKeys[] = {
-    {'A', scan::kUp},   {'B', scan::kDown}, {'C', scan::kRight},
-    {'D', scan::kLeft}, {'H', scan::kHome}, {'F', scan::kEnd},
-    {'P', scan::kF1},   {'Q', scan::kF2},   {'R', scan::kF3},
-    {'S', scan::kF4},
-};
+static_assert(std::size(kNamedKeyScanCodes) == kNamedKeyCount);
 
-// "ESC [ n ~" by the number n.
-struct TildeKey {
-  int number;
-  char scan_code;
-};
-constexpr TildeKey kTildeKeys[] = {
-    {1, scan::kHome}, {2, scan::kInsert}, {3, scan::kDelete},
-    {4, scan::kEnd},  {5, scan::kPageUp}, {6, scan::kPageDown},
-    {7, scan::kHome}, {8, scan::kEnd},    {11, scan::kF1},
-    {12, scan::kF2},  {13, scan::kF3},    {14, scan::kF4},
-    {15, scan::kF5},  {17, scan::kF6},    {18, scan::kF7},
-    {19, scan::kF8},  {20, scan::kF9},    {21, scan::kF10},
-    {23, scan::kF11}, {24, scan::kF12},
-};
+std::optional<char> ScanCodeOf(std::optional<NamedKey> key) {
+  if (!key) return std::nullopt;
+  char scan_code = kNamedKeyScanCodes[static_cast<size_t>(*key)];
+  if (scan_code == 0) return std::nullopt;
+  return scan_code;
+}
 
 // The PC keyboard's scan codes of Alt with the letters a to z.
 constexpr char kAltScanCodes[26] = {
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a to m
     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n to z
 };
-
-std::optional<char> FinalScanCode(char final_byte) {
-  for (const FinalKey& key : kFinalKeys) {
-    if (key.final_byte == final_byte) return key.scan_code;
-  }
-  return std::nullopt;
-}
 
 // The first parameter of "1;5" is 1; -1 when it is empty or not a number
 // (private sequences such as "?1;2" never name a key).
@@ -174,17 +179,9 @@ void KeyDecoder::Csi(uint8_t byte) {
   } else if (byte >= 0x40 && byte <= 0x7E) {
     state_ = State::kGround;
     if (intermediates_ || !PlainParameters(parameters_)) return;
-    int first = FirstParameter(parameters_);
-    if (byte == '~') {
-      for (const TildeKey& key : kTildeKeys) {
-        if (key.number == first) EmitExtended(key.scan_code);
-      }
-      return;
-    }
-    // Modified keys come as "1;5A"; any other first number is no key (a
-    // cursor position report "24;80R" must not read as F3).
-    std::optional<char> scan_code = FinalScanCode(static_cast<char>(byte));
-    if (scan_code && (first == -1 || first == 1)) EmitExtended(*scan_code);
+    std::optional<char> scan_code = ScanCodeOf(
+        CsiKeyOf(static_cast<char>(byte), FirstParameter(parameters_)));
+    if (scan_code) EmitExtended(*scan_code);
   } else {
     Abandon(byte);  // a control character or UTF-8 cuts the sequence off
   }
@@ -207,7 +204,8 @@ void KeyDecoder::Ss3(uint8_t byte) {
     if (parameters_.size() < kMaxParameters) parameters_ += byte;
   } else if (byte >= 0x40 && byte <= 0x7E) {
     state_ = State::kGround;
-    std::optional<char> scan_code = FinalScanCode(static_cast<char>(byte));
+    std::optional<char> scan_code =
+        ScanCodeOf(FinalLetterKeyOf(static_cast<char>(byte)));
     if (scan_code) EmitExtended(*scan_code);
   } else if (byte >= 0x20 && byte <= 0x7E) {
     state_ = State::kGround;
