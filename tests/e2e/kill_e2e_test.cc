@@ -116,6 +116,9 @@ class StateCheck {
         faults += name + ": a file that no step of the visit writes\n";
         continue;
       }
+      // The slot lock file only tells who is playing now: its lock goes
+      // with the killed program, and a note half written names no one.
+      if (name == "morv.lck") continue;
       if (name == "player.dat" || name == "cityinfo.dat") {
         faults += CheckRecords(
             name, bytes, name == "player.dat" ? kPlayerFields : kCityFields,
