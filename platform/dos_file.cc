@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace morv::platform {
 namespace {
@@ -23,6 +25,19 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+// Names already matched against their directory, when the program keeps
+// them (see KeepResolvedNames): a name that misses exactly would otherwise
+// read its whole directory at every lookup.
+struct NameCache {
+  bool enabled = false;
+  std::map<std::string, std::string, std::less<>> resolved;
+};
+
+NameCache& Names() {
+  static NameCache cache;
+  return cache;
 }
 
 std::string MatchComponent(const std::string& directory,
@@ -210,7 +225,9 @@ IoResult ReadOnly(std::string_view name) {
 
 }  // namespace
 
-std::string ResolveDosPath(std::string_view name) {
+namespace {
+
+std::string ResolveUncached(std::string_view name) {
   std::string text(name);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   for (char& c : text)
@@ -237,6 +254,40 @@ std::string ResolveDosPath(std::string_view name) {
   return result;
 }
 
+// Opens the resolved name; a remembered name that no longer opens is looked
+// up afresh once, so a file renamed meanwhile is still found.
+int OpenDos(std::string_view name, int flags, mode_t mode = 0) {
+  std::string path = ResolveDosPath(name);
+  int fd = open(path.c_str(), flags, mode);
+  if (fd >= 0 || errno != ENOENT || !Names().enabled) return fd;
+  auto found = Names().resolved.find(name);
+  if (found == Names().resolved.end()) return fd;
+  Names().resolved.erase(found);
+  std::string fresh = ResolveDosPath(name);
+  if (fresh == path) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open(fresh.c_str(), flags, mode);
+}
+
+}  // namespace
+
+void KeepResolvedNames(bool keep) {
+  Names().enabled = keep;
+  Names().resolved.clear();
+}
+
+std::string ResolveDosPath(std::string_view name) {
+  NameCache& names = Names();
+  if (!names.enabled) return ResolveUncached(name);
+  auto found = names.resolved.find(name);
+  if (found != names.resolved.end()) return found->second;
+  std::string path = ResolveUncached(name);
+  names.resolved.emplace(std::string(name), path);
+  return path;
+}
+
 bool FileExists(std::string_view name) {
   std::string path = ResolveDosPath(name);
   if (path.empty()) return false;
@@ -256,15 +307,14 @@ int64_t FileLength(std::string_view name) {
 }
 
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open");
   return ReadLocked(fd.get(), name, number, out);
 }
 
 IoResult WriteRecord(std::string_view name, int number,
                      std::span<const uint8_t> record) {
-  Fd fd(
-      open(ResolveDosPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
+  Fd fd(OpenDos(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
   return WriteLocked(fd.get(), name, number, record);
 }
@@ -272,7 +322,7 @@ IoResult WriteRecord(std::string_view name, int number,
 IoResult ReadRecords(std::string_view name, int first, int count, int size,
                      std::vector<uint8_t>& out) {
   out.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open");
   return ReadRunLocked(fd.get(), name, first, size, out);
 }
@@ -280,7 +330,7 @@ IoResult ReadRecords(std::string_view name, int first, int count, int size,
 IoResult UpdateRecord(std::string_view name, int number,
                       std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open for writing");
   return UpdateLocked(fd.get(), name, number, record, change);
 }
@@ -288,7 +338,7 @@ IoResult UpdateRecord(std::string_view name, int number,
 IoResult MergeRecord(std::string_view name, int number,
                      std::span<const FieldSpan> fields,
                      std::span<const uint8_t> base, std::span<uint8_t> mine) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open for writing");
   return MergeLocked(fd.get(), name, number, fields, base, mine);
 }
@@ -306,13 +356,21 @@ void RecordFile::Close() {
 
 IoResult RecordFile::Open() {
   if (fd_ >= 0) return {};
-  const std::string path = ResolveDosPath(path_);
-  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  fd_ = OpenDos(path_, O_RDWR | O_CLOEXEC);
   writable_ = fd_ >= 0;
   // A file the program may only read is still read; a write then fails.
   if (fd_ < 0 && (errno == EACCES || errno == EROFS))
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenDos(path_, O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return OpenFailure(name_, "open");
+  return {};
+}
+
+IoResult RecordFile::Length(int64_t* length) {
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return {IoStatus::kFailed, Errno(name_, "examine")};
+  *length = st.st_size;
   return {};
 }
 
@@ -356,24 +414,30 @@ IoResult RecordFile::Merge(int number, std::span<const FieldSpan> fields,
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view name) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
-  // Room for the file as it stands and one byte more, so that the read
-  // which finds the end is the second; a file that grows meanwhile is read
-  // on to its new end.
+  // Room for the file as it stands and one byte more: a read that comes
+  // short of the room after the whole length is in has met the end, so a
+  // file is read with one read; one that grows meanwhile is read on to its
+  // new end.
   struct stat st {};
   size_t room = 4096;
-  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
-    room = static_cast<size_t>(st.st_size) + 1;
+  size_t length = SIZE_MAX;
+  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+    length = static_cast<size_t>(st.st_size);
+    room = length + 1;
+  }
   std::string content(room, '\0');
   size_t got = 0;
   for (;;) {
     if (got == content.size()) content.resize(content.size() * 2);
-    ssize_t n = read(fd.get(), content.data() + got, content.size() - got);
+    const size_t asked = content.size() - got;
+    ssize_t n = read(fd.get(), content.data() + got, asked);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     got += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < asked && got >= length) break;
   }
   content.resize(got);
   return content;
@@ -398,35 +462,64 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
   return lines;
 }
 
-IoResult AppendTextLine(std::string_view name, std::string_view line) {
-  std::string path = ResolveDosPath(name);
-  Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664));
-  if (fd.get() < 0)
-    return {IoStatus::kFailed, Errno(name, "open for appending")};
+namespace {
+
+IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
   std::string text(line);
   text += "\r\n";
   // One write under a lock on the whole file: on a replicated network file
   // system, appends from two machines were seen to mix without it.
-  RangeLock lock(fd.get(), 0, 0, true);
+  RangeLock lock(fd, 0, 0, true);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
   struct stat before {};
-  if (fstat(fd.get(), &before) != 0)
+  if (fstat(fd, &before) != 0)
     return {IoStatus::kFailed, Errno(name, "examine")};
   ssize_t n;
   do {
-    n = write(fd.get(), text.data(), text.size());
+    n = write(fd, text.data(), text.size());
   } while (n < 0 && errno == EINTR);
   if (n != static_cast<ssize_t>(text.size())) {
     // A full disk takes part of the line: cut it off again, so the next
     // line does not join the half.
     if (n >= 0) errno = ENOSPC;
     int saved = errno;
-    if (n > 0 && ftruncate(fd.get(), before.st_size) != 0) {
+    if (n > 0 && ftruncate(fd, before.st_size) != 0) {
     }
     errno = saved;
     return {IoStatus::kFailed, Errno(name, "append")};
   }
   return {};
+}
+
+int OpenForAppending(std::string_view name) {
+  return OpenDos(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664);
+}
+
+}  // namespace
+
+IoResult AppendTextLine(std::string_view name, std::string_view line) {
+  Fd fd(OpenForAppending(name));
+  if (fd.get() < 0)
+    return {IoStatus::kFailed, Errno(name, "open for appending")};
+  return AppendLine(fd.get(), name, line);
+}
+
+AppendFile::~AppendFile() { Close(); }
+
+void AppendFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  name_.clear();
+}
+
+IoResult AppendFile::Append(std::string_view name, std::string_view line) {
+  if (fd_ >= 0 && name != name_) Close();
+  if (fd_ < 0) {
+    fd_ = OpenForAppending(name);
+    if (fd_ < 0) return {IoStatus::kFailed, Errno(name, "open for appending")};
+    name_ = std::string(name);
+  }
+  return AppendLine(fd_, name, line);
 }
 
 namespace {
@@ -595,7 +688,7 @@ IoResult RewriteFileLocked(
 }
 
 IoResult EnsureFileSize(std::string_view name, int64_t size) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664));
+  Fd fd(OpenDos(name, O_RDWR | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
   struct stat st {};
   if (fstat(fd.get(), &st) != 0)

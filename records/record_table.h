@@ -38,15 +38,17 @@ class RecordTable {
       : dir_(dir), file_(dir.PathOf(kName), kName) {}
 
   // True when the file holds exactly its records. The file is opened again
-  // at the next access, so a file replaced since is read as it now stands.
+  // and kept open for the accesses that follow, so a file replaced since is
+  // read as it now stands; its length is that of the open file.
   bool CheckLength(std::string* err) {
     file_.Close();
-    const std::string path = dir_.PathOf(kName);
-    if (!platform::FileExists(path))
+    int64_t length = -1;
+    const platform::IoResult opened = file_.Length(&length);
+    if (opened.status == platform::IoStatus::kMissing)
       return Fail(err, "the file is missing; run morvcfg to start a new game");
     const int64_t want = static_cast<int64_t>(kSize) * kCount;
-    const int64_t length = platform::FileLength(path);
-    if (length < 0) return Fail(err, "the file cannot be examined");
+    if (!opened.ok() || length < 0)
+      return Fail(err, "the file cannot be examined");
     if (length != want)
       return Fail(err, "the file holds " + std::to_string(length) +
                            " bytes, not the " + std::to_string(want) + " of " +
