@@ -33,6 +33,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 struct NameCache {
   bool enabled = false;
   std::map<std::string, std::string, std::less<>> resolved;
+  // Each directory's names, read at its first miss: later misses in it are
+  // matched against them without reading the directory again.
+  std::map<std::string, std::vector<std::string>, std::less<>> listed;
 };
 
 NameCache& Names() {
@@ -50,6 +53,21 @@ std::string MatchComponent(const std::string& directory,
   std::string exact =
       directory.empty() ? component : directory + "/" + component;
   if (lstat(exact.c_str(), &st) == 0) return component;
+  NameCache& names = Names();
+  if (names.enabled) {
+    auto listed = names.listed.find(dir);
+    if (listed == names.listed.end()) {
+      std::vector<std::string> entries;
+      if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) entries.emplace_back(entry->d_name);
+        closedir(d);
+      }
+      listed = names.listed.emplace(dir, std::move(entries)).first;
+    }
+    for (const std::string& entry : listed->second)
+      if (SameIgnoringCase(entry, component)) return entry;
+    return component;
+  }
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return component;
   std::string found = component;
@@ -263,6 +281,7 @@ int OpenDos(std::string_view name, int flags, mode_t mode = 0) {
   auto found = Names().resolved.find(name);
   if (found == Names().resolved.end()) return fd;
   Names().resolved.erase(found);
+  Names().listed.clear();
   std::string fresh = ResolveDosPath(name);
   if (fresh == path) {
     errno = ENOENT;
@@ -276,6 +295,7 @@ int OpenDos(std::string_view name, int flags, mode_t mode = 0) {
 void KeepResolvedNames(bool keep) {
   Names().enabled = keep;
   Names().resolved.clear();
+  Names().listed.clear();
 }
 
 std::string ResolveDosPath(std::string_view name) {
@@ -618,19 +638,29 @@ IoResult CreateWholeFile(std::string_view name, std::string_view content) {
   return {IoStatus::kFailed, Errno(name, "create")};
 }
 
+ReplacementFile::ReplacementFile(std::string_view name) : name_(name) {
+  std::string target;
+  made_ = ReplacementTarget(name, ResolveDosPath(name), target);
+  if (!made_.ok()) return;
+  temp_.emplace(target);
+  if (!temp_->ok())
+    made_ = {IoStatus::kFailed,
+             Errno(name, "create a temporary file beside it")};
+}
+
+IoResult ReplacementFile::Replace(std::string_view content,
+                                  Durability durability) {
+  if (!made_.ok()) return made_;
+  made_ = {IoStatus::kFailed, Describe(name_, "replaced already")};
+  if (!temp_->Write(content)) return {IoStatus::kFailed, Errno(name_, "write")};
+  if (!temp_->Commit(durability))
+    return {IoStatus::kFailed, Errno(name_, "replace")};
+  return {};
+}
+
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability) {
-  std::string target;
-  IoResult where = ReplacementTarget(name, ResolveDosPath(name), target);
-  if (!where.ok()) return where;
-  TempFile temp(target);
-  if (!temp.ok())
-    return {IoStatus::kFailed,
-            Errno(name, "create a temporary file beside it")};
-  if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
-  if (!temp.Commit(durability))
-    return {IoStatus::kFailed, Errno(name, "replace")};
-  return {};
+  return ReplacementFile(name).Replace(content, durability);
 }
 
 IoResult RewriteFileLocked(
@@ -640,6 +670,12 @@ IoResult RewriteFileLocked(
   std::string path;
   IoResult where = ReplacementTarget(name, ResolveDosPath(name), path);
   if (!where.ok()) return where;
+  // The temporary file is made before the lock is taken, so that others
+  // waiting for the lock do not wait for its creation too.
+  TempFile temp(path);
+  if (!temp.ok())
+    return {IoStatus::kFailed,
+            Errno(name, "create a temporary file beside it")};
   for (;;) {
     Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664));
     if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open")};
@@ -668,10 +704,6 @@ IoResult RewriteFileLocked(
     }
     std::optional<std::string> replacement = change(content);
     if (!replacement) return {};
-    TempFile temp(path);
-    if (!temp.ok())
-      return {IoStatus::kFailed,
-              Errno(name, "create a temporary file beside it")};
     if (!temp.Write(*replacement))
       return {IoStatus::kFailed, Errno(name, "write")};
     if (!temp.Commit(Durability::kRenamed))

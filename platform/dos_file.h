@@ -210,6 +210,23 @@ class TempFile {
   bool committed_ = false;
 };
 
+// WriteWholeFile in two steps: the temporary file (its mode and owner
+// those of the file it replaces) is made at construction, and Replace
+// writes it and renames it over the file. A program that must replace a
+// file while holding a lock others wait for makes it before taking the
+// lock. A ReplacementFile replaces once; unused, its temporary file goes.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(std::string_view name);
+  IoResult Replace(std::string_view content,
+                   Durability durability = Durability::kSynced);
+
+ private:
+  std::string name_;
+  IoResult made_;
+  std::optional<TempFile> temp_;
+};
+
 // Rewrites a whole file under one exclusive lock held from the read to the
 // replacing rename, so two programs rewriting it at once take turns and
 // neither loses the other's change. `change` gets the current content (""
