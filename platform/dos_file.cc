@@ -693,9 +693,13 @@ IoResult RewriteFileLocked(
     if (stat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
         held.st_dev != named.st_dev)
       continue;
+    // Nobody changes the file while the lock is held: once its length as
+    // examined is in, it is read whole, and the lock is not held for a
+    // read that would only find the end.
     std::string content;
+    const size_t length = static_cast<size_t>(held.st_size);
     char buffer[65536];
-    for (;;) {
+    while (content.size() < length) {
       ssize_t n = read(fd.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return {IoStatus::kFailed, Errno(name, "read")};
