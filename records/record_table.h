@@ -127,6 +127,35 @@ class RecordTable {
     return true;
   }
 
+  // Merge, unless `refuse` is true of the record as the file holds it: the
+  // question is asked under the same write lock as the merge, so nothing
+  // can change the answer before the write. A refused merge writes nothing,
+  // leaves `*mine` as it is and sets `*refused`.
+  bool MergeUnless(int number, const Record& base, Record* mine,
+                   const std::function<bool(const Record&)>& refuse,
+                   bool* refused, std::string* err) {
+    if (!Numbered(number, err)) return false;
+    *refused = false;
+    const Bytes base_bytes = Encode(base);
+    const Bytes mine_bytes = Encode(*mine);
+    Bytes bytes{};
+    if (!Done(file_.Update(number, bytes,
+                           [&](std::span<uint8_t> raw) {
+                             Bytes read;
+                             std::copy(raw.begin(), raw.end(), read.begin());
+                             if (refuse(Decode(read))) {
+                               *refused = true;
+                               return false;
+                             }
+                             return MergeChangedFields(kFields, base_bytes,
+                                                       mine_bytes, raw);
+                           }),
+              err))
+      return false;
+    if (!*refused) *mine = Decode(bytes);
+    return true;
+  }
+
   // Merge for a record some of whose fields are counts that several
   // writers change at once (troops in a base, a cache): each field of
   // `counters` (four-byte numbers) gets the change `*mine` made to `base`'s
