@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,14 @@ class Door {
   int line_count_ = 0;           // lines since the last prompt, for paging
   bool time_check_ = true;       // false: the next text skips the time check
   bool local_echo_off_ = false;  // texts go to the caller only
+  // The screens of art shown this visit, by the name asked for and whether
+  // the caller takes ANSI: a redraw shows its art without going to the
+  // disk. Text files (the news) are read at each showing.
+  struct Art {
+    std::string name;  // the file shown, with "G." when the ANSI one was
+    std::vector<std::string> lines;
+  };
+  std::map<std::string, Art> art_;
 };
 
 }  // namespace morv::door

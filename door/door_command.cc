@@ -99,11 +99,20 @@ std::string Door::DoorCommand(const std::string& word, const std::string& arg) {
 
 void Door::ShowFile(std::string& name, int ansi_variant, int paging,
                     int key_at_end) {
-  if (ansi_variant == 1 && state.Call.AnsiEnabled == 1 &&
-      platform::FileExists(name + "G."))
-    name += "G.";
+  const bool ansi = ansi_variant == 1 && state.Call.AnsiEnabled == 1;
+  const std::string asked = name + (ansi ? "|G" : "|");
+  auto kept = art_.find(asked);
   std::optional<std::vector<std::string>> lines;
-  if (platform::FileExists(name)) lines = platform::ReadTextLines(name);
+  if (ansi_variant == 1 && kept != art_.end()) {
+    name = kept->second.name;
+    lines = kept->second.lines;
+  } else {
+    if (ansi && platform::FileExists(name + "G.")) name += "G.";
+    if (platform::FileExists(name)) lines = platform::ReadTextLines(name);
+    // A missing screen is looked for again next time; one that was read
+    // stays as it is for the visit.
+    if (ansi_variant == 1 && lines) art_[asked] = Art{name, *lines};
+  }
   if (!lines) {
     PrintText(std::string(state.FileNotFoundText), 1, 1, 12);
   } else {

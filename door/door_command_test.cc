@@ -96,6 +96,32 @@ class ShowFileTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+TEST_F(ShowFileTest, ArtIsReadOnceAVisitAndTextAtEachShowing) {
+  std::ofstream(P("MORVG"), std::ios::binary) << "ansi art\r\n";
+  std::ofstream(P("morv"), std::ios::binary) << "plain art\r\n";
+  Write("news", 1);
+  TestDoor t;
+  t.MakeRemote(0);
+  t.door.state.Call.AnsiEnabled = 1;
+  t.door.ShowFile(P("morv"), 1, 0, 0);
+  t.door.ShowFile(P("news"), 0, 0, 0);
+  std::ofstream(P("MORVG"), std::ios::binary) << "new art\r\n";
+  Write("news", 2);
+  t.door.ShowFile(P("morv"), 1, 0, 0);
+  t.door.ShowFile(P("news"), 0, 0, 0);
+  const std::string& shown = t.line.sent;
+  const size_t first = shown.find("ansi art");
+  ASSERT_NE(std::string::npos, first);
+  EXPECT_NE(std::string::npos, shown.find("ansi art", first + 1));
+  EXPECT_EQ(std::string::npos, shown.find("new art"));
+  EXPECT_EQ(std::string::npos, shown.find("plain art"));
+  EXPECT_NE(std::string::npos, shown.find("line 2"));
+  // A caller without ANSI is shown the plain screen.
+  t.door.state.Call.AnsiEnabled = 0;
+  t.door.ShowFile(P("morv"), 1, 0, 0);
+  EXPECT_NE(std::string::npos, t.line.sent.find("plain art"));
+}
+
 TEST_F(ShowFileTest, PagesEndWhereTheCallersScreenDoes) {
   // The More prompt takes the last row the caller sees, so the page before
   // it is one line shorter than the screen.

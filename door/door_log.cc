@@ -45,7 +45,7 @@ std::string NetworkFsNotice(const platform::NetworkFsFindings& found) {
 std::string DoorLog::Write(std::string_view event) {
   if (path_.empty()) return "";
   platform::IoResult written =
-      platform::AppendTextLine(path_, DoorLogLine(clock_.Now(), node_, event));
+      file_.Append(path_, DoorLogLine(clock_.Now(), node_, event));
   return written.ok() ? "" : written.message;
 }
 

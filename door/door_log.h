@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/dos_file.h"
 #include "platform/network_fs.h"
 
 namespace morv::door {
@@ -35,13 +36,15 @@ class DoorLog {
   const std::string& path() const { return path_; }
   void SetNode(int node) { node_ = node; }
 
-  // Appends one line for `event`; "" or why it could not be written.
+  // Appends one line for `event`; "" or why it could not be written. The
+  // file stays open from the first line to the end of the visit.
   std::string Write(std::string_view event);
 
  private:
   platform::Clock& clock_;
   std::string path_ = kDoorLogFile;
   int node_ = 0;
+  platform::AppendFile file_;
 };
 
 }  // namespace morv::door

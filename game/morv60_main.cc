@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
 #include "platform/signals.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     tail += argv[i];
   }
   morv::platform::InstallTerminationSignals();
+  // One visit: each game file's name is looked up in its directory once.
+  morv::platform::KeepResolvedNames(true);
   morv::platform::SystemClock clock;
   std::unique_ptr<morv::platform::Console> console =
       morv::platform::MakeSysopConsole();

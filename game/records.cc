@@ -70,14 +70,19 @@ void UpdateDailyFood(
 void SavePlayer(Game& game) {
   GameState& s = game.state;
   // Once the game is won, record 1 holds the marker and record 2 the
-  // winner's name: a node still playing there writes neither.
-  if (s.PlayerNumber >= 1 && s.PlayerNumber <= 2 &&
-      Trim(ReadPlayer(game, 1).Name) == "over")
-    return;
+  // winner's name: a node still playing there writes neither. Record 1's
+  // own save asks under the lock it writes under.
+  if (s.PlayerNumber == 2 && Trim(ReadPlayer(game, 1).Name) == "over") return;
   std::string err;
-  Check(game.files.players.Merge(s.PlayerNumber, s.PlayerBase, &s.Player, &err),
+  bool over = false;
+  Check(game.files.players.MergeUnless(
+            s.PlayerNumber, s.PlayerBase, &s.Player,
+            [&](const PlayerRecord& file) {
+              return s.PlayerNumber == 1 && Trim(file.Name) == "over";
+            },
+            &over, &err),
         err);
-  s.PlayerBase = s.Player;
+  if (!over) s.PlayerBase = s.Player;
 }
 
 void AdoptPlayer(Game& game, const PlayerRecord& player, int number) {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace morv::platform {
 namespace {
@@ -25,6 +27,22 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Names already matched against their directory, when the program keeps
+// them (see KeepResolvedNames): a name that misses exactly would otherwise
+// read its whole directory at every lookup.
+struct NameCache {
+  bool enabled = false;
+  std::map<std::string, std::string, std::less<>> resolved;
+  // Each directory's names, read at its first miss: later misses in it are
+  // matched against them without reading the directory again.
+  std::map<std::string, std::vector<std::string>, std::less<>> listed;
+};
+
+NameCache& Names() {
+  static NameCache cache;
+  return cache;
+}
+
 std::string MatchComponent(const std::string& directory,
                            std::string component) {
   // DOS writes an empty extension as a trailing dot.
@@ -35,6 +53,21 @@ std::string MatchComponent(const std::string& directory,
   std::string exact =
       directory.empty() ? component : directory + "/" + component;
   if (lstat(exact.c_str(), &st) == 0) return component;
+  NameCache& names = Names();
+  if (names.enabled) {
+    auto listed = names.listed.find(dir);
+    if (listed == names.listed.end()) {
+      std::vector<std::string> entries;
+      if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) entries.emplace_back(entry->d_name);
+        closedir(d);
+      }
+      listed = names.listed.emplace(dir, std::move(entries)).first;
+    }
+    for (const std::string& entry : listed->second)
+      if (SameIgnoringCase(entry, component)) return entry;
+    return component;
+  }
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return component;
   std::string found = component;
@@ -210,7 +243,9 @@ IoResult ReadOnly(std::string_view name) {
 
 }  // namespace
 
-std::string ResolveDosPath(std::string_view name) {
+namespace {
+
+std::string ResolveUncached(std::string_view name) {
   std::string text(name);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   for (char& c : text)
@@ -237,6 +272,42 @@ std::string ResolveDosPath(std::string_view name) {
   return result;
 }
 
+// Opens the resolved name; a remembered name that no longer opens is looked
+// up afresh once, so a file renamed meanwhile is still found.
+int OpenDos(std::string_view name, int flags, mode_t mode = 0) {
+  std::string path = ResolveDosPath(name);
+  int fd = open(path.c_str(), flags, mode);
+  if (fd >= 0 || errno != ENOENT || !Names().enabled) return fd;
+  auto found = Names().resolved.find(name);
+  if (found == Names().resolved.end()) return fd;
+  Names().resolved.erase(found);
+  Names().listed.clear();
+  std::string fresh = ResolveDosPath(name);
+  if (fresh == path) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open(fresh.c_str(), flags, mode);
+}
+
+}  // namespace
+
+void KeepResolvedNames(bool keep) {
+  Names().enabled = keep;
+  Names().resolved.clear();
+  Names().listed.clear();
+}
+
+std::string ResolveDosPath(std::string_view name) {
+  NameCache& names = Names();
+  if (!names.enabled) return ResolveUncached(name);
+  auto found = names.resolved.find(name);
+  if (found != names.resolved.end()) return found->second;
+  std::string path = ResolveUncached(name);
+  names.resolved.emplace(std::string(name), path);
+  return path;
+}
+
 bool FileExists(std::string_view name) {
   std::string path = ResolveDosPath(name);
   if (path.empty()) return false;
@@ -256,15 +327,14 @@ int64_t FileLength(std::string_view name) {
 }
 
 IoResult ReadRecord(std::string_view name, int number, std::span<uint8_t> out) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open");
   return ReadLocked(fd.get(), name, number, out);
 }
 
 IoResult WriteRecord(std::string_view name, int number,
                      std::span<const uint8_t> record) {
-  Fd fd(
-      open(ResolveDosPath(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
+  Fd fd(OpenDos(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
   return WriteLocked(fd.get(), name, number, record);
 }
@@ -272,7 +342,7 @@ IoResult WriteRecord(std::string_view name, int number,
 IoResult ReadRecords(std::string_view name, int first, int count, int size,
                      std::vector<uint8_t>& out) {
   out.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open");
   return ReadRunLocked(fd.get(), name, first, size, out);
 }
@@ -280,7 +350,7 @@ IoResult ReadRecords(std::string_view name, int first, int count, int size,
 IoResult UpdateRecord(std::string_view name, int number,
                       std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open for writing");
   return UpdateLocked(fd.get(), name, number, record, change);
 }
@@ -288,7 +358,7 @@ IoResult UpdateRecord(std::string_view name, int number,
 IoResult MergeRecord(std::string_view name, int number,
                      std::span<const FieldSpan> fields,
                      std::span<const uint8_t> base, std::span<uint8_t> mine) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open for writing");
   return MergeLocked(fd.get(), name, number, fields, base, mine);
 }
@@ -306,13 +376,21 @@ void RecordFile::Close() {
 
 IoResult RecordFile::Open() {
   if (fd_ >= 0) return {};
-  const std::string path = ResolveDosPath(path_);
-  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  fd_ = OpenDos(path_, O_RDWR | O_CLOEXEC);
   writable_ = fd_ >= 0;
   // A file the program may only read is still read; a write then fails.
   if (fd_ < 0 && (errno == EACCES || errno == EROFS))
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenDos(path_, O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return OpenFailure(name_, "open");
+  return {};
+}
+
+IoResult RecordFile::Length(int64_t* length) {
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return {IoStatus::kFailed, Errno(name_, "examine")};
+  *length = st.st_size;
   return {};
 }
 
@@ -356,24 +434,30 @@ IoResult RecordFile::Merge(int number, std::span<const FieldSpan> fields,
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view name) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
-  // Room for the file as it stands and one byte more, so that the read
-  // which finds the end is the second; a file that grows meanwhile is read
-  // on to its new end.
+  // Room for the file as it stands and one byte more: a read that comes
+  // short of the room after the whole length is in has met the end, so a
+  // file is read with one read; one that grows meanwhile is read on to its
+  // new end.
   struct stat st {};
   size_t room = 4096;
-  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
-    room = static_cast<size_t>(st.st_size) + 1;
+  size_t length = SIZE_MAX;
+  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+    length = static_cast<size_t>(st.st_size);
+    room = length + 1;
+  }
   std::string content(room, '\0');
   size_t got = 0;
   for (;;) {
     if (got == content.size()) content.resize(content.size() * 2);
-    ssize_t n = read(fd.get(), content.data() + got, content.size() - got);
+    const size_t asked = content.size() - got;
+    ssize_t n = read(fd.get(), content.data() + got, asked);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     got += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < asked && got >= length) break;
   }
   content.resize(got);
   return content;
@@ -398,35 +482,64 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
   return lines;
 }
 
-IoResult AppendTextLine(std::string_view name, std::string_view line) {
-  std::string path = ResolveDosPath(name);
-  Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664));
-  if (fd.get() < 0)
-    return {IoStatus::kFailed, Errno(name, "open for appending")};
+namespace {
+
+IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
   std::string text(line);
   text += "\r\n";
   // One write under a lock on the whole file: on a replicated network file
   // system, appends from two machines were seen to mix without it.
-  RangeLock lock(fd.get(), 0, 0, true);
+  RangeLock lock(fd, 0, 0, true);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
   struct stat before {};
-  if (fstat(fd.get(), &before) != 0)
+  if (fstat(fd, &before) != 0)
     return {IoStatus::kFailed, Errno(name, "examine")};
   ssize_t n;
   do {
-    n = write(fd.get(), text.data(), text.size());
+    n = write(fd, text.data(), text.size());
   } while (n < 0 && errno == EINTR);
   if (n != static_cast<ssize_t>(text.size())) {
     // A full disk takes part of the line: cut it off again, so the next
     // line does not join the half.
     if (n >= 0) errno = ENOSPC;
     int saved = errno;
-    if (n > 0 && ftruncate(fd.get(), before.st_size) != 0) {
+    if (n > 0 && ftruncate(fd, before.st_size) != 0) {
     }
     errno = saved;
     return {IoStatus::kFailed, Errno(name, "append")};
   }
   return {};
+}
+
+int OpenForAppending(std::string_view name) {
+  return OpenDos(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0664);
+}
+
+}  // namespace
+
+IoResult AppendTextLine(std::string_view name, std::string_view line) {
+  Fd fd(OpenForAppending(name));
+  if (fd.get() < 0)
+    return {IoStatus::kFailed, Errno(name, "open for appending")};
+  return AppendLine(fd.get(), name, line);
+}
+
+AppendFile::~AppendFile() { Close(); }
+
+void AppendFile::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  name_.clear();
+}
+
+IoResult AppendFile::Append(std::string_view name, std::string_view line) {
+  if (fd_ >= 0 && name != name_) Close();
+  if (fd_ < 0) {
+    fd_ = OpenForAppending(name);
+    if (fd_ < 0) return {IoStatus::kFailed, Errno(name, "open for appending")};
+    name_ = std::string(name);
+  }
+  return AppendLine(fd_, name, line);
 }
 
 namespace {
@@ -525,19 +638,29 @@ IoResult CreateWholeFile(std::string_view name, std::string_view content) {
   return {IoStatus::kFailed, Errno(name, "create")};
 }
 
+ReplacementFile::ReplacementFile(std::string_view name) : name_(name) {
+  std::string target;
+  made_ = ReplacementTarget(name, ResolveDosPath(name), target);
+  if (!made_.ok()) return;
+  temp_.emplace(target);
+  if (!temp_->ok())
+    made_ = {IoStatus::kFailed,
+             Errno(name, "create a temporary file beside it")};
+}
+
+IoResult ReplacementFile::Replace(std::string_view content,
+                                  Durability durability) {
+  if (!made_.ok()) return made_;
+  made_ = {IoStatus::kFailed, Describe(name_, "replaced already")};
+  if (!temp_->Write(content)) return {IoStatus::kFailed, Errno(name_, "write")};
+  if (!temp_->Commit(durability))
+    return {IoStatus::kFailed, Errno(name_, "replace")};
+  return {};
+}
+
 IoResult WriteWholeFile(std::string_view name, std::string_view content,
                         Durability durability) {
-  std::string target;
-  IoResult where = ReplacementTarget(name, ResolveDosPath(name), target);
-  if (!where.ok()) return where;
-  TempFile temp(target);
-  if (!temp.ok())
-    return {IoStatus::kFailed,
-            Errno(name, "create a temporary file beside it")};
-  if (!temp.Write(content)) return {IoStatus::kFailed, Errno(name, "write")};
-  if (!temp.Commit(durability))
-    return {IoStatus::kFailed, Errno(name, "replace")};
-  return {};
+  return ReplacementFile(name).Replace(content, durability);
 }
 
 IoResult RewriteFileLocked(
@@ -547,6 +670,12 @@ IoResult RewriteFileLocked(
   std::string path;
   IoResult where = ReplacementTarget(name, ResolveDosPath(name), path);
   if (!where.ok()) return where;
+  // The temporary file is made before the lock is taken, so that others
+  // waiting for the lock do not wait for its creation too.
+  TempFile temp(path);
+  if (!temp.ok())
+    return {IoStatus::kFailed,
+            Errno(name, "create a temporary file beside it")};
   for (;;) {
     Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664));
     if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open")};
@@ -564,9 +693,13 @@ IoResult RewriteFileLocked(
     if (stat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
         held.st_dev != named.st_dev)
       continue;
+    // Nobody changes the file while the lock is held: once its length as
+    // examined is in, it is read whole, and the lock is not held for a
+    // read that would only find the end.
     std::string content;
+    const size_t length = static_cast<size_t>(held.st_size);
     char buffer[65536];
-    for (;;) {
+    while (content.size() < length) {
       ssize_t n = read(fd.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return {IoStatus::kFailed, Errno(name, "read")};
@@ -575,10 +708,6 @@ IoResult RewriteFileLocked(
     }
     std::optional<std::string> replacement = change(content);
     if (!replacement) return {};
-    TempFile temp(path);
-    if (!temp.ok())
-      return {IoStatus::kFailed,
-              Errno(name, "create a temporary file beside it")};
     if (!temp.Write(*replacement))
       return {IoStatus::kFailed, Errno(name, "write")};
     if (!temp.Commit(Durability::kRenamed))
@@ -595,7 +724,7 @@ IoResult RewriteFileLocked(
 }
 
 IoResult EnsureFileSize(std::string_view name, int64_t size) {
-  Fd fd(open(ResolveDosPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664));
+  Fd fd(OpenDos(name, O_RDWR | O_CREAT | O_CLOEXEC, 0664));
   if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open for writing")};
   struct stat st {};
   if (fstat(fd.get(), &st) != 0)

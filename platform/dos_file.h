@@ -25,6 +25,14 @@ namespace morv::platform {
 // dropped, as DOS drops them.
 std::string ResolveDosPath(std::string_view name);
 
+// With `keep`, each name is looked up in its directory once and its match
+// remembered for the rest of the run (a visit of the door), so a name that
+// differs in case from the file's is not searched for again at every use;
+// a remembered name whose file no longer opens is looked up afresh. Without
+// it (the default, and for programs that run for long) every lookup reads
+// the directory as it stands. Either call forgets what was remembered.
+void KeepResolvedNames(bool keep);
+
 // True when the name resolves to an existing directory entry of any kind.
 bool FileExists(std::string_view name);
 
@@ -67,6 +75,8 @@ class RecordFile {
   // replaced or removed meanwhile is seen as it now stands.
   void Close();
 
+  // The length of the open file (opening it first when closed).
+  IoResult Length(int64_t* length);
   // Record `number` (from 1) of out.size() bytes, under a read lock.
   IoResult Read(int number, std::span<uint8_t> out);
   // `count` records of `size` bytes from record `first` on, with one lock
@@ -133,6 +143,25 @@ std::optional<std::string> ReadWholeFile(std::string_view name);
 // a full disk took of it is cut off again.
 IoResult AppendTextLine(std::string_view name, std::string_view line);
 
+// AppendTextLine on a file opened at the first line and kept open for the
+// lines after it (a log written all through a visit): each line is still
+// one write under a lock on the whole file. A line for another name closes
+// the file and opens that one.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  IoResult Append(std::string_view name, std::string_view line);
+  void Close();
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
 // Whether a replacing write waits for the disk before the rename. The
 // rename after a complete write is what keeps a killed program from leaving
 // half a file; the wait only adds that the new content survives the machine
@@ -179,6 +208,23 @@ class TempFile {
   std::string temp_;
   int fd_ = -1;
   bool committed_ = false;
+};
+
+// WriteWholeFile in two steps: the temporary file (its mode and owner
+// those of the file it replaces) is made at construction, and Replace
+// writes it and renames it over the file. A program that must replace a
+// file while holding a lock others wait for makes it before taking the
+// lock. A ReplacementFile replaces once; unused, its temporary file goes.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(std::string_view name);
+  IoResult Replace(std::string_view content,
+                   Durability durability = Durability::kSynced);
+
+ private:
+  std::string name_;
+  IoResult made_;
+  std::optional<TempFile> temp_;
 };
 
 // Rewrites a whole file under one exclusive lock held from the read to the

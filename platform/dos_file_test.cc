@@ -219,6 +219,55 @@ TEST_F(DosFileTest, AppendTextLineEndsWithCrLf) {
   EXPECT_EQ(std::set<std::string>{"NEWS.TXT"}, Entries());
 }
 
+TEST_F(DosFileTest, KeptNamesFollowAFileRenamedOrCreatedMeanwhile) {
+  KeepResolvedNames(true);
+  Make("MORVG", "art");
+  EXPECT_EQ(P("MORVG"), ResolveDosPath(P("morvG")));
+  // Renamed under another case: the remembered name fails to open and is
+  // looked up again.
+  fs::rename(P("MORVG"), P("Morvg"));
+  EXPECT_EQ("art", ReadWholeFile(P("morvG")).value_or("none"));
+  // A name missing at its first lookup is kept as spelled; the file made
+  // under it later is the one opened.
+  EXPECT_FALSE(ReadWholeFile(P("news.dat")).has_value());
+  Make("news.dat", "news");
+  EXPECT_EQ("news", ReadWholeFile(P("news.dat")).value_or("none"));
+  KeepResolvedNames(false);
+  EXPECT_EQ(P("Morvg"), ResolveDosPath(P("MORVG")));
+}
+
+TEST_F(DosFileTest, AppendFileKeepsOneFileForItsLines) {
+  Make("MORV.LOG", "old\r\n");
+  AppendFile log;
+  ASSERT_TRUE(log.Append(P("morv.log"), "start").ok());
+  ASSERT_TRUE(log.Append(P("morv.log"), "end").ok());
+  EXPECT_EQ("old\r\nstart\r\nend\r\n", Content("MORV.LOG"));
+  // A line for another file goes to that file.
+  ASSERT_TRUE(log.Append(P("other.log"), "elsewhere").ok());
+  EXPECT_EQ("elsewhere\r\n", Content("other.log"));
+  EXPECT_EQ((std::set<std::string>{"MORV.LOG", "other.log"}), Entries());
+}
+
+TEST_F(DosFileTest, ReplacementFileIsMadeBeforeItReplaces) {
+  Make("bulletin.txt", "old");
+  chmod(P("bulletin.txt").c_str(), 0640);
+  {
+    ReplacementFile unused(P("BULLETIN.TXT"));
+    EXPECT_EQ(2u, Entries().size());
+  }
+  EXPECT_EQ(std::set<std::string>{"bulletin.txt"}, Entries());
+  ReplacementFile file(P("BULLETIN.TXT"));
+  Make("bulletin.txt", "changed after the temporary file was made");
+  ASSERT_TRUE(file.Replace("new").ok());
+  EXPECT_EQ("new", Content("bulletin.txt"));
+  EXPECT_EQ(std::set<std::string>{"bulletin.txt"}, Entries());
+  struct stat st {};
+  ASSERT_EQ(0, stat(P("bulletin.txt").c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+  EXPECT_FALSE(file.Replace("twice").ok());
+  EXPECT_EQ("new", Content("bulletin.txt"));
+}
+
 TEST_F(DosFileTest, WriteWholeFileReplacesContent) {
   Make("bulletin.txt", "an old and longer bulletin\r\n");
   IoResult result = WriteWholeFile(P("BULLETIN.TXT"), "new\r\n");

@@ -38,15 +38,17 @@ class RecordTable {
       : dir_(dir), file_(dir.PathOf(kName), kName) {}
 
   // True when the file holds exactly its records. The file is opened again
-  // at the next access, so a file replaced since is read as it now stands.
+  // and kept open for the accesses that follow, so a file replaced since is
+  // read as it now stands; its length is that of the open file.
   bool CheckLength(std::string* err) {
     file_.Close();
-    const std::string path = dir_.PathOf(kName);
-    if (!platform::FileExists(path))
+    int64_t length = -1;
+    const platform::IoResult opened = file_.Length(&length);
+    if (opened.status == platform::IoStatus::kMissing)
       return Fail(err, "the file is missing; run morvcfg to start a new game");
     const int64_t want = static_cast<int64_t>(kSize) * kCount;
-    const int64_t length = platform::FileLength(path);
-    if (length < 0) return Fail(err, "the file cannot be examined");
+    if (!opened.ok() || length < 0)
+      return Fail(err, "the file cannot be examined");
     if (length != want)
       return Fail(err, "the file holds " + std::to_string(length) +
                            " bytes, not the " + std::to_string(want) + " of " +
@@ -122,6 +124,35 @@ class RecordTable {
     if (!Done(file_.Merge(number, kFields, base_bytes, mine_bytes), err))
       return false;
     *mine = Decode(mine_bytes);
+    return true;
+  }
+
+  // Merge, unless `refuse` is true of the record as the file holds it: the
+  // question is asked under the same write lock as the merge, so nothing
+  // can change the answer before the write. A refused merge writes nothing,
+  // leaves `*mine` as it is and sets `*refused`.
+  bool MergeUnless(int number, const Record& base, Record* mine,
+                   const std::function<bool(const Record&)>& refuse,
+                   bool* refused, std::string* err) {
+    if (!Numbered(number, err)) return false;
+    *refused = false;
+    const Bytes base_bytes = Encode(base);
+    const Bytes mine_bytes = Encode(*mine);
+    Bytes bytes{};
+    if (!Done(file_.Update(number, bytes,
+                           [&](std::span<uint8_t> raw) {
+                             Bytes read;
+                             std::copy(raw.begin(), raw.end(), read.begin());
+                             if (refuse(Decode(read))) {
+                               *refused = true;
+                               return false;
+                             }
+                             return MergeChangedFields(kFields, base_bytes,
+                                                       mine_bytes, raw);
+                           }),
+              err))
+      return false;
+    if (!*refused) *mine = Decode(bytes);
     return true;
   }
 

@@ -195,6 +195,38 @@ TEST_F(RecordTableTest, MergeKeepsAnotherWritersFields) {
   EXPECT_EQ(want, now);
 }
 
+TEST_F(RecordTableTest, MergeUnlessAsksTheRecordTheFileHolds) {
+  PlayerRecord base;
+  ASSERT_TRUE(files_.players.Read(1, &base, &err_));
+  PlayerRecord over = base;
+  over.Name = PadRight("over", kPlayerNameWidth);
+  PlayerFile node(GameDir(dir_.path().string()));
+  ASSERT_TRUE(node.Write(1, over, &err_));
+  const auto is_over = [](const PlayerRecord& file) {
+    return Trim(file.Name) == "over";
+  };
+
+  PlayerRecord mine = base;
+  mine.Troops = 99;
+  bool refused = false;
+  ASSERT_TRUE(
+      files_.players.MergeUnless(1, base, &mine, is_over, &refused, &err_))
+      << err_;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(99, mine.Troops);
+  PlayerRecord now;
+  ASSERT_TRUE(node.Read(1, &now, &err_));
+  EXPECT_EQ(over, now) << "a refused merge writes nothing";
+
+  ASSERT_TRUE(node.Write(1, base, &err_));
+  ASSERT_TRUE(
+      files_.players.MergeUnless(1, base, &mine, is_over, &refused, &err_));
+  EXPECT_FALSE(refused);
+  ASSERT_TRUE(node.Read(1, &now, &err_));
+  EXPECT_EQ(99, now.Troops);
+  EXPECT_EQ(now, mine);
+}
+
 // Two nodes change the same counts: each save adds its own change to the
 // figure in the file, and a figure changed back to where it was read
 // leaves the other node's change standing.

@@ -14,6 +14,9 @@ ScoreUpdate ScoreFile::Update(std::string_view user_name, double score,
   ScoreUpdate update;
   std::vector<ScoreRecord> records;
   const long today_number = ScoreDayNumber(today).value_or(0);
+  // Made before the score file's lock: under it only the writes and renames.
+  std::optional<platform::ReplacementFile> bulletin_file;
+  if (!bulletin.empty()) bulletin_file.emplace(dir_.PathOf(bulletin));
   platform::IoResult io = platform::RewriteFileLocked(
       dir_.PathOf(kScoreFile),
       [&](const std::string& content) -> std::optional<std::string> {
@@ -21,9 +24,9 @@ ScoreUpdate ScoreFile::Update(std::string_view user_name, double score,
                                   kScoreMaxAgeDays);
         RecordScore(records, user_name, score, today);
         if (!bulletin.empty()) {
-          const platform::IoResult written = platform::WriteWholeFile(
-              dir_.PathOf(bulletin), BulletinText(SortedByScore(records)),
-              platform::Durability::kRenamed);
+          const platform::IoResult written =
+              bulletin_file->Replace(BulletinText(SortedByScore(records)),
+                                     platform::Durability::kRenamed);
           if (!written.ok())
             update.bulletin_error = dir_.Message(written, bulletin);
         }
