@@ -125,6 +125,8 @@ class CallerLine {
   bool utf8_ = false;
   int rows_ = 0;
   bool stream_ = false;
+  // How much output a stream's queue holds before it must be sent.
+  static constexpr int kStreamQueue = 1 << 20;
 };
 
 }  // namespace morv::door

@@ -22,6 +22,9 @@ class PortLine : public RemoteLine {
   void TakeIn() override;
   bool CarrierPresent() override;
   int Send(std::string_view text) override;
+  int SendGrowing(std::string_view text, int limit) override {
+    return library_.SendGrowing(port_, text, limit);
+  }
   int QueuedCount() override;
   int ReceiveCount() override;
   std::string Read(int count) override;

@@ -20,6 +20,12 @@ class RemoteLine {
   virtual bool CarrierPresent() = 0;
   // Queues the whole text or nothing; 0, or -8 when there is no room.
   virtual int Send(std::string_view text) = 0;
+  // As Send, but the queue may grow to `limit` characters rather than
+  // refuse the text; a line that cannot grow its queue just sends.
+  virtual int SendGrowing(std::string_view text, int limit) {
+    (void)limit;
+    return Send(text);
+  }
   virtual int QueuedCount() = 0;
   virtual int ReceiveCount() = 0;
   // Up to `count` received characters.
