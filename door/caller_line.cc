@@ -1,6 +1,8 @@
 // Opening, using and closing the caller's line.
 #include "door/caller_line.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <span>
@@ -256,6 +258,16 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   if (line_ != nullptr) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
+    // A line behind on its output is waited on until it takes more, so
+    // that long output goes on as fast as the caller reads it.
+    const int out = line_->OutputDescriptor();
+    if (line_->QueuedCount() > 0 && out >= 0) {
+      const int in = line_->WaitDescriptor();
+      pollfd ready[2] = {{out, POLLOUT, 0}, {in, POLLIN, 0}};
+      poll(ready, in >= 0 ? 2 : 1, timeout_ms);
+      line_->TakeIn();
+      return;
+    }
     // A lone ESC (or a CR that an LF may follow) waits for the escape
     // delay, not for the next key; once the delay is over the decoder is
     // told at once, so that no wait is cut short again for it.

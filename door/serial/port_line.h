@@ -29,6 +29,9 @@ class PortLine : public RemoteLine {
   int ReceiveCount() override;
   std::string Read(int count) override;
   int WaitDescriptor() const override;
+  int OutputDescriptor() const override {
+    return library_.OutputDescriptor(port_);
+  }
   void Hold(bool on) override;
   std::optional<platform::WindowSize> TakeWindowSize() override {
     return library_.TakeWindowSize(port_);

@@ -32,6 +32,9 @@ class RemoteLine {
   virtual std::string Read(int count) = 0;
   // A descriptor to wait on for input, or -1.
   virtual int WaitDescriptor() const = 0;
+  // A descriptor that becomes writable when the line takes more output,
+  // or -1.
+  virtual int OutputDescriptor() const { return -1; }
   // Sends what is queued as far as the line takes it now, without looking
   // for input. Service() may keep output back to gather it into fewer
   // writes; the door flushes before it waits.

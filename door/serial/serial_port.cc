@@ -318,6 +318,11 @@ int SerialLibrary::WaitDescriptor(int port) const {
   return slot == nullptr ? -1 : slot->device->WaitDescriptor();
 }
 
+int SerialLibrary::OutputDescriptor(int port) const {
+  const Slot* slot = Find(port);
+  return slot == nullptr ? -1 : slot->device->OutputDescriptor();
+}
+
 void SerialLibrary::Service(int64_t now_ms, bool transmit) {
   for (Slot& slot : slots_)
     if (slot.port != 0 && !slot.held) ServiceSlot(slot, now_ms, transmit);
@@ -353,14 +358,23 @@ void SerialLibrary::TransmitSlot(Slot& slot, int64_t now_ms, bool transmit) {
       !slot.cts_handshake || (slot.modem_status & platform::kModemCts);
   if (!slot.lost && slot.transmit.count() > 0 && cts_ok &&
       (transmit || slot.transmit.room() == 0)) {
-    std::string spare;
-    long written = slot.device->WriteSome(slot.transmit.Contents(spare));
-    if (written < 0) {
-      slot.lost = true;
-    } else if (written > 0) {
+    // A line that takes a part only is offered the rest at once: a pipe
+    // takes a little at a time, a socket all it has room for.
+    for (;;) {
+      std::string spare;
+      std::string_view queued = slot.transmit.Contents(spare);
+      long written = slot.device->WriteSome(queued);
+      if (written < 0) {
+        slot.lost = true;
+        break;
+      }
+      if (written == 0) break;
       slot.transmit.Drop(static_cast<int>(written));
       slot.sent_since_query += static_cast<int>(written);
       slot.last_progress_ms = now_ms;
+      if (slot.transmit.count() == 0 ||
+          static_cast<size_t>(written) == queued.size())
+        break;
     }
   }
   if (slot.transmit.count() == 0 || slot.last_progress_ms < 0)

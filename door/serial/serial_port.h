@@ -137,6 +137,7 @@ class SerialLibrary {
   int Errors(int port, LineErrors& errors);
   // The descriptor to wait on for the port's input, or -1.
   int WaitDescriptor(int port) const;
+  int OutputDescriptor(int port) const;
 
   // The service routine for every open port that is not held: takes in
   // what has arrived; sends what is queued when `transmit` is true or the
