@@ -38,6 +38,12 @@ void CallClock::CreditElapsedTime(int start_seconds_of_day) {
   credited_minutes_ += minutes;
 }
 
+int CallClock::NextWarningBelow(int minutes) {
+  for (int due : {5, 3, 1})
+    if (minutes > due) return due;
+  return 0;
+}
+
 std::optional<CallClock::Warning> CallClock::DueWarning(int minutes) {
   struct Due {
     int minutes;

@@ -34,6 +34,9 @@ class CallClock {
   // The warning due with `minutes` left, or none: at 5, 3 and 1 minutes and
   // once the time is up, each once.
   std::optional<Warning> DueWarning(int minutes);
+  // The minutes left at which the next warning below `minutes` falls due:
+  // 5, 3, 1, or 0 for the time being up.
+  static int NextWarningBelow(int minutes);
 
  private:
   platform::Clock& clock_;

@@ -1,6 +1,8 @@
 // Opening, using and closing the caller's line.
 #include "door/caller_line.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <span>
@@ -218,26 +220,29 @@ bool CallerLine::Send(std::string_view cp437_text,
   std::string converted;
   if (utf8_) converted = platform::Cp437ToUtf8(cp437_text);
   std::string_view text = utf8_ ? std::string_view(converted) : cp437_text;
-  // A text longer than the transmit ring goes in pieces, each waiting for
-  // room; the carrier, the hang-up and termination signals and the line's
-  // own limit on a caller who stopped reading end a wait on a line that
-  // never drains.
+  // A stream's queue grows to hold long output, so that it goes to the
+  // kernel in a few large writes; a serial line keeps its ring. A text
+  // longer than the queue goes in pieces, each waiting for room; the
+  // carrier, the hang-up and termination signals and the line's own limit
+  // on a caller who stopped reading end a wait on a line that never drains.
+  const int limit = stream_ ? kStreamQueue : serial::kRingSize;
   size_t at = 0;
   while (at < text.size()) {
-    size_t piece = std::min<size_t>(text.size() - at, serial::kRingSize);
-    while (line_->QueuedCount() + static_cast<int>(piece) > serial::kRingSize) {
-      // A full ring is sent first; only a line that takes no more now is
+    size_t piece = std::min<size_t>(text.size() - at, limit);
+    while (line_->QueuedCount() + static_cast<int>(piece) > limit) {
+      // A full queue is sent first; only a line that takes no more now is
       // waited for.
       line_->Flush();
-      if (line_->QueuedCount() + static_cast<int>(piece) <= serial::kRingSize)
-        break;
+      if (line_->QueuedCount() + static_cast<int>(piece) <= limit) break;
       before_wait();
       // A termination signal ends the wait as a hang-up does.
       if (platform::TerminationRequested()) return false;
       Wait(20, false);
       if (!CarrierPresent()) return false;
     }
-    if (line_->Send(text.substr(at, piece)) != 0) return false;
+    const std::string_view part = text.substr(at, piece);
+    if ((stream_ ? line_->SendGrowing(part, limit) : line_->Send(part)) != 0)
+      return false;
     at += piece;
   }
   return true;
@@ -253,6 +258,16 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   if (line_ != nullptr) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
+    // A line behind on its output is waited on until it takes more, so
+    // that long output goes on as fast as the caller reads it.
+    const int out = line_->OutputDescriptor();
+    if (line_->QueuedCount() > 0 && out >= 0) {
+      const int in = line_->WaitDescriptor();
+      pollfd ready[2] = {{out, POLLOUT, 0}, {in, POLLIN, 0}};
+      poll(ready, in >= 0 ? 2 : 1, timeout_ms);
+      line_->TakeIn();
+      return;
+    }
     // A lone ESC (or a CR that an LF may follow) waits for the escape
     // delay, not for the next key; once the delay is over the decoder is
     // told at once, so that no wait is cut short again for it.

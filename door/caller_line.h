@@ -49,7 +49,11 @@ class CallerLine {
   // was started from, when there is one.
   std::string Open(LineRequest& request);
   // Uses a line owned by the caller of this (tests).
-  void Attach(serial::RemoteLine* line) { line_ = line; }
+  // `stream`: the line's hang-up wakes a wait by itself.
+  void Attach(serial::RemoteLine* line, bool stream = false) {
+    line_ = line;
+    stream_ = stream;
+  }
   // Sends what is still queued (for a short while at most, and only with
   // `drain` and a carrier) and closes the port.
   void Close(bool drain);
@@ -125,6 +129,8 @@ class CallerLine {
   bool utf8_ = false;
   int rows_ = 0;
   bool stream_ = false;
+  // How much output a stream's queue holds before it must be sent.
+  static constexpr int kStreamQueue = 1 << 20;
 };
 
 }  // namespace morv::door

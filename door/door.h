@@ -26,6 +26,7 @@
 #include "door/door_state.h"
 #include "door/line_editor.h"
 #include "door/local_screen.h"
+#include "door/status_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/video_page.h"
@@ -275,6 +276,7 @@ class Door {
   int foreground_ = 7;
   int background_ = 0;
   int centre_column_ = 0;        // the column the next text starts at, 0 none
+  StatusLine status_line_;       // the status rows of the last layout
   int line_count_ = 0;           // lines since the last prompt, for paging
   bool time_check_ = true;       // false: the next text skips the time check
   bool local_echo_off_ = false;  // texts go to the caller only

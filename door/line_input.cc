@@ -18,6 +18,9 @@ namespace {
 constexpr int64_t kCarrierCheckMs = 1000;
 // Wakes a little past the minute, so that the clock read then shows it.
 constexpr int64_t kPastTheMinuteMs = 5;
+// The longest wait at a prompt with nobody at the console; a clock set
+// forward meanwhile is seen no later than this.
+constexpr int64_t kLongestSleepMs = 3600 * 1000;
 
 std::string HourMinute(platform::Clock& clock) {
   return clock.Now().TimeText().substr(0, 5);
@@ -49,6 +52,14 @@ int Door::IdleWaitMs(int64_t deadline_ms) {
   platform::LocalTime now = clock_.Now();
   int64_t wait =
       (60 - now.second) * 1000 - now.hundredths * 10 + kPastTheMinuteMs;
+  // Without a console nobody sees the status line's clock: the next minute
+  // that matters is the next time warning's, the call's end among them.
+  if (!console_.HasTerminal()) {
+    const int left = call_clock_.MinutesUntilEnd();
+    const int due = CallClock::NextWarningBelow(left);
+    if (left > due) wait += static_cast<int64_t>(left - due - 1) * 60000;
+    wait = std::min(wait, kLongestSleepMs);
+  }
   wait = std::min(wait, deadline_ms - clock_.MonotonicMs());
   if (Remote() && !line_.HangupEndsWait())
     wait = std::min(wait, kCarrierCheckMs);

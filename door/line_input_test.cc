@@ -102,6 +102,40 @@ TEST(InputLine, IdlePromptGivesTheTimeWarningsOnTheMinute) {
   EXPECT_LE(t.console.waits(), 5);
 }
 
+// A stream call with nobody at the console sleeps through the minutes no one
+// sees, to the keyboard limit or the next warning, and still gives each
+// warning and ends on the minute it is due.
+TEST(InputLine, HeadlessStreamCallSleepsToTheMinuteThatMatters) {
+  struct {
+    const char* name;
+    int end_minute;  // of the call, from midnight; the limit is at 12:05
+    int max_waits;
+    int hour, minute, second;  // when the call ended
+    const char* last_text;
+  } cases[] = {
+      {"keyboard limit", 12 * 60 + 500, 2, 12, 5, 0,
+       "Sorry, but your keyboard time has expired!"},
+      {"warnings and the time up", 12 * 60 + 4, 5, 12, 4, 0,
+       "Sorry, but your time is up!"},
+      {"the 5-minute warning first", 12 * 60 + 9, 3, 12, 5, 0,
+       "You have 5 minutes remaining."},
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.console.SetHasTerminal(false);
+    t.MakeRemote(0);
+    t.AttachLine(&t.line, true);
+    t.StartCall(c.end_minute);
+    t.door.state.ClosingLine1 = "Bye";
+    EXPECT_THROW(t.door.InputLine("", 14), ProgramEnd) << c.name;
+    EXPECT_LE(t.console.waits(), c.max_waits) << c.name;
+    EXPECT_EQ(c.hour, t.clock.Now().hour) << c.name;
+    EXPECT_EQ(c.minute, t.clock.Now().minute) << c.name;
+    EXPECT_EQ(c.second, t.clock.Now().second) << c.name;
+    EXPECT_NE(std::string::npos, t.line.sent.find(c.last_text)) << c.name;
+  }
+}
+
 TEST(InputLine, KeyboardLimitHandsTheCallToTheGameFirst) {
   TestDoor t;
   t.door.state.RaiseOnCarrierLoss = 1;

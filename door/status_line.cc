@@ -111,4 +111,53 @@ void DrawStatusRows(const StatusRows& rows, platform::VideoPage& page, int row,
   page.SetCursor(row, column);
 }
 
+bool StatusLine::Same(const Shown& shown, const DoorState& state, int hour,
+                      int minute) {
+  const DropCall& call = state.Call;
+  return shown.node == call.NodeNumber &&
+         shown.network_mode == state.NetworkMode &&
+         shown.speed == call.ConnectSpeed &&
+         shown.printer == call.PrinterFlag && shown.sound == call.LocalSound &&
+         shown.alarm == call.CallerAlarm &&
+         shown.graphics == call.AnsiEnabled &&
+         shown.minutes_left == call.MinutesLeft &&
+         shown.dos_exit == call.DosExitFlag &&
+         shown.sysop_next == call.SysopNextFlag && shown.hour == hour &&
+         shown.minute == minute && shown.name == call.Caller.UserName &&
+         shown.program == state.ProgramName &&
+         shown.version == state.ProgramVersion &&
+         shown.start_time == state.DoorStartTime;
+}
+
+const StatusRows& StatusLine::Rows(const DoorState& state, int hour,
+                                   int minute) {
+  if (laid_out_ && Same(shown_, state, hour, minute)) return rows_;
+  const DropCall& call = state.Call;
+  shown_ = {call.NodeNumber,
+            state.NetworkMode,
+            call.ConnectSpeed,
+            call.PrinterFlag,
+            call.LocalSound,
+            call.CallerAlarm,
+            call.AnsiEnabled,
+            call.MinutesLeft,
+            call.DosExitFlag,
+            call.SysopNextFlag,
+            hour,
+            minute,
+            call.Caller.UserName,
+            state.ProgramName,
+            state.ProgramVersion,
+            state.DoorStartTime};
+  char clock[6] = {static_cast<char>('0' + hour / 10 % 10),
+                   static_cast<char>('0' + hour % 10),
+                   ':',
+                   static_cast<char>('0' + minute / 10 % 10),
+                   static_cast<char>('0' + minute % 10),
+                   0};
+  rows_ = StatusLineRows(state, std::string_view(clock, 5));
+  laid_out_ = true;
+  return rows_;
+}
+
 }  // namespace morv::door

@@ -27,6 +27,29 @@ StatusRows StatusLineRows(const DoorState& state, std::string_view clock);
 void DrawStatusRows(const StatusRows& rows, platform::VideoPage& page, int row,
                     int column);
 
+// The rows of the last layout, laid out again only when something they show
+// has changed: long output asks for them before every text.
+class StatusLine {
+ public:
+  // The rows for `state` with the clock at `hour`:`minute`.
+  const StatusRows& Rows(const DoorState& state, int hour, int minute);
+
+ private:
+  // Everything the rows show, as it was at the last layout.
+  struct Shown {
+    int node = 0, network_mode = 0, speed = 0, printer = 0, sound = 0,
+        alarm = 0, graphics = 0, minutes_left = 0, dos_exit = 0, sysop_next = 0,
+        hour = 0, minute = 0;
+    std::string name, program, version, start_time;
+  };
+  static bool Same(const Shown& shown, const DoorState& state, int hour,
+                   int minute);
+
+  bool laid_out_ = false;
+  Shown shown_;
+  StatusRows rows_{};
+};
+
 }  // namespace morv::door
 
 #endif  // MORV_DOOR_STATUS_LINE_H_

@@ -135,5 +135,27 @@ TEST(DrawStatusRows, WritesOnlyWhatChangedAndPutsTheCursorBack) {
   EXPECT_EQ(" Portway 4.0B", TrimRight(page.RowText(24)).substr(0, 13));
 }
 
+// The kept rows must follow every value they show, the clock among them.
+TEST(StatusLine, LaysOutAgainWhenAShownValueChanges) {
+  StatusLine line;
+  DoorState state = Call();
+  EXPECT_EQ(StatusLineRows(state, "09:05"), line.Rows(state, 9, 5));
+  const std::function<void(DoorState&)> changes[] = {
+      [](DoorState& s) { s.Call.MinutesLeft = 499; },
+      [](DoorState& s) { s.Call.Caller.UserName = "JANE ROE"; },
+      [](DoorState& s) { s.Call.AnsiEnabled = 1; },
+      [](DoorState& s) { s.Call.DosExitFlag = -1; },
+      [](DoorState& s) { s.Call.ConnectSpeed = 38400; },
+      [](DoorState& s) { s.DoorStartTime = "12:01"; },
+  };
+  for (const auto& change : changes) {
+    change(state);
+    EXPECT_EQ(StatusLineRows(state, "09:05"), line.Rows(state, 9, 5));
+  }
+  EXPECT_EQ(StatusLineRows(state, "09:06"), line.Rows(state, 9, 6));
+  EXPECT_EQ(StatusLineRows(state, "23:59"), line.Rows(state, 23, 59));
+  EXPECT_EQ("12:01X23:59", Text(line.Rows(state, 23, 59), 25).substr(67));
+}
+
 }  // namespace
 }  // namespace morv::door

@@ -57,20 +57,20 @@ void Door::PrintLiteral(const std::string& text, int lines, int colour) {
 
 void Door::SendText(const std::string& text) {
   DrawStatusLine();
-  std::string run;  // ordinary characters waiting to be written together
-  auto flush = [&] {
+  // Ordinary characters up to the next code go out together, straight
+  // from the text.
+  auto send = [&](std::string_view run) {
     if (run.empty()) return;
     if (Remote()) line_.Send(run, [this] { CheckTerminalLost(); });
     if (!local_echo_off_) screen_.Print(run);
-    run.clear();
   };
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != '@') {
-      run += text[i++];
-      continue;
-    }
-    flush();
+    size_t code_at = text.find('@', i);
+    if (code_at == std::string::npos) code_at = text.size();
+    send(std::string_view(text).substr(i, code_at - i));
+    i = code_at;
+    if (i == text.size()) break;
     bool ansi = state.Call.AnsiEnabled != 0;
     TextCode code = ScanCode(text, i);
     switch (code.kind) {
@@ -100,7 +100,6 @@ void Door::SendText(const std::string& text) {
     }
     i += code.length;
   }
-  flush();
   if (Remote()) {
     if (!CarrierPresent()) CarrierLossExit();
     state.CallAborted = 0;
@@ -270,8 +269,9 @@ void Door::BackspaceToColumn(int column) {
 }
 
 void Door::DrawStatusLine() {
-  DrawStatusRows(StatusLineRows(state, clock_.Now().TimeText().substr(0, 5)),
-                 screen_.page(), screen_.Row() - 1, screen_.Column() - 1);
+  const platform::LocalTime now = clock_.Now();
+  DrawStatusRows(status_line_.Rows(state, now.hour, now.minute), screen_.page(),
+                 screen_.Row() - 1, screen_.Column() - 1);
 }
 
 Door::PageImage Door::KeepPage() {

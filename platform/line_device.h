@@ -41,6 +41,9 @@ class LineDevice {
   virtual uint8_t ModemStatus() = 0;
   // The descriptor to wait on for input.
   virtual int WaitDescriptor() const = 0;
+  // The descriptor that becomes writable when the line takes more output,
+  // or -1 when it cannot be waited on.
+  virtual int OutputDescriptor() const { return -1; }
 };
 
 }  // namespace morv::platform

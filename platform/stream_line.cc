@@ -129,6 +129,7 @@ class StreamLine : public LineDevice {
   }
 
   int WaitDescriptor() const override { return in_fd_; }
+  int OutputDescriptor() const override { return out_fd_; }
 
  private:
   int in_fd_;

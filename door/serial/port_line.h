@@ -22,10 +22,16 @@ class PortLine : public RemoteLine {
   void TakeIn() override;
   bool CarrierPresent() override;
   int Send(std::string_view text) override;
+  int SendGrowing(std::string_view text, int limit) override {
+    return library_.SendGrowing(port_, text, limit);
+  }
   int QueuedCount() override;
   int ReceiveCount() override;
   std::string Read(int count) override;
   int WaitDescriptor() const override;
+  int OutputDescriptor() const override {
+    return library_.OutputDescriptor(port_);
+  }
   void Hold(bool on) override;
   std::optional<platform::WindowSize> TakeWindowSize() override {
     return library_.TakeWindowSize(port_);

@@ -20,12 +20,21 @@ class RemoteLine {
   virtual bool CarrierPresent() = 0;
   // Queues the whole text or nothing; 0, or -8 when there is no room.
   virtual int Send(std::string_view text) = 0;
+  // As Send, but the queue may grow to `limit` characters rather than
+  // refuse the text; a line that cannot grow its queue just sends.
+  virtual int SendGrowing(std::string_view text, int limit) {
+    (void)limit;
+    return Send(text);
+  }
   virtual int QueuedCount() = 0;
   virtual int ReceiveCount() = 0;
   // Up to `count` received characters.
   virtual std::string Read(int count) = 0;
   // A descriptor to wait on for input, or -1.
   virtual int WaitDescriptor() const = 0;
+  // A descriptor that becomes writable when the line takes more output,
+  // or -1.
+  virtual int OutputDescriptor() const { return -1; }
   // Sends what is queued as far as the line takes it now, without looking
   // for input. Service() may keep output back to gather it into fewer
   // writes; the door flushes before it waits.

@@ -1,6 +1,8 @@
 // The serial library's ports, slots, rings and service routine.
 #include "door/serial/serial_port.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 namespace morv::serial {
@@ -21,17 +23,51 @@ constexpr PortAddress kDefaultTable[kPortCount] = {
 
 }  // namespace
 
+void RingRelease::operator()(char* data) const {
+  if (mapped != 0)
+    munmap(data, mapped);
+  else
+    delete[] data;
+}
+
+Ring::Storage Ring::Take(int capacity) {
+  if (capacity <= kRingSize) return Storage(new char[kRingSize], RingRelease{});
+  const auto size = static_cast<size_t>(capacity);
+  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return Storage(nullptr, RingRelease{});
+  return Storage(static_cast<char*>(mapped), RingRelease{size});
+}
+
 bool Ring::Push(std::string_view text) {
   if (static_cast<int>(text.size()) > room()) return false;
   if (text.empty()) return true;
-  if (!data_) data_.reset(new char[kRingSize]);
+  if (!data_) data_ = Take(capacity_);
   // In at most two pieces: up to the end of the storage, then from its start.
-  int tail = (head_ + count_) % kRingSize;
-  size_t first = std::min(text.size(), static_cast<size_t>(kRingSize - tail));
+  int tail = (head_ + count_) % capacity_;
+  size_t first = std::min(text.size(), static_cast<size_t>(capacity_ - tail));
   std::copy_n(text.data(), first, data_.get() + tail);
   std::copy_n(text.data() + first, text.size() - first, data_.get());
   count_ += static_cast<int>(text.size());
   return true;
+}
+
+bool Ring::PushGrowing(std::string_view text, int limit) {
+  if (static_cast<int>(text.size()) <= room()) return Push(text);
+  const int64_t needed = static_cast<int64_t>(count_) + text.size();
+  if (needed > limit) return false;
+  // Doubled at least, so that a long output grows it a few times only.
+  const int capacity = static_cast<int>(
+      std::min<int64_t>(limit, std::max<int64_t>(needed, 2LL * capacity_)));
+  Storage grown = Take(capacity);
+  if (!grown) return false;
+  std::string spare;
+  std::string_view queued = Contents(spare);
+  std::copy_n(queued.data(), queued.size(), grown.get());
+  data_ = std::move(grown);
+  capacity_ = capacity;
+  head_ = 0;
+  return Push(text);
 }
 
 bool Ring::PushChar(char c) { return Push(std::string_view(&c, 1)); }
@@ -40,7 +76,7 @@ std::string Ring::Pop(int count) {
   std::string out;
   count = std::min(count, count_);
   out.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) out += data_[(head_ + i) % kRingSize];
+  for (int i = 0; i < count; ++i) out += data_[(head_ + i) % capacity_];
   Drop(count);
   return out;
 }
@@ -48,17 +84,30 @@ std::string Ring::Pop(int count) {
 std::string Ring::Peek() const {
   std::string out;
   out.reserve(static_cast<size_t>(count_));
-  int first = std::min(count_, kRingSize - head_);
+  int first = std::min(count_, capacity_ - head_);
   if (count_ == 0) return out;
   out.append(data_.get() + head_, static_cast<size_t>(first));
   out.append(data_.get(), static_cast<size_t>(count_ - first));
   return out;
 }
 
+std::string_view Ring::Contents(std::string& spare) const {
+  if (count_ == 0) return {};
+  if (head_ + count_ <= capacity_)
+    return {data_.get() + head_, static_cast<size_t>(count_)};
+  spare = Peek();
+  return spare;
+}
+
 void Ring::Drop(int count) {
   count = std::min(count, count_);
-  head_ = (head_ + count) % kRingSize;
+  head_ = (head_ + count) % capacity_;
   count_ -= count;
+  if (count_ == 0 && capacity_ > kRingSize) {
+    data_.reset();
+    capacity_ = kRingSize;
+    head_ = 0;
+  }
 }
 
 SerialLibrary::SerialLibrary() {
@@ -196,6 +245,16 @@ int SerialLibrary::Send(int port, std::string_view text) {
   return slot->transmit.Push(text) ? 0 : kNoRoom;
 }
 
+int SerialLibrary::SendGrowing(int port, std::string_view text, int limit) {
+  Slot* slot = Find(port);
+  if (slot == nullptr) return kPortNotOpen;
+  if (slot->telnet) {
+    std::string escaped = platform::EscapeTelnetOutput(text);
+    return slot->transmit.PushGrowing(escaped, limit) ? 0 : kNoRoom;
+  }
+  return slot->transmit.PushGrowing(text, limit) ? 0 : kNoRoom;
+}
+
 std::optional<platform::WindowSize> SerialLibrary::TakeWindowSize(int port) {
   Slot* slot = Find(port);
   if (slot == nullptr) return std::nullopt;
@@ -259,6 +318,11 @@ int SerialLibrary::WaitDescriptor(int port) const {
   return slot == nullptr ? -1 : slot->device->WaitDescriptor();
 }
 
+int SerialLibrary::OutputDescriptor(int port) const {
+  const Slot* slot = Find(port);
+  return slot == nullptr ? -1 : slot->device->OutputDescriptor();
+}
+
 void SerialLibrary::Service(int64_t now_ms, bool transmit) {
   for (Slot& slot : slots_)
     if (slot.port != 0 && !slot.held) ServiceSlot(slot, now_ms, transmit);
@@ -294,13 +358,23 @@ void SerialLibrary::TransmitSlot(Slot& slot, int64_t now_ms, bool transmit) {
       !slot.cts_handshake || (slot.modem_status & platform::kModemCts);
   if (!slot.lost && slot.transmit.count() > 0 && cts_ok &&
       (transmit || slot.transmit.room() == 0)) {
-    long written = slot.device->WriteSome(slot.transmit.Peek());
-    if (written < 0) {
-      slot.lost = true;
-    } else if (written > 0) {
+    // A line that takes a part only is offered the rest at once: a pipe
+    // takes a little at a time, a socket all it has room for.
+    for (;;) {
+      std::string spare;
+      std::string_view queued = slot.transmit.Contents(spare);
+      long written = slot.device->WriteSome(queued);
+      if (written < 0) {
+        slot.lost = true;
+        break;
+      }
+      if (written == 0) break;
       slot.transmit.Drop(static_cast<int>(written));
       slot.sent_since_query += static_cast<int>(written);
       slot.last_progress_ms = now_ms;
+      if (slot.transmit.count() == 0 ||
+          static_cast<size_t>(written) == queued.size())
+        break;
     }
   }
   if (slot.transmit.count() == 0 || slot.last_progress_ms < 0)

@@ -35,24 +35,44 @@ inline constexpr int kNoChip = -9;
 inline constexpr int kBadIrq = -14;
 inline constexpr int kNoSlot = -26;
 
-// A fixed ring of 8192 characters.
+// Gives a ring's storage back. Grown storage is mapped on its own, so that
+// giving it back returns it to the system and leaves no large free block in
+// the heap.
+struct RingRelease {
+  size_t mapped = 0;  // 0: taken with new[]
+  void operator()(char* data) const;
+};
+
+// A ring of 8192 characters. A stream's transmit ring may grow past that
+// while output waits (PushGrowing), so that long output reaches the line in
+// few large writes; it shrinks back once it is empty.
 class Ring {
  public:
   int count() const { return count_; }
-  int room() const { return kRingSize - count_; }
+  int room() const { return capacity_ - count_; }
   // All of `text` or nothing.
   bool Push(std::string_view text);
+  // All of `text`, growing the storage when it is too small, as long as no
+  // more than `limit` characters would be waiting; else nothing.
+  bool PushGrowing(std::string_view text, int limit);
   // One character; false when full.
   bool PushChar(char c);
   std::string Pop(int count);
   // The queued characters in order, without removing them.
   std::string Peek() const;
+  // The same in one piece: a view of the storage when they lie in one, or
+  // else of `spare`, which then holds a copy.
+  std::string_view Contents(std::string& spare) const;
   void Drop(int count);
 
  private:
+  using Storage = std::unique_ptr<char[], RingRelease>;
+  static Storage Take(int capacity);
+
   // Taken when the first character comes: a slot no call uses holds no
   // storage, and a ring is never cleared (only what was pushed is read).
-  std::unique_ptr<char[]> data_;
+  Storage data_;
+  int capacity_ = kRingSize;
   int head_ = 0;
   int count_ = 0;
 };
@@ -101,6 +121,9 @@ class SerialLibrary {
   // client's requests are sent as they come.
   int SetTelnet(int port, bool on);
   int Send(int port, std::string_view text);
+  // As Send, but the transmit ring grows to hold up to `limit` characters
+  // rather than refuse the text.
+  int SendGrowing(int port, std::string_view text, int limit);
   // The window size a telnet client last reported, once after each report.
   std::optional<platform::WindowSize> TakeWindowSize(int port);
   int TransmitCounts(int port, int& sent, int& queued);
@@ -114,6 +137,7 @@ class SerialLibrary {
   int Errors(int port, LineErrors& errors);
   // The descriptor to wait on for the port's input, or -1.
   int WaitDescriptor(int port) const;
+  int OutputDescriptor(int port) const;
 
   // The service routine for every open port that is not held: takes in
   // what has arrived; sends what is queued when `transmit` is true or the

@@ -32,6 +32,28 @@ TEST(RingTest, KeepsOrderAcrossTheEndOfItsStorage) {
   EXPECT_EQ(kRingSize, ring.room());
 }
 
+// Growing takes what is queued across the end of the storage along, in
+// order; the limit holds, and an emptied ring is back to its own size.
+TEST(RingTest, GrowsForLongOutputUpToItsLimitAndShrinksWhenEmpty) {
+  Ring ring;
+  ASSERT_TRUE(ring.Push(std::string(kRingSize - 3, 'a')));
+  ring.Drop(kRingSize - 5);
+  ASSERT_TRUE(ring.Push("bcdefg"));  // wrapped: "bcd" at the end, "efg" first
+  const std::string long_text(3 * kRingSize, 'z');
+  EXPECT_FALSE(ring.PushGrowing(long_text, 3 * kRingSize));  // 8 too many
+  EXPECT_EQ(8, ring.count());
+  ASSERT_TRUE(ring.PushGrowing(long_text, 3 * kRingSize + 8));
+  EXPECT_EQ(0, ring.room());
+  std::string spare;
+  EXPECT_EQ("aabcdefg" + long_text, ring.Contents(spare));
+  EXPECT_TRUE(spare.empty());  // one piece: no copy was needed
+  ring.Drop(ring.count() - 1);
+  EXPECT_EQ("z", ring.Peek());
+  ring.Drop(1);
+  EXPECT_EQ(kRingSize, ring.room());
+  EXPECT_FALSE(ring.Push(std::string(kRingSize + 1, 'x')));
+}
+
 // A device that counts what the library asks of it.
 class CountingDevice : public platform::LineDevice {
  public:

@@ -27,7 +27,9 @@ class FakeConsole : public Console {
   void Bell() override { ++bells_; }
   void Suspend() override {}
   void Resume() override {}
-  bool HasTerminal() const override { return true; }  // a scripted sysop
+  // A scripted sysop, unless told there is none.
+  bool HasTerminal() const override { return has_terminal_; }
+  void SetHasTerminal(bool has) { has_terminal_ = has; }
 
   // Queues typed text, one key per character.
   void Type(const std::string& text);
@@ -52,6 +54,7 @@ class FakeConsole : public Console {
   int bells_ = 0;
   int64_t waited_ms_ = 0;
   int waits_ = 0;
+  bool has_terminal_ = true;
   static constexpr int kAnswerMs = 100;
 };
 

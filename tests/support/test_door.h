@@ -54,7 +54,11 @@ class TestDoor {
   // A new call on the clock's day that ends at `end_minute` of that day.
   void StartCall(int end_minute);
   // Attaches a line of the test's own.
-  void AttachLine(serial::RemoteLine* remote) { door.line_.Attach(remote); }
+  // `stream`: a line whose hang-up wakes a wait (standard input and output,
+  // a socket).
+  void AttachLine(serial::RemoteLine* remote, bool stream = false) {
+    door.line_.Attach(remote, stream);
+  }
   // Seeds the random generator; the clock is still mixed in.
   void SeedRandom(uint64_t seed) { door.random_state_ = seed; }
 
