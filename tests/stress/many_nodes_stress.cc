@@ -546,9 +546,15 @@ void StressRun::EndVisit(Caller& c, int status) {
   if (c.end == VisitEnd::kDoor) ++tally_.door_ended;
   if (c.saw_scoreboard) record_.scored.insert(c.upper);
   std::string visit = c.name + " visit " + std::to_string(tally_.visits);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // What the door said on its way out tells why.
+    std::ifstream err(log_dir_ + "/node" + std::to_string(c.node) + ".err");
+    std::string said((std::istreambuf_iterator<char>(err)), {});
+    if (said.size() > 400) said = said.substr(said.size() - 400);
     tally_.faults.push_back(visit + " ended with status " +
-                            std::to_string(status));
+                            std::to_string(status) +
+                            (said.empty() ? "" : ": " + said));
+  }
   if (c.probe) {
     std::string record = PlayerRecordOf(c);
     Forces saved;
