@@ -259,9 +259,10 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
     // A line behind on its output is waited on until it takes more, so
-    // that long output goes on as fast as the caller reads it.
+    // that long output goes on as fast as the caller reads it. A line
+    // that lost its carrier takes nothing more: its waits sleep as usual.
     const int out = line_->OutputDescriptor();
-    if (line_->QueuedCount() > 0 && out >= 0) {
+    if (line_->QueuedCount() > 0 && out >= 0 && line_->CarrierPresent()) {
       const int in = line_->WaitDescriptor();
       pollfd ready[2] = {{out, POLLOUT, 0}, {in, POLLIN, 0}};
       poll(ready, in >= 0 ? 2 : 1, timeout_ms);
