@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -37,10 +38,6 @@ namespace {
 using Files = std::map<std::string, std::string>;
 using Clock = std::chrono::steady_clock;
 
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] =
-    "I just played some music, did you hear it? [Y/n]";
 constexpr char kPrompt[] =
     "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
 constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
@@ -213,7 +210,7 @@ class KillTest : public testing::Test {
   // Starts a call and answers up to the music question.
   void StartCall(PtyTerminal& term) {
     ASSERT_TRUE(term.Start(MORV60_PATH, {"morv.cfg"}, dir_.path()));
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText(kMusicQuestion)) << term.Dump();
   }
@@ -222,7 +219,7 @@ class KillTest : public testing::Test {
     term.Send("n");
     ASSERT_TRUE(term.WaitForText("JOHN SMITH logged into the game"))
         << term.Dump();
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText(std::string(kPrompt) + "S>")) << term.Dump();
   }
@@ -235,7 +232,7 @@ class KillTest : public testing::Test {
   // After the quit: the scores, and a key to leave.
   void WaitForScores(PtyTerminal& term) {
     ASSERT_TRUE(term.WaitForText(kScoresHeading)) << term.Dump();
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
   }
 
   GameDir dir_{GameDirParent()};
@@ -359,7 +356,8 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     dir_.Write("DOOR.SYS", DoorSys());
     ASSERT_NO_FATAL_FAILURE(StartCall(term));
     term.Send("n");
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << name << "\n" << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << name << "\n"
+                                                   << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText(std::string(kPrompt) + "S>")) << name << "\n"
                                                                << term.Dump();

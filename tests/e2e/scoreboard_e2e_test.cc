@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -16,9 +17,6 @@
 
 namespace morv::e2e {
 namespace {
-
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
 
 std::string DoorSys(const std::string& user) {
   const std::vector<std::string> lines = {
@@ -59,17 +57,17 @@ TEST(ScoreboardTest, NamesWithCodesAreShownAndWrittenAsTyped) {
     dir.Write("morv.scr", ScoreRecordOfToday(name, 500));
     PtyTerminal term;
     ASSERT_TRUE(term.Start(MORV60_PATH, {"morv.cfg"}, dir.path()));
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText("did you hear it?")) << term.Dump();
     term.Send("n");
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText("Enter a command")) << term.Dump();
     term.Send("R");
     ASSERT_TRUE(term.WaitForText("Name                           Score"))
         << term.Dump();
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
     const std::string line = std::string(21, ' ') + name;
     const auto [row, col] = term.Find(line);
     EXPECT_GE(row, 1) << term.Dump();

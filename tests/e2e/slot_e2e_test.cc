@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
 
@@ -21,10 +22,6 @@
 namespace morv::e2e {
 namespace {
 
-constexpr char kPressAnyKey[] =
-    "                         Press [ANY KEY] to continue:";
-constexpr char kMusicQuestion[] =
-    "I just played some music, did you hear it? [Y/n]";
 constexpr char kPrompt[] =
     "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <S>";
 constexpr char kRefused[] =
@@ -54,7 +51,7 @@ class OneNodeTest : public testing::Test {
 
   void StartCall(PtyTerminal& term) {
     ASSERT_TRUE(term.Start(MORV60_PATH, {"morv.cfg"}, dir_.path()));
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText(kMusicQuestion)) << term.Dump();
     term.Send("n");
@@ -63,7 +60,7 @@ class OneNodeTest : public testing::Test {
   // A call up to the command prompt.
   void PlayUpToPrompt(PtyTerminal& term) {
     StartCall(term);
-    ASSERT_TRUE(term.WaitForText(kPressAnyKey)) << term.Dump();
+    ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << term.Dump();
     term.Send(" ");
     ASSERT_TRUE(term.WaitForText(kPrompt)) << term.Dump();
   }
@@ -104,7 +101,7 @@ TEST_F(OneNodeTest, SecondLogInIsRefusedAndFirstPlaysOn) {
   first.Send("Y");
   ASSERT_TRUE(first.WaitForText("Name                           Score"))
       << first.Dump();
-  ASSERT_TRUE(first.WaitForText(kPressAnyKey)) << first.Dump();
+  ASSERT_TRUE(first.WaitForText(kPressAnyKeyRow)) << first.Dump();
   first.Send(" ");
   EXPECT_EQ(first.WaitForExit(), 0) << first.Dump();
   const std::string record = dir_.PlayerRecord(1);
@@ -123,7 +120,7 @@ TEST_F(OneNodeTest, KilledNodeFreesTheSlotAtOnce) {
   StartCall(second);
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   ASSERT_TRUE(second.WaitForText("Welcome back!")) << second.Dump();
-  ASSERT_TRUE(second.WaitForText(kPressAnyKey)) << second.Dump();
+  ASSERT_TRUE(second.WaitForText(kPressAnyKeyRow)) << second.Dump();
   second.Send(" ");
   ASSERT_TRUE(second.WaitForText(kPrompt)) << second.Dump();
   EXPECT_FALSE(second.Shown(kRefused));
