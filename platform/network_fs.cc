@@ -2,14 +2,14 @@
 #include "platform/network_fs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace morv::platform {
 namespace {
@@ -129,17 +129,50 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
+// Files of /proc report no length, so the file is read until its end.
 bool ReadSmallFile(const std::string& path, std::string* bytes,
                    std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     *why = path + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream out;
-  out << in.rdbuf();
-  *bytes = out.str();
+  bytes->clear();
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = path + ": " + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes->append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
   return true;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The first `count` blank-separated words of `line`; fewer when it has
+// fewer.
+std::vector<std::string_view> LeadingWords(std::string_view line,
+                                           size_t count) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (words.size() < count) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == line.size()) break;
+    size_t end = at;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
 }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -290,12 +323,15 @@ std::vector<std::string> MissingGlusterMountOptions(
 
 std::vector<std::string> GlusterCachesOn(std::string_view volfile) {
   std::vector<std::string> on;
-  std::istringstream in{std::string(volfile)};
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string keyword, type;
-    if (!(words >> keyword >> type) || keyword != "type") continue;
+  size_t start = 0;
+  while (start < volfile.size()) {
+    size_t end = volfile.find('\n', start);
+    if (end == std::string_view::npos) end = volfile.size();
+    std::vector<std::string_view> words =
+        LeadingWords(volfile.substr(start, end - start), 2);
+    start = end + 1;
+    if (words.size() < 2 || words[0] != "type") continue;
+    std::string_view type = words[1];
     for (const Cache& cache : kCaches) {
       if (type != cache.type) continue;
       std::string option(cache.option);
