@@ -1,6 +1,7 @@
 // The call's time and its end: the warnings before the time runs out,
 // timed pauses that watch the carrier, and LeaveDoor, the one way back to
 // the BBS.
+#include <memory>
 #include <optional>
 
 #include "common/text.h"
@@ -15,7 +16,9 @@ namespace morv::door {
 void Door::CheckTimeWarnings(int minutes) {
   std::optional<CallClock::Warning> warning = call_clock_.DueWarning(minutes);
   if (!warning) return;
-  const PageImage before = KeepPage();
+  // On the heap: the check runs at every pass of every prompt, and a page
+  // in its frame would deepen the stack of each one.
+  const std::unique_ptr<const PageImage> before(new PageImage(KeepPage()));
   // The warning's own text must not check the time again.
   time_check_ = false;
   BlankLines(warning->time_up ? 2 : 1);
@@ -30,7 +33,7 @@ void Door::CheckTimeWarnings(int minutes) {
   // then the display it scrolled comes back as it was.
   if (CanRedraw()) {
     Pause(kWarningShownSeconds);
-    RedrawPage(before);
+    RedrawPage(*before);
   }
 }
 

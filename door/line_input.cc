@@ -4,6 +4,7 @@
 // and runs the sysop chat.
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <optional>
 
 #include "common/text.h"
@@ -107,7 +108,8 @@ std::string Door::InputLine(const std::string& prompt, int colour,
   int64_t deadline = clock_.MonotonicMs() + KeyboardLimitMs();
   LineEditor editor(mode);
   int chat_start = 0;
-  std::optional<PageImage> chat_page;
+  // Kept on the heap for a chat only: every prompt's frame stays small.
+  std::unique_ptr<PageImage> chat_page;
   ShowPrompt(prompt, colour, editor.reply());
   std::string status_clock;
   int status_minutes = INT_MIN;
@@ -129,7 +131,7 @@ std::string Door::InputLine(const std::string& prompt, int colour,
     std::string local = console_.PollKey();
     bool extended = local.size() == 2 && local[0] == '\0';
     if (extended && local[1] == platform::scan::kF10 && !editor.chatting()) {
-      chat_page = KeepPage();
+      chat_page.reset(new PageImage(KeepPage()));
       StartChat(editor);
       chat_start = clock_.Now().SecondsOfDay();
       continue;

@@ -68,8 +68,11 @@ class StreamLine : public LineDevice {
       pending_.clear();
     }
     if (gone_) return false;
-    char buffer[4096];
-    // Bounded, so that a flood of input cannot keep the door here.
+    // Keys come a few bytes at a time; a small buffer keeps the frame of
+    // every wait within the stack the prompt already uses, and a paste is
+    // taken in a few more reads. Bounded, so that a flood of input cannot
+    // keep the door here.
+    char buffer[1024];
     for (int round = 0; round < 16; ++round) {
       if (in_ == Access::kPolled) {
         pollfd p = {in_fd_, POLLIN, 0};
