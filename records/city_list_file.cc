@@ -1,6 +1,7 @@
 // The city list of cities.dat.
 #include "records/city_list_file.h"
 
+#include <memory>
 #include <optional>
 
 #include "common/game_files.h"
@@ -19,12 +20,15 @@ bool ReadCityList(const GameDir& dir, CityList* list, std::string* err) {
                   "the cities");
     return false;
   }
-  CityListParse parse = ParseCityList(*text);
-  if (!parse.error.empty()) {
-    *err = std::string(kCitiesFile) + ": " + parse.error;
+  // The parse (34 cities with their roads) is made on the heap, not in
+  // this frame, which would deepen the stack of the whole visit.
+  const std::unique_ptr<CityListParse> parse(
+      new CityListParse(ParseCityList(*text)));
+  if (!parse->error.empty()) {
+    *err = std::string(kCitiesFile) + ": " + parse->error;
     return false;
   }
-  *list = std::move(parse.list);
+  *list = std::move(parse->list);
   return true;
 }
 

@@ -103,10 +103,14 @@ void Ring::Drop(int count) {
   count = std::min(count, count_);
   head_ = (head_ + count) % capacity_;
   count_ -= count;
-  if (count_ == 0 && capacity_ > kRingSize) {
+  if (count_ != 0) return;
+  // An empty ring starts again at its front: what is pushed next lies in
+  // one piece, and only as much storage is ever written as the most that
+  // waited at once (a few keys, a screen).
+  head_ = 0;
+  if (capacity_ > kRingSize) {
     data_.reset();
     capacity_ = kRingSize;
-    head_ = 0;
   }
 }
 

@@ -32,6 +32,19 @@ TEST(RingTest, KeepsOrderAcrossTheEndOfItsStorage) {
   EXPECT_EQ(kRingSize, ring.room());
 }
 
+// An emptied ring starts again at its front: output that follows a screen
+// near the end of the storage lies in one piece, and the storage written
+// never reaches past the most that waited at once.
+TEST(RingTest, AnEmptiedRingStartsAgainAtItsFront) {
+  Ring ring;
+  ASSERT_TRUE(ring.Push(std::string(kRingSize - 3, 'a')));
+  ring.Drop(kRingSize - 3);
+  ASSERT_TRUE(ring.Push("bcdefg"));
+  std::string spare;
+  EXPECT_EQ("bcdefg", ring.Contents(spare));
+  EXPECT_TRUE(spare.empty());  // not wrapped across the end
+}
+
 // Growing takes what is queued across the end of the storage along, in
 // order; the limit holds, and an emptied ring is back to its own size.
 TEST(RingTest, GrowsForLongOutputUpToItsLimitAndShrinksWhenEmpty) {
