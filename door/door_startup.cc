@@ -127,21 +127,26 @@ void Door::ReadDropFile(bool force_local) {
   state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
   const std::string& path = state.DropFilePath;
   const std::string resolved = platform::ResolveDosPath(path);
-  const int64_t length = platform::FileLength(resolved);
-  if (length > kMaxDropFileBytes)
+  // Read no further than a drop file can reach: a name that leads to a
+  // device or a stream must not be read for ever.
+  std::optional<platform::FileStart> file =
+      platform::ReadFileUpTo(resolved, static_cast<size_t>(kMaxDropFileBytes));
+  if (file && file->more)
     StartupFailure("Drop file ( " + path + " ) is not a drop file: it is " +
-                   std::to_string(length) + " bytes long, and a drop file is " +
-                   "never over " + std::to_string(kMaxDropFileBytes) + ".");
-  std::optional<std::string> bytes = platform::ReadWholeFile(resolved);
-  if (!bytes) {
+                   (file->length >= 0
+                        ? std::to_string(file->length)
+                        : "over " + std::to_string(kMaxDropFileBytes)) +
+                   " bytes long, and a drop file is never over " +
+                   std::to_string(kMaxDropFileBytes) + ".");
+  if (!file) {
     if (!platform::FileExists(resolved) || platform::IsDirectory(resolved))
       StartupFailure("Could not find ( " + path + " )!");
     StartupFailure("Drop file ( " + path + " ) cannot be read!");
   }
+  const std::string& bytes = file->bytes;
 
   DropCall call;
-  std::string error =
-      LayoutOf(state.BbsType).parse(*bytes, state.BbsType, call);
+  std::string error = LayoutOf(state.BbsType).parse(bytes, state.BbsType, call);
   if (!error.empty())
     StartupFailure("Drop file ( " + path + " ) " +
                    (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0

@@ -381,7 +381,9 @@ TEST_F(LeaveDoorDropTest, RewriteKeepsTheFilesMode) {
 }
 
 // No layout is near 64 kB: a bigger file is refused unread, by name, and a
-// real drop file with trailing bytes up to the limit is still read.
+// real drop file with trailing bytes up to the limit is still read. A name
+// that leads to a device that never ends is read no further than the
+// limit.
 TEST_F(StartupTest, OversizedDropFileIsRefused) {
   WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
   std::string at_limit = DoorSys("COM0:") + "\x1a";
@@ -398,6 +400,14 @@ TEST_F(StartupTest, OversizedDropFileIsRefused) {
                 " ) is not a drop file: it is 65537 bytes long, and a drop "
                 "file is never over 65536.\n",
             t.door.Farewell());
+
+  WriteConfig(std::string("/dev/zero\r\n") + kConfig);
+  TestDoor endless;
+  EXPECT_EQ(1, Start(endless, P("morv.cfg")));
+  EXPECT_EQ(
+      "Drop file ( /dev/zero ) is not a drop file: it is over 65536 bytes "
+      "long, and a drop file is never over 65536.\n",
+      endless.door.Farewell());
 }
 
 // IDLE= sets how long a prompt waits for a key before the call ends.

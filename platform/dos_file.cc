@@ -463,6 +463,45 @@ std::optional<std::string> ReadWholeFile(std::string_view name) {
   return content;
 }
 
+std::optional<FileStart> ReadFileUpTo(std::string_view name, size_t limit) {
+  Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  FileStart start;
+  start.length = -1;
+  struct stat st {};
+  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+    start.length = st.st_size;
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+      start.more = true;
+      return start;
+    }
+  }
+  // One byte of room past the limit tells a file that runs on from one
+  // that ends there; a regular file that fits is read with one read.
+  const size_t room = start.length >= 0 ? static_cast<size_t>(start.length) + 1
+                                        : std::min<size_t>(limit + 1, 4096);
+  start.bytes.resize(room);
+  size_t got = 0;
+  for (;;) {
+    if (got == start.bytes.size()) {
+      if (got > limit) break;
+      start.bytes.resize(std::min(limit + 1, 2 * start.bytes.size()));
+    }
+    const size_t asked = start.bytes.size() - got;
+    ssize_t n = read(fd.get(), start.bytes.data() + got, asked);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    if (start.length >= 0 && static_cast<size_t>(n) < asked &&
+        got >= static_cast<size_t>(start.length))
+      break;
+  }
+  start.more = got > limit;
+  start.bytes.resize(std::min(got, limit));
+  return start;
+}
+
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
   std::optional<std::string> content = ReadWholeFile(name);
   if (!content) return std::nullopt;

@@ -210,6 +210,31 @@ TEST_F(DosFileTest, ReadsTextLines) {
   EXPECT_FALSE(ReadTextLines(P("MISSING.TXT")).has_value());
 }
 
+// A limited read takes a short file whole, refuses a long one unread by
+// its length, and stops a device that never ends one byte past the limit.
+TEST_F(DosFileTest, ReadsAFileUpToALimit) {
+  Make("drop.sys", "abcdef");
+  auto fits = ReadFileUpTo(P("DROP.SYS"), 6);
+  ASSERT_TRUE(fits.has_value());
+  EXPECT_EQ("abcdef", fits->bytes);
+  EXPECT_EQ(6, fits->length);
+  EXPECT_FALSE(fits->more);
+
+  auto over = ReadFileUpTo(P("DROP.SYS"), 5);
+  ASSERT_TRUE(over.has_value());
+  EXPECT_TRUE(over->more);
+  EXPECT_EQ(6, over->length);
+  EXPECT_EQ("", over->bytes);
+
+  auto endless = ReadFileUpTo("/dev/zero", 10000);
+  ASSERT_TRUE(endless.has_value());
+  EXPECT_TRUE(endless->more);
+  EXPECT_EQ(-1, endless->length);
+  EXPECT_EQ(std::string(10000, '\0'), endless->bytes);
+
+  EXPECT_FALSE(ReadFileUpTo(P("MISSING.SYS"), 10).has_value());
+}
+
 TEST_F(DosFileTest, AppendTextLineEndsWithCrLf) {
   ASSERT_TRUE(AppendTextLine(P("NEWS.TXT"), "first").ok());
   EXPECT_EQ("first\r\n", Content("NEWS.TXT"));
