@@ -71,8 +71,10 @@ void Door::LogStart() {
       state.BbsType == "LOCAL"
           ? std::string("console log-in")
           : "drop file " + state.DropFilePath + " (" + state.BbsType + ")";
-  log_.Write("start: caller " + call.Caller.UserName + ", line " + line + ", " +
-             from);
+  // Written once the caller's first screen has left (or before any line
+  // that follows it): a new log file is not made in the caller's time.
+  log_.Hold("start: caller " + call.Caller.UserName + ", line " + line + ", " +
+            from);
 }
 
 }  // namespace morv::door

@@ -42,10 +42,27 @@ std::string NetworkFsNotice(const platform::NetworkFsFindings& found) {
          ", mounted with every setting that nodes on several machines need.";
 }
 
+DoorLog::~DoorLog() { WriteHeld(); }
+
 std::string DoorLog::Write(std::string_view event) {
   if (path_.empty()) return "";
+  std::string why = WriteHeld();
   platform::IoResult written =
       file_.Append(path_, DoorLogLine(clock_.Now(), node_, event));
+  return written.ok() ? why : written.message;
+}
+
+void DoorLog::Hold(std::string_view event) {
+  WriteHeld();
+  held_ = DoorLogLine(clock_.Now(), node_, event);
+}
+
+std::string DoorLog::WriteHeld() {
+  if (held_.empty()) return "";
+  std::string line = std::move(held_);
+  held_.clear();
+  if (path_.empty()) return "";
+  platform::IoResult written = file_.Append(path_, line);
   return written.ok() ? "" : written.message;
 }
 

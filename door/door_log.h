@@ -36,14 +36,28 @@ class DoorLog {
   const std::string& path() const { return path_; }
   void SetNode(int node) { node_ = node; }
 
-  // Appends one line for `event`; "" or why it could not be written. The
-  // file stays open from the first line to the end of the visit.
+  // Writes a held line first.
+  ~DoorLog();
+  DoorLog(const DoorLog&) = delete;
+  DoorLog& operator=(const DoorLog&) = delete;
+
+  // Appends one line for `event` (after a held one); "" or why it could
+  // not be written. The file stays open from the first line to the end of
+  // the visit.
   std::string Write(std::string_view event);
+  // Stamps the line for `event` now and keeps it, to be written before
+  // the next line, by WriteHeld, or at the end: the start of a visit is
+  // logged once the caller has his first screen, not before it.
+  void Hold(std::string_view event);
+  // Writes the held line, if there is one; "" or why it could not be.
+  std::string WriteHeld();
+  bool HasHeld() const { return !held_.empty(); }
 
  private:
   platform::Clock& clock_;
   std::string path_ = kDoorLogFile;
   int node_ = 0;
+  std::string held_;  // a whole line, stamped when it was held
   platform::AppendFile file_;
 };
 

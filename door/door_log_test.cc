@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/scoped_dir.h"
 
 namespace morv::door {
 namespace {
@@ -25,6 +29,28 @@ TEST(DoorLog, LineIsStampedAndStaysOneLine) {
   // Nor act on the terminal of the sysop who reads it; UTF-8 stays.
   EXPECT_EQ("2026-03-04 05:06:07 node 1: error: \"?[2J\" in /srv/b\xC3\xBCro",
             DoorLogLine(when, 1, "error: \"\x1b[2J\" in /srv/b\xC3\xBCro"));
+}
+
+// A held line keeps the time it was held at and goes before the next line,
+// once only; one still held when the log ends is written then.
+TEST(DoorLog, HeldLineGoesFirstAndOnce) {
+  test::ScopedDir dir;
+  platform::FakeClock clock;
+  {
+    DoorLog log(clock);
+    log.SetPath(dir.Path("morv.log"));
+    log.Hold("start: one");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("morv.log")));
+    clock.Set(2026, 12, 22, 12, 0, 5);
+    EXPECT_EQ("", log.Write("error: two"));
+    EXPECT_EQ("", log.WriteHeld());
+    log.Hold("start: three");
+  }
+  EXPECT_EQ(
+      "2026-12-22 12:00:00 node 0: start: one\r\n"
+      "2026-12-22 12:00:05 node 0: error: two\r\n"
+      "2026-12-22 12:00:05 node 0: start: three\r\n",
+      dir.Read("morv.log"));
 }
 
 TEST(DoorLog, NetworkFileSystemNotice) {

@@ -439,7 +439,9 @@ TEST_F(StartupTest, IdleOptionSetsTheKeyboardLimit) {
   }
 }
 
-// The door's log tells a visit from its start to its end.
+// The door's log tells a visit from its start to its end. The start is
+// written at the first wait, once the caller's first screen has gone, with
+// the time the visit started.
 TEST_F(LeaveDoorDropTest, LogHoldsTheStartTheErrorsAndTheEnd) {
   WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
   WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
@@ -447,17 +449,32 @@ TEST_F(LeaveDoorDropTest, LogHoldsTheStartTheErrorsAndTheEnd) {
   t.door.log().SetPath(P("morv.log"));
   t.clock.Set(2026, 12, 22, 9, 5, 7);
   ASSERT_EQ(-1, Start(t, P("morv.cfg") + " NODE=4"));
+  EXPECT_FALSE(fs::exists(P("morv.log")));
+  t.clock.Set(2026, 12, 22, 9, 5, 9);
+  EXPECT_EQ("", t.door.PollKey());
+  const std::string start =
+      "2026-12-22 09:05:07 node 4: start: caller JANE DOE, line the "
+      "console (local call), drop file " +
+      P("DOOR.SYS") + " (DOORSYS)\r\n";
+  EXPECT_EQ(start, ReadFile(P("morv.log")));
   t.door.KeepMessage("player.dat: disk full");
   t.door.state.ClosingLine1 = "Bye";
   ASSERT_EQ(0, Leave(t));
-  EXPECT_EQ(
-      "2026-12-22 09:05:07 node 4: start: caller JANE DOE, line the "
-      "console (local call), drop file " +
-          P("DOOR.SYS") +
-          " (DOORSYS)\r\n"
-          "2026-12-22 09:05:07 node 4: error: player.dat: disk full\r\n"
-          "2026-12-22 09:05:07 node 4: end: the caller left\r\n",
-      ReadFile(P("morv.log")));
+  EXPECT_EQ(start +
+                "2026-12-22 09:05:09 node 4: error: player.dat: disk full\r\n"
+                "2026-12-22 09:05:09 node 4: end: the caller left\r\n",
+            ReadFile(P("morv.log")));
+
+  // With no wait before the visit ends, the start still comes first.
+  fs::remove(P("morv.log"));
+  TestDoor quick;
+  quick.door.log().SetPath(P("morv.log"));
+  quick.clock.Set(2026, 12, 22, 9, 5, 7);
+  ASSERT_EQ(-1, Start(quick, P("morv.cfg") + " NODE=4"));
+  quick.door.state.ClosingLine1 = "Bye";
+  ASSERT_EQ(0, Leave(quick));
+  EXPECT_EQ(start + "2026-12-22 09:05:07 node 4: end: the caller left\r\n",
+            ReadFile(P("morv.log")));
 
   TestDoor failed;
   failed.door.log().SetPath(P("morv.log"));

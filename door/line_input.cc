@@ -43,6 +43,12 @@ void Door::CheckTerminalLost() {
 
 void Door::WaitBriefly(int timeout_ms, bool keyboard) {
   CheckTerminalLost();
+  // The first wait of a visit: what the caller is to see leaves first, then
+  // the log has the visit's start.
+  if (log_.HasHeld()) {
+    line_.Flush();
+    log_.WriteHeld();
+  }
   line_.Wait(timeout_ms, keyboard);
 }
 
