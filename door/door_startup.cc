@@ -16,6 +16,9 @@ constexpr const char* kExample1 =
 constexpr const char* kExample2 =
     "         DOOR DOORCONF.CFG LOCAL  (for local mode use)";
 
+// Seven short lines: a file far longer than this is not the configuration.
+constexpr size_t kMaxConfigurationBytes = 64 * 1024;
+
 }  // namespace
 
 void Door::UsageFailure(const std::string& first) {
@@ -34,9 +37,11 @@ void Door::ReadConfiguration(const std::string& word,
                              const std::string& typed) {
   // Matched against the directory once; the exact name then opens at once.
   // Read first; only a file that cannot be read is looked at more closely.
+  // A name that leads to a device is read no further than the limit.
   const std::string path = platform::ResolveDosPath(typed);
-  std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
-  if (!lines) {
+  std::optional<platform::FileStart> file =
+      platform::ReadFileUpTo(path, kMaxConfigurationBytes);
+  if (!file) {
     if (!platform::FileExists(path))
       StartupFailure("Configuration file ( " + word + " ) not found!");
     if (platform::IsDirectory(path))
@@ -44,16 +49,23 @@ void Door::ReadConfiguration(const std::string& word,
                      " ) is a directory, not a file!");
     StartupFailure("Configuration file ( " + word + " ) cannot be read!");
   }
-  if (lines->size() < 7)
+  if (file->more)
+    StartupFailure(
+        "Configuration file ( " + TrimRight(word) + " ) is not one: it is " +
+        (file->length >= 0 ? std::to_string(file->length)
+                           : "over " + std::to_string(kMaxConfigurationBytes)) +
+        " bytes long. Run morvcfg to write it again.");
+  std::vector<std::string> lines = SplitDropLines(file->bytes).lines;
+  if (lines.size() < 7)
     StartupFailure("Configuration file ( " + TrimRight(word) + " ) has only " +
-                   std::to_string(lines->size()) +
+                   std::to_string(lines.size()) +
                    " lines; it needs 7. Run morvcfg to write it again.");
   state.ConfigurationFile = TrimRight(word);
-  state.ConfigurationLines = *lines;
-  state.DropFilePath = (*lines)[0];
-  state.BoardName = (*lines)[1];
-  state.SysopFirstName = (*lines)[2];
-  state.SysopLastName = (*lines)[3];
+  state.DropFilePath = lines[0];
+  state.BoardName = lines[1];
+  state.SysopFirstName = lines[2];
+  state.SysopLastName = lines[3];
+  state.ConfigurationLines = std::move(lines);
 }
 
 void Door::DoorStartup(const std::string& command_tail) {

@@ -54,6 +54,11 @@ TEST_F(StartupTest, CommandLineMistakes) {
        "Example: DOOR DOORCONF.CFG        (for local or remote use)"},
       {"local morv.cfg", "Configuration file ( LOCAL  ) not found!", ""},
       {"/ local", "Configuration file ( /  ) is a directory, not a file!", ""},
+      // A device is not read for ever.
+      {"/dev/zero",
+       "Configuration file ( /DEV/ZERO ) is not one: it is over 65536 bytes "
+       "long. Run mo",
+       "rvcfg to write it again."},
   };
   for (const auto& c : cases) {
     TestDoor t;
