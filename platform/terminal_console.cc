@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,51 +60,41 @@ bool LocaleIsUtf8() {
 // older setf and setb count in the PC's order themselves.
 constexpr int kAnsiColours[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string Capability(const char* name) { return TerminfoString(name); }
-bool Flag(const char* name) { return TerminfoFlag(name); }
-
-TerminalCapabilities LoadCapabilities() {
+TerminalCapabilities CapabilitiesOf(const TerminfoEntry& entry) {
   TerminalCapabilities c;
-  c.enter_screen = Capability("smcup");
-  c.leave_screen = Capability("rmcup");
-  c.clear = Capability("clear");
-  c.plain = Capability("sgr0");
-  c.default_colours = Capability("op");
-  c.bold = Capability("bold");
-  c.blink = Capability("blink");
-  c.reverse = Capability("rev");
-  c.hide_cursor = Capability("civis");
-  c.show_cursor = Capability("cnorm");
-  c.margins_off = Capability("rmam");
-  c.margins_on = Capability("smam");
-  c.alarm = Capability("bel");
-  c.background_erase = Flag("bce");
-  c.auto_margins = Flag("am");
-  c.eat_newline = Flag("xenl");
-  int colours = TerminfoNumber("colors");
-  std::string ansi_foreground = Capability("setaf");
-  std::string ansi_background = Capability("setab");
-  std::string pc_foreground = Capability("setf");
-  std::string pc_background = Capability("setb");
-  bool ansi = !ansi_foreground.empty() && !ansi_background.empty();
-  bool pc = !pc_foreground.empty() && !pc_background.empty();
-  c.colours = colours >= 8 && (ansi || pc);
+  c.enter_screen = entry.smcup;
+  c.leave_screen = entry.rmcup;
+  c.clear = entry.clear;
+  c.plain = entry.sgr0;
+  c.default_colours = entry.op;
+  c.bold = entry.bold;
+  c.blink = entry.blink;
+  c.reverse = entry.rev;
+  c.hide_cursor = entry.civis;
+  c.show_cursor = entry.cnorm;
+  c.margins_off = entry.rmam;
+  c.margins_on = entry.smam;
+  c.alarm = entry.bel;
+  c.background_erase = entry.bce;
+  c.auto_margins = entry.am;
+  c.eat_newline = entry.xenl;
+  bool ansi = !entry.setaf.empty() && !entry.setab.empty();
+  bool pc = !entry.setf.empty() && !entry.setb.empty();
+  c.colours = entry.colors >= 8 && (ansi || pc);
   if (c.colours) {
-    c.bright_colours = colours >= 16;
+    c.bright_colours = entry.colors >= 16;
+    const std::string& foreground = ansi ? entry.setaf : entry.setf;
+    const std::string& background = ansi ? entry.setab : entry.setb;
     for (int colour = 0; colour < 16; ++colour) {
       if (colour >= 8 && !c.bright_colours) break;
       int number = ansi ? kAnsiColours[colour & 7] + (colour & 8) : colour;
-      c.foreground[colour] =
-          TerminfoExpand(ansi ? ansi_foreground : pc_foreground, number);
-      if (colour < 8) {
-        c.background[colour] =
-            TerminfoExpand(ansi ? ansi_background : pc_background, number);
-      }
+      c.foreground[colour] = ExpandParameters(foreground, {number});
+      if (colour < 8)
+        c.background[colour] = ExpandParameters(background, {number});
     }
   }
-  std::string move = Capability("cup");
-  c.move = [move](int row, int column) {
-    return TerminfoExpand(move, row, column);
+  c.move = [move = entry.cup](int row, int column) {
+    return ExpandParameters(move, {row, column});
   };
   return c;
 }
@@ -136,12 +127,14 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 class TerminalConsole : public Console {
  public:
   // `old_winch` and `old_tstp` are the handlers to put back.
-  TerminalConsole(TerminalCapabilities capabilities, bool utf8,
+  TerminalConsole(const TerminfoEntry& entry, bool utf8,
                   const struct sigaction& old_winch,
                   const struct sigaction& old_tstp, VideoPage* page,
                   bool leave_page)
-      : renderer_(std::move(capabilities), utf8),
+      : renderer_(CapabilitiesOf(entry), utf8),
         utf8_(utf8),
+        type_rows_(entry.lines),
+        type_columns_(entry.cols),
         old_winch_(old_winch),
         old_tstp_(old_tstp),
         page_(page != nullptr ? *page : own_page_),
@@ -161,7 +154,6 @@ class TerminalConsole : public Console {
     sigaction(SIGWINCH, &old_winch_, nullptr);
     sigaction(SIGTSTP, &old_tstp_, nullptr);
     if (leave_page_ && !too_small_) LeavePage();
-    UnloadTerminfo();
   }
 
   TerminalConsole(const TerminalConsole&) = delete;
@@ -408,10 +400,10 @@ class TerminalConsole : public Console {
         size.ws_col > 0) {
       rows = size.ws_row;
       columns = size.ws_col;
-    } else if (TerminfoNumber("lines") > 0 && TerminfoNumber("cols") > 0) {
+    } else if (type_rows_ > 0 && type_columns_ > 0) {
       // No size from the terminal: the size its type has.
-      rows = TerminfoNumber("lines");
-      columns = TerminfoNumber("cols");
+      rows = type_rows_;
+      columns = type_columns_;
     }
     too_small_ = rows < kMinRows || columns < kMinColumns;
     terminal_rows_ = rows;
@@ -429,6 +421,7 @@ class TerminalConsole : public Console {
 
   TerminalRenderer renderer_;
   const bool utf8_;
+  const int type_rows_, type_columns_;  // the size the terminal's type has
   struct sigaction old_winch_;
   struct sigaction old_tstp_;
   termios shell_modes_{};
@@ -470,22 +463,21 @@ std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
   // Only the character type: numbers and collation stay as in "C".
   setlocale(LC_CTYPE, "");
   bool utf8 = LocaleIsUtf8();
-  if (!LoadTerminfo(term, STDOUT_FILENO)) {
+  std::optional<TerminfoEntry> entry = LoadTerminfo(term);
+  if (!entry) {
     why = std::string("TERM=") + term +
           " is not a terminal type this system knows (no terminfo entry). "
           "Set TERM to the terminal's type, for example: export "
           "TERM=xterm-256color";
     return nullptr;
   }
-  if (Capability("cup").empty()) {
-    UnloadTerminfo();
+  if (entry->cup.empty()) {
     why = std::string("TERM=") + term +
           " cannot move the cursor, so the door's screen cannot be drawn. "
           "Set TERM to the terminal's real type, for example: export "
           "TERM=xterm-256color";
     return nullptr;
   }
-  TerminalCapabilities capabilities = LoadCapabilities();
   InstallTerminationSignals();
   struct sigaction action = {};
   action.sa_handler = OnWindowResize;
@@ -500,8 +492,8 @@ std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
     action.sa_handler = OnStop;
     sigaction(SIGTSTP, &action, nullptr);
   }
-  return std::make_unique<TerminalConsole>(
-      std::move(capabilities), utf8, old_winch, old_tstp, page, leave_page);
+  return std::make_unique<TerminalConsole>(*entry, utf8, old_winch, old_tstp,
+                                           page, leave_page);
 }
 
 // Headless until the terminal is claimed; then the terminal console on
