@@ -1,8 +1,6 @@
 // The sysop's terminal: mirrors the video page with the escape sequences of
 // the terminal's terminfo entry and reads the keyboard as raw bytes through
 // the key decoder.
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -14,17 +12,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/raw_mode.h"
 #include "platform/signals.h"
@@ -49,11 +45,28 @@ volatile std::sig_atomic_t stop_requested = 0;
 void OnWindowResize(int) { window_resized = 1; }
 void OnStop(int) { stop_requested = 1; }
 
+// Whether the sysop's terminal takes UTF-8, by the character type's locale
+// named in the environment (as setlocale would choose it: LC_ALL, then
+// LC_CTYPE, then LANG) and its codeset ("en_GB.UTF-8@euro"). The
+// program's own locale stays "C"; nothing else in it depends on one.
 bool LocaleIsUtf8() {
-  std::string codeset = nl_langinfo(CODESET);
-  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return codeset == "utf-8" || codeset == "utf8";
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  if (name == nullptr) return false;
+  std::string_view locale = name;
+  size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string plain;
+  for (char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return plain == "utf8";
 }
 
 // The ANSI colour numbers (setaf, setab) in the PC's order of colours; the
@@ -171,8 +184,9 @@ class TerminalConsole : public Console {
       last_look_ms_ = now;
       ReadInput(keys_ready_);
       keys_ready_ = false;
+      now = last_byte_ms_ > now ? last_byte_ms_ : now;
     }
-    if (decoder_.waiting() && MonotonicMs() - last_byte_ms_ >= kEscapeDelayMs) {
+    if (decoder_.waiting() && now - last_byte_ms_ >= kEscapeDelayMs) {
       decoder_.Timeout();
     }
     return decoder_.NextKey();
@@ -460,8 +474,6 @@ std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
         "TERM=xterm-256color";
     return nullptr;
   }
-  // Only the character type: numbers and collation stay as in "C".
-  setlocale(LC_CTYPE, "");
   bool utf8 = LocaleIsUtf8();
   std::optional<TerminfoEntry> entry = LoadTerminfo(term);
   if (!entry) {
