@@ -521,6 +521,23 @@ TEST_F(Morv60Test, SysopShellGetsTheTerminalAndGivesItBack) {
   EXPECT_TRUE(term_.Cooked());
 }
 
+// A stop from job control gives the terminal back before the program
+// stops; here nothing can stop it (its process group has no shell), so it
+// takes the terminal again at once and draws the game as it was.
+TEST_F(Morv60Test, JobControlStopGivesTheTerminalBackAndTakesItAgain) {
+  ASSERT_NO_FATAL_FAILURE(ReachPrompt());
+  int prompt = term_.Find(std::string(kPlainPrompt) + "S>").first;
+  const std::string city = term_.RowText(prompt - 2);
+  term_.Signal(SIGTSTP);
+  ASSERT_TRUE(term_.WaitFor([&] {
+    return term_.ScreensBeforeRestore().size() == 1 && term_.AltScreen() &&
+           term_.RowText(prompt - 2) == city;
+  })) << term_.Dump();
+  EXPECT_FALSE(term_.Cooked());
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  EXPECT_TRUE(term_.Cooked());
+}
+
 class Morv60NewsPagingTest : public Morv60Test {
  protected:
   void SetUp() override {
