@@ -15,10 +15,42 @@ constexpr int kWriteThrough = 4;
 
 constexpr uint8_t kPlainAttribute = 0x07;
 
+// The ANSI form of cup ("\x1b[row;columnH", counted from 1) is what nearly
+// every terminal has; it is written without the parameter language.
+bool MovesLikeAnsi(const TerminalCapabilities& c) {
+  if (!c.move) return false;
+  for (auto [row, column] : {std::pair{0, 0}, {4, 9}, {24, 79}, {99, 150}}) {
+    if (c.move(row, column) != "\x1b[" + std::to_string(row + 1) + ";" +
+                                   std::to_string(column + 1) + "H")
+      return false;
+  }
+  return true;
+}
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && length < 11);
+  while (length > 0) out += digits[--length];
+}
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, bool utf8)
-    : capabilities_(std::move(capabilities)), utf8_(utf8) {}
+    : capabilities_(std::move(capabilities)),
+      utf8_(utf8),
+      ansi_move_(MovesLikeAnsi(capabilities_)) {
+  for (int ch = 0; ch < 256; ++ch) {
+    std::string text;
+    AppendCharacter(text, static_cast<uint8_t>(ch), utf8_);
+    Glyph& glyph = glyphs_[static_cast<size_t>(ch)];
+    glyph.length = static_cast<uint8_t>(text.size());
+    for (size_t i = 0; i < text.size(); ++i) glyph.bytes[i] = text[i];
+  }
+}
 
 void TerminalRenderer::Resize(int rows, int columns) {
   rows_ = rows;
@@ -51,7 +83,15 @@ void TerminalRenderer::AppendCharacter(std::string& out, uint8_t ch,
 
 void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
   if (row == cursor_row_ && column == cursor_column_) return;
-  out += capabilities_.move(row, column);
+  if (ansi_move_) {
+    out += "\x1b[";
+    AppendNumber(out, row + 1);
+    out += ';';
+    AppendNumber(out, column + 1);
+    out += 'H';
+  } else {
+    out += capabilities_.move(row, column);
+  }
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -116,10 +156,11 @@ void TerminalRenderer::PutCell(int row, int column, uint8_t ch,
   bool last_cell = row == rows_ - 1 && column == columns_ - 1;
   bool scrolls = last_cell && c.auto_margins && !c.eat_newline;
   if (scrolls && c.margins_off.empty()) return;
-  MoveTo(row, column, out);
-  SetAttribute(attribute, out);
+  if (row != cursor_row_ || column != cursor_column_) MoveTo(row, column, out);
+  if (attribute != attribute_) SetAttribute(attribute, out);
   if (scrolls) out += c.margins_off;
-  AppendCharacter(out, ch, utf8_);
+  const Glyph& glyph = glyphs_[ch];
+  out.append(glyph.bytes, glyph.length);
   if (scrolls) out += c.margins_on;
   if (column + 1 >= columns_) {
     // At the right margin the cursor's place depends on the terminal.

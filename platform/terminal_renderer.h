@@ -76,8 +76,16 @@ class TerminalRenderer {
   void Clear(std::string& out);
   void ShowCursor(bool visible, std::string& out);
 
+  // A character as the terminal takes it, for each byte of CP437.
+  struct Glyph {
+    char bytes[3];
+    uint8_t length;
+  };
+
   const TerminalCapabilities capabilities_;
   const bool utf8_;
+  std::array<Glyph, 256> glyphs_;
+  const bool ansi_move_;
   int rows_ = VideoPage::kRows;
   int columns_ = VideoPage::kColumns;
   // What the terminal shows of the page, valid while `known_`.
