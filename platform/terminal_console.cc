@@ -254,6 +254,9 @@ class TerminalConsole : public Console {
   void Resume() override {
     if (!suspended_) return;
     suspended_ = false;
+    // A stop that came while the sysop's shell had the terminal was the
+    // shell's (they share the keyboard's process group), not one for us.
+    stop_requested = 0;
     TakeKeyboard();
     // The shell has drawn over the screen, and the terminal may have been
     // resized meanwhile.
