@@ -280,6 +280,9 @@ class TerminalConsole : public Console {
   // The terminal as the shell had it: plain attributes, the cursor shown at
   // the bottom, the normal screen and the line discipline's own modes.
   void GiveBack() {
+    // Whatever the keyboard had may be read by another program meanwhile;
+    // it is looked at again before it is read.
+    keys_ready_ = false;
     renderer_.Leave(out_);
     Flush();
     if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
