@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,9 @@ constexpr int kMagic16 = 0432;
 constexpr int kMagic32 = 01036;
 // An entry is at most this long, extensions included.
 constexpr size_t kMaxEntry = 32768;
+// Bounds on a number written in a capability, and on a field's width.
+constexpr int kLargest = 1 << 24;
+constexpr int kWidest = 256;
 
 // Positions in the standard order of capabilities.
 struct FlagAt {
@@ -320,7 +324,7 @@ std::string ExpandParameters(std::string_view capability,
       case '{': {
         int value = 0;
         while (i < n && capability[i] >= '0' && capability[i] <= '9')
-          value = value * 10 + (capability[i++] - '0');
+          value = std::min(value * 10 + (capability[i++] - '0'), kLargest);
         if (i < n && capability[i] == '}') ++i;
         stack.push_back(value);
         break;
@@ -345,7 +349,9 @@ std::string ExpandParameters(std::string_view capability,
       case '<':
       case 'A':
       case 'O': {
-        int b = pop(), a = pop(), r = 0;
+        // Worked in 64 bits and cut to 32 as the terminal library's ints
+        // wrap, so that no entry can overflow or trap.
+        int64_t b = pop(), a = pop(), r = 0;
         switch (c) {
           case '+':
             r = a + b;
@@ -387,7 +393,7 @@ std::string ExpandParameters(std::string_view capability,
             r = a || b;
             break;
         }
-        stack.push_back(r);
+        stack.push_back(static_cast<int>(static_cast<int32_t>(r)));
         break;
       }
       case '!':
@@ -427,13 +433,14 @@ std::string ExpandParameters(std::string_view capability,
         }
         if (i < n && capability[i] == '0') conversion.zeros = true;
         while (i < n && capability[i] >= '0' && capability[i] <= '9')
-          conversion.width = conversion.width * 10 + (capability[i++] - '0');
+          conversion.width = std::min(
+              conversion.width * 10 + (capability[i++] - '0'), kWidest);
         if (i < n && capability[i] == '.') {
           conversion.precision = 0;
           ++i;
           while (i < n && capability[i] >= '0' && capability[i] <= '9')
-            conversion.precision =
-                conversion.precision * 10 + (capability[i++] - '0');
+            conversion.precision = std::min(
+                conversion.precision * 10 + (capability[i++] - '0'), kWidest);
         }
         if (i >= n || std::string_view("doxX").find(capability[i]) ==
                           std::string_view::npos)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -160,6 +161,11 @@ TEST(TerminfoTest, DamagedEntriesAreRefused) {
   EXPECT_FALSE(ParseTerminfo(negative));
 }
 
+TEST(TerminfoTest, FieldWidthsAreBounded) {
+  EXPECT_EQ(ExpandParameters("%p1%999999999d", {1}).size(), 256u);
+  EXPECT_EQ(ExpandParameters("%p1%.999999999d", {1}).size(), 256u);
+}
+
 TEST(TerminfoTest, ExpandsTheParameterLanguage) {
   const std::string xterm_setaf = XtermLike().strings[359];
   struct Case {
@@ -196,6 +202,10 @@ TEST(TerminfoTest, ExpandsTheParameterLanguage) {
       {"%p1%{10}%/%{16}%*%p1%{10}%m%+%d", {42}, "66"},
       {"100%%", {}, "100%"},
       {"%i%p1%d,%p2%d %p3%d", {1, 2, 3}, "2,3 3"},
+      // Arithmetic wraps as 32-bit ints do, without trapping.
+      {"%p1%p2%/%d", {INT32_MIN, -1}, "-2147483648"},
+      {"%p1%p2%m%d", {INT32_MIN, -1}, "0"},
+      {"%p1%p2%*%d", {65536, 65536}, "0"},
   };
   for (const Case& c : cases) {
     const std::array<int, 3>& p = c.parameters;
