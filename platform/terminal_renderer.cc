@@ -174,6 +174,11 @@ void TerminalRenderer::Clear(std::string& out) {
   // The page's own blank, so that a terminal that clears in the current
   // background shows the page's black around it.
   SetAttribute(kPlainAttribute, out);
+  if (capabilities_.clear.empty()) {
+    // A terminal that cannot clear gets every cell written over.
+    known_ = false;
+    return;
+  }
   out += capabilities_.clear;
   cursor_row_ = cursor_column_ = 0;
   for (int i = 0; i < VideoPage::kBytes; i += 2) {
