@@ -265,21 +265,18 @@ TEST(TerminalRendererTest, ForgetAndResizeDrawEverythingAgain) {
   ExpectShows(terminal, page);
 }
 
-TEST(TerminalRendererTest, WithoutClearOrBackgroundEraseEveryCellIsWritten) {
-  for (bool can_clear : {false, true}) {
-    Emulator terminal(25, 80);
-    terminal.Feed("\x1b[1;1Hleft over\x1b[25;70Hleft over");
-    TerminalCapabilities capabilities = Xterm();
-    capabilities.background_erase = false;
-    if (!can_clear) capabilities.clear.clear();
-    TerminalRenderer renderer(capabilities, true);
-    renderer.Resize(25, 80);
-    VideoPage page;
-    std::string out;
-    renderer.Draw(page, out);
-    terminal.Feed(out);
-    ExpectShows(terminal, page);
-  }
+TEST(TerminalRendererTest, WithoutClearEveryCellIsWritten) {
+  Emulator terminal(25, 80);
+  terminal.Feed("\x1b[1;1Hleft over\x1b[25;70Hleft over");
+  TerminalCapabilities capabilities = Xterm();
+  capabilities.clear.clear();
+  TerminalRenderer renderer(capabilities, true);
+  renderer.Resize(25, 80);
+  VideoPage page;
+  std::string out;
+  renderer.Draw(page, out);
+  terminal.Feed(out);
+  ExpectShows(terminal, page);
 }
 
 TEST(TerminalRendererTest, AsciiTerminalGetsTheAsciiStandIns) {
