@@ -34,6 +34,9 @@ namespace {
 // after ESC means the ESC key itself.
 constexpr int64_t kEscapeDelayMs = 40;
 
+// Between waits the keyboard's clock is read on every so many questions.
+constexpr int kQuestionsPerClock = 16;
+
 // The page can lose its last row (the status line's second half) and stay
 // usable; anything smaller cannot show the game.
 constexpr int kMinRows = VideoPage::kRows - 1;
@@ -176,24 +179,35 @@ class TerminalConsole : public Console {
 
   std::string PollKey() override {
     if (suspended_) return "";
-    // Asked between every line of long output: the terminal is looked at
-    // when a wait said it has keys, and otherwise at most once a
-    // millisecond, not with a system call per question.
-    int64_t now = MonotonicMs();
-    if (keys_ready_ || now != last_look_ms_) {
-      last_look_ms_ = now;
+    // Asked between every line of long output: the terminal is read at
+    // once when a wait said it has keys; otherwise it is looked at when a
+    // millisecond has passed since the last look, and the clock itself
+    // only on the first question after a wait and on every 16th, not
+    // with a system call or a clock reading per question.
+    bool look = keys_ready_;
+    int64_t now = -1;
+    if (!look && (decoder_.waiting() || questions_since_look_ == 0 ||
+                  questions_since_look_ >= kQuestionsPerClock)) {
+      questions_since_look_ = 0;
+      now = MonotonicMs();
+      look = now != last_look_ms_;
+    }
+    ++questions_since_look_;
+    if (look) {
+      last_look_ms_ = now >= 0 ? now : MonotonicMs();
       ReadInput(keys_ready_);
       keys_ready_ = false;
-      now = last_byte_ms_ > now ? last_byte_ms_ : now;
-    }
-    if (decoder_.waiting() && now - last_byte_ms_ >= kEscapeDelayMs) {
-      decoder_.Timeout();
+      if (decoder_.waiting() &&
+          last_look_ms_ - last_byte_ms_ >= kEscapeDelayMs) {
+        decoder_.Timeout();
+      }
     }
     return decoder_.NextKey();
   }
 
   void Wait(int timeout_ms, std::span<const int> extra_fds) override {
     Present();
+    questions_since_look_ = 0;
     if (decoder_.HasKey() || keys_ready_) return;
     std::vector<pollfd> fds;
     bool keyboard = input_open_ && !suspended_;
@@ -217,6 +231,7 @@ class TerminalConsole : public Console {
 
   void Sleep(int timeout_ms, std::span<const int> extra_fds) override {
     Present();
+    questions_since_look_ = 0;
     std::vector<pollfd> fds;
     // A terminal that closes ends the sleep, so that it is noticed at once.
     bool keyboard = input_open_ && !suspended_;
@@ -454,6 +469,7 @@ class TerminalConsole : public Console {
   int64_t last_byte_ms_ = 0;
   int64_t last_look_ms_ = -1;
   bool keys_ready_ = false;
+  int questions_since_look_ = 0;  // 0: a wait came since the last question
   bool input_open_ = true;
   bool suspended_ = false;
   bool too_small_ = false;
