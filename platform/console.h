@@ -82,7 +82,8 @@ class Console {
 // Waits sleep on the extra descriptors only.
 std::unique_ptr<Console> MakeHeadlessConsole();
 
-// The sysop's terminal on standard input and output, drawn with ncursesw.
+// The sysop's terminal on standard input and output, drawn with the escape
+// sequences of its terminfo entry.
 // Returns null when standard input or output is not a terminal.
 // Restores the terminal when destroyed.
 std::unique_ptr<Console> MakeTerminalConsole();

@@ -1,7 +1,6 @@
-// The sysop's terminal: mirrors the video page with ncursesw and reads the
-// keyboard as raw bytes through the key decoder.
-#include <langinfo.h>
-#include <locale.h>
+// The sysop's terminal: mirrors the video page with the escape sequences of
+// the terminal's terminfo entry and reads the keyboard as raw bytes through
+// the key decoder.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,23 +12,20 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <ncursesw/curses.h>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/raw_mode.h"
 #include "platform/signals.h"
+#include "platform/terminal_renderer.h"
+#include "platform/terminfo.h"
 
 namespace morv::platform {
 namespace {
@@ -38,27 +34,86 @@ namespace {
 // after ESC means the ESC key itself.
 constexpr int64_t kEscapeDelayMs = 40;
 
+// Between waits the keyboard's clock is read on every so many questions.
+constexpr int kQuestionsPerClock = 16;
+
 // The page can lose its last row (the status line's second half) and stay
 // usable; anything smaller cannot show the game.
 constexpr int kMinRows = VideoPage::kRows - 1;
 constexpr int kMinColumns = VideoPage::kColumns;
 
 volatile std::sig_atomic_t window_resized = 0;
+volatile std::sig_atomic_t stop_requested = 0;
 
 void OnWindowResize(int) { window_resized = 1; }
+void OnStop(int) { stop_requested = 1; }
 
+// Whether the sysop's terminal takes UTF-8, by the character type's locale
+// named in the environment (as setlocale would choose it: LC_ALL, then
+// LC_CTYPE, then LANG) and its codeset ("en_GB.UTF-8@euro"). The
+// program's own locale stays "C"; nothing else in it depends on one.
 bool LocaleIsUtf8() {
-  std::string codeset = nl_langinfo(CODESET);
-  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return codeset == "utf-8" || codeset == "utf8";
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  if (name == nullptr) return false;
+  std::string_view locale = name;
+  size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string plain;
+  for (char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return plain == "utf8";
 }
 
-// Curses colours in the PC's order of colour numbers.
-constexpr short kCursesColours[8] = {
-    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
-};
+// The ANSI colour numbers (setaf, setab) in the PC's order of colours; the
+// older setf and setb count in the PC's order themselves.
+constexpr int kAnsiColours[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+TerminalCapabilities CapabilitiesOf(const TerminfoEntry& entry) {
+  TerminalCapabilities c;
+  c.enter_screen = entry.smcup;
+  c.leave_screen = entry.rmcup;
+  c.clear = entry.clear;
+  c.plain = entry.sgr0;
+  c.default_colours = entry.op;
+  c.bold = entry.bold;
+  c.blink = entry.blink;
+  c.reverse = entry.rev;
+  c.hide_cursor = entry.civis;
+  c.show_cursor = entry.cnorm;
+  c.margins_off = entry.rmam;
+  c.margins_on = entry.smam;
+  c.alarm = entry.bel;
+  c.background_erase = entry.bce;
+  c.auto_margins = entry.am;
+  c.eat_newline = entry.xenl;
+  bool ansi = !entry.setaf.empty() && !entry.setab.empty();
+  bool pc = !entry.setf.empty() && !entry.setb.empty();
+  c.colours = entry.colors >= 8 && (ansi || pc);
+  if (c.colours) {
+    c.bright_colours = entry.colors >= 16;
+    const std::string& foreground = ansi ? entry.setaf : entry.setf;
+    const std::string& background = ansi ? entry.setab : entry.setb;
+    for (int colour = 0; colour < 16; ++colour) {
+      if (colour >= 8 && !c.bright_colours) break;
+      int number = ansi ? kAnsiColours[colour & 7] + (colour & 8) : colour;
+      c.foreground[colour] = ExpandParameters(foreground, {number});
+      if (colour < 8)
+        c.background[colour] = ExpandParameters(background, {number});
+    }
+  }
+  c.move = [move = entry.cup](int row, int column) {
+    return ExpandParameters(move, {row, column});
+  };
+  return c;
+}
 
 // Breaks `text` into lines of at most `width` characters at blanks.
 std::vector<std::string> WrapWords(const std::string& text, int width) {
@@ -87,36 +142,33 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 
 class TerminalConsole : public Console {
  public:
-  // Takes over `screen`; `old_winch` is the resize handler to put back.
-  TerminalConsole(SCREEN* screen, bool utf8, const struct sigaction& old_winch,
-                  VideoPage* page, bool leave_page)
-      : screen_(screen),
+  // `old_winch` and `old_tstp` are the handlers to put back.
+  TerminalConsole(const TerminfoEntry& entry, bool utf8,
+                  const struct sigaction& old_winch,
+                  const struct sigaction& old_tstp, VideoPage* page,
+                  bool leave_page)
+      : renderer_(CapabilitiesOf(entry), utf8),
         utf8_(utf8),
+        type_rows_(entry.lines),
+        type_columns_(entry.cols),
         old_winch_(old_winch),
+        old_tstp_(old_tstp),
         page_(page != nullptr ? *page : own_page_),
         leave_page_(leave_page) {
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    // Keys are read behind curses' back; its look-ahead for typed keys
-    // would only cut screen updates short.
-    typeahead(-1);
-    colours_ = has_colors() && start_color() == OK;
-    // Until its screen has once been left and taken again, curses sends
-    // what it has gathered at every cursor movement; afterwards a refresh
-    // leaves in one write (as far as its buffer of about one plain page
-    // holds).
-    def_prog_mode();
-    endwin();
-    refresh();
-    window_resized = 1;  // takes the size afresh on the first Present
+    // Large enough for a whole page in colours, so that it leaves in one
+    // write without growing.
+    out_.reserve(16384);
+    have_modes_ = tcgetattr(STDIN_FILENO, &shell_modes_) == 0;
+    TakeKeyboard();
+    // The alternate screen goes out with the first page.
+    renderer_.Enter(out_);
+    window_resized = 1;  // takes the size on the first Present
   }
 
   ~TerminalConsole() override {
-    if (!suspended_) endwin();
-    delscreen(screen_);
+    if (!suspended_) GiveBack();
     sigaction(SIGWINCH, &old_winch_, nullptr);
+    sigaction(SIGTSTP, &old_tstp_, nullptr);
     if (leave_page_ && !too_small_) LeavePage();
   }
 
@@ -127,16 +179,36 @@ class TerminalConsole : public Console {
 
   std::string PollKey() override {
     if (suspended_) return "";
-    ReadInput();
-    if (decoder_.waiting() && MonotonicMs() - last_byte_ms_ >= kEscapeDelayMs) {
-      decoder_.Timeout();
+    // Asked between every line of long output: the terminal is read at
+    // once when a wait said it has keys; otherwise it is looked at when a
+    // millisecond has passed since the last look, and the clock itself
+    // only on the first question after a wait and on every 16th, not
+    // with a system call or a clock reading per question.
+    bool look = keys_ready_;
+    int64_t now = -1;
+    if (!look && (decoder_.waiting() || questions_since_look_ == 0 ||
+                  questions_since_look_ >= kQuestionsPerClock)) {
+      questions_since_look_ = 0;
+      now = MonotonicMs();
+      look = now != last_look_ms_;
+    }
+    ++questions_since_look_;
+    if (look) {
+      last_look_ms_ = now >= 0 ? now : MonotonicMs();
+      ReadInput(keys_ready_);
+      keys_ready_ = false;
+      if (decoder_.waiting() &&
+          last_look_ms_ - last_byte_ms_ >= kEscapeDelayMs) {
+        decoder_.Timeout();
+      }
     }
     return decoder_.NextKey();
   }
 
   void Wait(int timeout_ms, std::span<const int> extra_fds) override {
     Present();
-    if (decoder_.HasKey()) return;
+    questions_since_look_ = 0;
+    if (decoder_.HasKey() || keys_ready_) return;
     std::vector<pollfd> fds;
     bool keyboard = input_open_ && !suspended_;
     if (keyboard) fds.push_back({STDIN_FILENO, POLLIN, 0});
@@ -148,13 +220,18 @@ class TerminalConsole : public Console {
         timeout_ms = static_cast<int>(left);
       }
     }
-    // A signal (resize, termination) ends the wait early; that is wanted.
+    // A signal (resize, stop, termination) ends the wait early; that is
+    // wanted.
     PollUnlessTerminated(fds.data(), fds.size(), timeout_ms);
-    if (keyboard) NoteHangup(fds[0]);
+    if (keyboard) {
+      if ((fds[0].revents & POLLIN) != 0) keys_ready_ = true;
+      NoteHangup(fds[0]);
+    }
   }
 
   void Sleep(int timeout_ms, std::span<const int> extra_fds) override {
     Present();
+    questions_since_look_ = 0;
     std::vector<pollfd> fds;
     // A terminal that closes ends the sleep, so that it is noticed at once.
     bool keyboard = input_open_ && !suspended_;
@@ -166,33 +243,40 @@ class TerminalConsole : public Console {
 
   void Present() override {
     if (suspended_) return;
+    if (stop_requested) StopForShell();
     if (window_resized) TakeTerminalSize();
-    if (too_small_) return;
-    if (!redraw_all_ && page_.generation() == presented_generation_) return;
-    DrawPage();
-    presented_generation_ = page_.generation();
-    redraw_all_ = false;
-    refresh();
+    if (!too_small_ &&
+        (redraw_all_ || page_.generation() != presented_generation_)) {
+      renderer_.Draw(page_, out_);
+      presented_generation_ = page_.generation();
+      redraw_all_ = false;
+    }
+    Flush();
   }
 
   void Bell() override {
-    if (!suspended_) beep();
+    if (suspended_) return;
+    renderer_.Bell(out_);
+    Flush();
   }
 
   void Suspend() override {
     if (suspended_) return;
-    def_prog_mode();
-    endwin();
+    GiveBack();
     suspended_ = true;
   }
 
   void Resume() override {
     if (!suspended_) return;
-    reset_prog_mode();
     suspended_ = false;
+    // A stop that came while the sysop's shell had the terminal was the
+    // shell's (they share the keyboard's process group), not one for us.
+    stop_requested = 0;
+    TakeKeyboard();
     // The shell has drawn over the screen, and the terminal may have been
     // resized meanwhile.
-    clearok(curscr, TRUE);
+    renderer_.Enter(out_);
+    redraw_all_ = true;
     window_resized = 1;
     Present();
   }
@@ -201,6 +285,58 @@ class TerminalConsole : public Console {
   bool TerminalLost() const override { return !input_open_; }
 
  private:
+  void TakeKeyboard() {
+    if (!have_modes_) return;
+    termios raw = shell_modes_;
+    MakeRaw(raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+
+  // The terminal as the shell had it: plain attributes, the cursor shown at
+  // the bottom, the normal screen and the line discipline's own modes.
+  void GiveBack() {
+    // Whatever the keyboard had may be read by another program meanwhile;
+    // it is looked at again before it is read.
+    keys_ready_ = false;
+    renderer_.Leave(out_);
+    Flush();
+    if (have_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
+  }
+
+  // A stop from the job control of the shell that started the program
+  // (the keyboard's own Ctrl-Z is a key in raw mode): the terminal goes
+  // back to the shell until the program is continued.
+  void StopForShell() {
+    stop_requested = 0;
+    GiveBack();
+    struct sigaction ours;
+    struct sigaction stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    TakeKeyboard();
+    renderer_.Enter(out_);
+    redraw_all_ = true;
+    window_resized = 1;
+  }
+
+  void Flush() {
+    size_t put = 0;
+    while (put < out_.size()) {
+      ssize_t n = write(STDOUT_FILENO, out_.data() + put, out_.size() - put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        pollfd fd = {STDOUT_FILENO, POLLOUT, 0};
+        if (poll(&fd, 1, 1000) > 0) continue;
+      }
+      if (n <= 0) break;  // the terminal is gone: nobody sees the rest
+      put += static_cast<size_t>(n);
+    }
+    out_.clear();
+  }
+
   // A terminal that hung up with nothing left to read is gone; keys still
   // waiting in it are read first.
   void NoteHangup(const pollfd& keyboard) {
@@ -210,15 +346,20 @@ class TerminalConsole : public Console {
       input_open_ = false;
   }
 
-  void ReadInput() {
+  // Reads what the keyboard has; `ready` when a wait has just said there is
+  // something to read.
+  void ReadInput(bool ready) {
     std::array<uint8_t, 256> buffer;
     while (input_open_) {
-      pollfd fd = {STDIN_FILENO, POLLIN, 0};
-      if (poll(&fd, 1, 0) <= 0) return;
-      if ((fd.revents & POLLIN) == 0) {
-        input_open_ = false;  // hung up or closed: no more keys, no spinning
-        return;
+      if (!ready) {
+        pollfd fd = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) return;
+        if ((fd.revents & POLLIN) == 0) {
+          input_open_ = false;  // hung up or closed: no more keys, no spinning
+          return;
+        }
       }
+      ready = false;
       ssize_t count = read(STDIN_FILENO, buffer.data(), buffer.size());
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
       if (count <= 0) {
@@ -227,6 +368,8 @@ class TerminalConsole : public Console {
       }
       for (ssize_t i = 0; i < count; ++i) decoder_.Add(buffer[i]);
       last_byte_ms_ = MonotonicMs();
+      // A short read took all there was.
+      if (static_cast<size_t>(count) < buffer.size()) return;
     }
   }
 
@@ -263,9 +406,7 @@ class TerminalConsole : public Console {
           out += ";4" + std::to_string(kAnsi[(attribute >> 4) & 7]) + "m";
           shown = attribute;
         }
-        uint8_t ch = page_.Char(row, column);
-        uint32_t code = utf8_ ? Cp437ToUnicode(ch) : Cp437ToAscii(ch);
-        AppendUtf8(out, code);
+        TerminalRenderer::AppendCharacter(out, page_.Char(row, column), utf8_);
       }
       out += "\x1b[0m";
     }
@@ -286,156 +427,59 @@ class TerminalConsole : public Console {
     }
   }
 
-  static void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-
   void TakeTerminalSize() {
     window_resized = 0;
     winsize size = {};
+    int rows = VideoPage::kRows, columns = VideoPage::kColumns;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
         size.ws_col > 0) {
-      resizeterm(size.ws_row, size.ws_col);
-    } else if (tigetnum(const_cast<char*>("lines")) > 0 &&
-               tigetnum(const_cast<char*>("cols")) > 0) {
+      rows = size.ws_row;
+      columns = size.ws_col;
+    } else if (type_rows_ > 0 && type_columns_ > 0) {
       // No size from the terminal: the size its type has.
-      resizeterm(tigetnum(const_cast<char*>("lines")),
-                 tigetnum(const_cast<char*>("cols")));
+      rows = type_rows_;
+      columns = type_columns_;
     }
-    too_small_ = LINES < kMinRows || COLS < kMinColumns;
-    terminal_rows_ = LINES;
-    erase();
+    too_small_ = rows < kMinRows || columns < kMinColumns;
+    terminal_rows_ = rows;
+    renderer_.Resize(rows, columns);
     redraw_all_ = true;
     if (too_small_) {
-      ShowTooSmall();
-      refresh();
+      std::string message = "Morvane needs a terminal of at least " +
+                            std::to_string(kMinColumns) + " columns and " +
+                            std::to_string(kMinRows) + " rows (this one is " +
+                            std::to_string(columns) + "x" +
+                            std::to_string(rows) + ").";
+      renderer_.DrawMessage(WrapWords(message, columns), out_);
     }
   }
 
-  void ShowTooSmall() {
-    curs_set(0);
-    cursor_shown_ = 0;
-    std::string message =
-        "Morvane needs a terminal of at least " + std::to_string(kMinColumns) +
-        " columns and " + std::to_string(kMinRows) + " rows (this one is " +
-        std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
-    std::vector<std::string> lines = WrapWords(message, COLS);
-    int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-    for (size_t i = 0; i < lines.size(); ++i) {
-      int row = top + static_cast<int>(i);
-      if (row >= LINES) break;
-      int column = std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2);
-      mvaddnstr(row, column, lines[i].c_str(), COLS - column);
-    }
-  }
-
-  void DrawPage() {
-    const auto& bytes = page_.bytes();
-    int rows = std::min(LINES, VideoPage::kRows);
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < VideoPage::kColumns; ++column) {
-        int index = (row * VideoPage::kColumns + column) * 2;
-        if (!redraw_all_ && bytes[index] == shown_[index] &&
-            bytes[index + 1] == shown_[index + 1]) {
-          continue;
-        }
-        DrawCell(row, column, bytes[index], bytes[index + 1]);
-        shown_[index] = bytes[index];
-        shown_[index + 1] = bytes[index + 1];
-      }
-    }
-    int cursor_row = page_.cursor_row();
-    int cursor_column = page_.cursor_column();
-    bool on_screen = cursor_row >= 0 && cursor_row < rows &&
-                     cursor_column >= 0 && cursor_column < VideoPage::kColumns;
-    int visible = page_.cursor_visible() && on_screen ? 1 : 0;
-    if (on_screen) move(cursor_row, cursor_column);
-    if (visible != cursor_shown_) {
-      curs_set(visible);
-      cursor_shown_ = visible;
-    }
-  }
-
-  void DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
-    wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(ch))
-                             : static_cast<wchar_t>(Cp437ToAscii(ch)),
-                       L'\0'};
-    attr_t attributes = A_NORMAL;
-    short pair = 0;
-    Style(attribute, &attributes, &pair);
-    cchar_t cell;
-    setcchar(&cell, text, attributes, pair, nullptr);
-    // Writing the bottom-right cell reports an error because the cursor
-    // cannot move on; the cell is drawn all the same.
-    mvadd_wch(row, column, &cell);
-  }
-
-  // The PC attribute byte: blink in bit 7, background in bits 4 to 6,
-  // foreground (with brightness in bit 3) in bits 0 to 3.
-  void Style(uint8_t attribute, attr_t* attributes, short* pair) {
-    int foreground = attribute & 0x0F;
-    int background = (attribute >> 4) & 0x07;
-    if (attribute & 0x80) *attributes |= A_BLINK;
-    if (!colours_) {
-      if (background != 0) *attributes |= A_REVERSE;
-      if (foreground >= 8) *attributes |= A_BOLD;
-      return;
-    }
-    bool bright_colours = COLORS >= 16;
-    if (foreground >= 8 && !bright_colours) {
-      *attributes |= A_BOLD;
-      foreground -= 8;
-    }
-    *pair = Pair(foreground, background, bright_colours);
-  }
-
-  // Colour pairs are made when first needed, so a terminal with few pairs
-  // still gets the combinations the screens use; past its limit the
-  // terminal's default pair stands in.
-  short Pair(int foreground, int background, bool bright_colours) {
-    short& pair = pairs_[background * 16 + foreground];
-    if (pair != 0 || next_pair_ >= COLOR_PAIRS) return pair;
-    short curses_foreground = kCursesColours[foreground & 7];
-    if (foreground >= 8 && bright_colours) curses_foreground += 8;
-    if (init_pair(next_pair_, curses_foreground, kCursesColours[background]) ==
-        OK) {
-      pair = next_pair_++;
-    }
-    return pair;
-  }
-
-  SCREEN* screen_;
+  TerminalRenderer renderer_;
   const bool utf8_;
+  const int type_rows_, type_columns_;  // the size the terminal's type has
   struct sigaction old_winch_;
-  bool colours_ = false;
+  struct sigaction old_tstp_;
+  termios shell_modes_{};
+  bool have_modes_ = false;
   VideoPage own_page_;
   VideoPage& page_;
   const bool leave_page_;
+  std::string out_;
   KeyDecoder decoder_;
   int64_t last_byte_ms_ = 0;
+  int64_t last_look_ms_ = -1;
+  bool keys_ready_ = false;
+  int questions_since_look_ = 0;  // 0: a wait came since the last question
   bool input_open_ = true;
   bool suspended_ = false;
   bool too_small_ = false;
   int terminal_rows_ = VideoPage::kRows;
   bool redraw_all_ = true;
   uint64_t presented_generation_ = 0;
-  std::array<uint8_t, VideoPage::kBytes> shown_{};
-  int cursor_shown_ = -1;  // -1: not known yet
-  std::array<short, 8 * 16> pairs_{};
-  short next_pair_ = 1;
 };
 
-// Starts curses on standard input and output; null, with the reason, when
-// the terminal type cannot draw the page.
+// Loads the terminal's terminfo entry for standard output; null, with the
+// reason, when the terminal type cannot draw the page.
 std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
                                        std::string& why) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -452,51 +496,38 @@ std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
         "TERM=xterm-256color";
     return nullptr;
   }
-  // Only the character type: numbers and collation stay as in "C".
-  setlocale(LC_CTYPE, "");
   bool utf8 = LocaleIsUtf8();
-  // Our handlers must be in place before curses starts, or curses installs
-  // its own: for resizes one that only works for programs reading keys
-  // through curses, for termination one that exits on the spot.
-  InstallTerminationSignals();
-  struct sigaction action = {};
-  action.sa_handler = OnWindowResize;
-  sigemptyset(&action.sa_mask);
-  struct sigaction old_winch;
-  sigaction(SIGWINCH, &action, &old_winch);
-  // newterm reports an unknown type on standard error; the door says it
-  // in its own words instead.
-  FILE* quiet = std::fopen("/dev/null", "w");
-  int saved_stderr = quiet != nullptr ? dup(STDERR_FILENO) : -1;
-  if (saved_stderr >= 0) dup2(fileno(quiet), STDERR_FILENO);
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (saved_stderr >= 0) {
-    dup2(saved_stderr, STDERR_FILENO);
-    close(saved_stderr);
-  }
-  if (quiet != nullptr) std::fclose(quiet);
-  if (screen == nullptr) {
-    sigaction(SIGWINCH, &old_winch, nullptr);
+  std::optional<TerminfoEntry> entry = LoadTerminfo(term);
+  if (!entry) {
     why = std::string("TERM=") + term +
           " is not a terminal type this system knows (no terminfo entry). "
           "Set TERM to the terminal's type, for example: export "
           "TERM=xterm-256color";
     return nullptr;
   }
-  set_term(screen);
-  const char* move_cursor = tigetstr(const_cast<char*>("cup"));
-  if (move_cursor == nullptr || move_cursor == reinterpret_cast<char*>(-1)) {
-    endwin();
-    delscreen(screen);
-    sigaction(SIGWINCH, &old_winch, nullptr);
+  if (entry->cup.empty()) {
     why = std::string("TERM=") + term +
           " cannot move the cursor, so the door's screen cannot be drawn. "
           "Set TERM to the terminal's real type, for example: export "
           "TERM=xterm-256color";
     return nullptr;
   }
-  return std::make_unique<TerminalConsole>(screen, utf8, old_winch, page,
-                                           leave_page);
+  InstallTerminationSignals();
+  struct sigaction action = {};
+  action.sa_handler = OnWindowResize;
+  sigemptyset(&action.sa_mask);
+  struct sigaction old_winch;
+  sigaction(SIGWINCH, &action, &old_winch);
+  // A stop from the shell's job control gives the terminal back first; a
+  // program started with stops ignored keeps ignoring them.
+  struct sigaction old_tstp;
+  sigaction(SIGTSTP, nullptr, &old_tstp);
+  if (old_tstp.sa_handler == SIG_DFL) {
+    action.sa_handler = OnStop;
+    sigaction(SIGTSTP, &action, nullptr);
+  }
+  return std::make_unique<TerminalConsole>(*entry, utf8, old_winch, old_tstp,
+                                           page, leave_page);
 }
 
 // Headless until the terminal is claimed; then the terminal console on

@@ -3,6 +3,7 @@
 // screen and the data files read back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <map>
@@ -477,6 +478,64 @@ TEST_F(Morv60Test, SysopChatAtThePrompt) {
   // The interrupted input goes on.
   term_.Send("Q");
   EXPECT_TRUE(term_.WaitForText(kQuitQuestion)) << term_.Dump();
+}
+
+// F5 hands the terminal to the sysop's shell: the normal screen, the line
+// discipline as a shell wants it; when the shell ends, the game's screen
+// comes back as it was.
+TEST_F(Morv60Test, SysopShellGetsTheTerminalAndGivesItBack) {
+  dir_.Write("shell.sh",
+             "#!/bin/sh\nprintf 'the shell runs\\n'\nread answer\n");
+  std::string shell = dir_.path() + "/shell.sh";
+  ASSERT_EQ(0, chmod(shell.c_str(), 0755));
+  ASSERT_TRUE(term_.Start(MORV60_PATH, {"morv.cfg", "LOCAL"}, dir_.path(), 25,
+                          80, {{"SHELL", shell}}));
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(PassTitle());
+  ASSERT_NO_FATAL_FAILURE(DeclineMusic());
+  ASSERT_NO_FATAL_FAILURE(WaitForNewsEnd());
+  term_.Send(" ");
+  int prompt = WaitForPrompt("S");
+  ASSERT_NE(0, prompt) << term_.Dump();
+  const std::string city = term_.RowText(prompt - 2);
+
+  term_.Send("\x1b[15~");  // F5
+  ASSERT_TRUE(term_.WaitForText("the shell runs")) << term_.Dump();
+  EXPECT_FALSE(term_.AltScreen());
+  EXPECT_TRUE(term_.Cooked());
+  EXPECT_TRUE(term_.CursorVisible());
+  ASSERT_EQ(1u, term_.ScreensBeforeRestore().size());
+  EXPECT_NE(std::make_pair(0, 0),
+            term_.ScreensBeforeRestore()[0].Find(
+                "Sysop has exited to DOS, please wait..."));
+
+  term_.Send("\r");
+  ASSERT_TRUE(term_.WaitFor([&] {
+    return term_.AltScreen() && term_.RowText(prompt - 2) == city &&
+           term_.Find(std::string(kPlainPrompt) + "S>").first == prompt;
+  })) << term_.Dump();
+  EXPECT_FALSE(term_.Cooked());
+  EXPECT_FALSE(term_.Shown("the shell runs")) << term_.Dump();
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  EXPECT_FALSE(term_.AltScreen());
+  EXPECT_TRUE(term_.Cooked());
+}
+
+// A stop from job control gives the terminal back before the program
+// stops; here nothing can stop it (its process group has no shell), so it
+// takes the terminal again at once and draws the game as it was.
+TEST_F(Morv60Test, JobControlStopGivesTheTerminalBackAndTakesItAgain) {
+  ASSERT_NO_FATAL_FAILURE(ReachPrompt());
+  int prompt = term_.Find(std::string(kPlainPrompt) + "S>").first;
+  const std::string city = term_.RowText(prompt - 2);
+  term_.Signal(SIGTSTP);
+  ASSERT_TRUE(term_.WaitFor([&] {
+    return term_.ScreensBeforeRestore().size() == 1 && term_.AltScreen() &&
+           term_.RowText(prompt - 2) == city;
+  })) << term_.Dump();
+  EXPECT_FALSE(term_.Cooked());
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  EXPECT_TRUE(term_.Cooked());
 }
 
 class Morv60NewsPagingTest : public Morv60Test {
