@@ -44,8 +44,11 @@ void LoginPlayer(Game& game) {
         11);
     game.door.LeaveDoor();
   }
+  // The roster is looked through as one read of the whole file; the
+  // record a visit plays is read again once its slot is held.
+  const std::vector<PlayerRecord> roster = ReadAllPlayers(game);
   for (int n = 1; n <= kPlayerCount; ++n) {
-    PlayerRecord player = ReadPlayer(game, n);
+    PlayerRecord player = roster[static_cast<size_t>(n - 1)];
     std::string name = Trim(player.Name);
     if (UpperCase(name) == stored_name) {
       // One player plays on one node at a time: the slot's lock is held
@@ -57,8 +60,15 @@ void LoginPlayer(Game& game) {
             12);
         game.door.LeaveDoor();
       }
+      // The roster was read before the slot was held: a visit of this
+      // player that ended on another node meanwhile has saved since.
+      const PlayerRecord held = ReadPlayer(game, n);
+      if (UpperCase(Trim(held.Name)) != stored_name) {
+        game.files.slots.Release(n);  // the slot was given up meanwhile
+        continue;
+      }
       Say(game, "Welcome back!", 10);
-      AdoptPlayer(game, player, n);
+      AdoptPlayer(game, held, n);
       return;
     }
     if (name == "x") {
@@ -72,6 +82,10 @@ void LoginPlayer(Game& game) {
         if (Trim(slot.Name) != "x") return false;
         slot.Name =
             PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
+        // The search map a new player needs goes in with his name, so the
+        // claim is his record's one write of the log-in.
+        if (slot.SearchMap.empty() || slot.SearchMap[0] != '@')
+          slot.SearchMap = FreshSearchMap();
         player = slot;
         claimed = true;
         return true;

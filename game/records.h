@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "records/daily_food_file.h"
@@ -16,6 +17,8 @@
 namespace morv::game {
 
 PlayerRecord ReadPlayer(Game& game, int number);
+// Every record of player.dat, with one lock and one read.
+std::vector<PlayerRecord> ReadAllPlayers(Game& game);
 CityRecord ReadCity(Game& game, int number);
 
 // Changes record `number` under its lock: `change` gets the record as the
@@ -48,8 +51,11 @@ void NameCurrentOwner(Game& game);
 void RereadCurrentCity(Game& game);
 
 // Sets ComputedScore: 5 per Communication Post held, 50 per city owned,
-// plus the commandos; reads the current city again.
+// plus the commandos; the current city is read again by the same read.
 void ComputeScore(Game& game);
+// SaveCurrentCity and then ComputeScore, with one lock on the city file
+// held from the save to the read of every city.
+void SaveCityAndComputeScore(Game& game);
 
 // A short or damaged data file stops the visit with a message naming it,
 // before anything is written.

@@ -80,8 +80,7 @@ void TravelCommand(Game& game) {
 }
 
 void ScoreboardCommand(Game& game) {
-  SaveCurrentCity(game);
-  ComputeScore(game);
+  SaveCityAndComputeScore(game);
   ShowScoreboard(game);
 }
 
@@ -158,18 +157,24 @@ void StartVisit(Game& game) {
     s.MusicOn = 0;
 
   door.ClearScreen();
-  LoadCityList(game);
+  // The city list was read by the check of the game's files above.
   s.CacheFoodLimit = 50;
   s.CacheFuelLimit = 1000;
   LoginPlayer(game);
-  DailyFood(game);
-  if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@')
-    ResetSearchMap(game);
-  LoadCurrentCity(game);
+  // The day's food and a fresh search map go into the record with one save.
+  bool changed = DailyFood(game);
+  if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@') {
+    s.Player.SearchMap = FreshSearchMap();
+    changed = true;
+  }
+  if (changed) SavePlayer(game);
+  // The score's read of every city gives the current city as well.
+  ComputeScore(game);
+  NameCurrentOwner(game);
+  s.CityShown = s.City;
   BuildMapRows(game);
   AppendNews(game, "At " + door.clock().Now().TimeText() + " " +
                        TrimRight(s.Player.Name) + " logged into the game...");
-  ComputeScore(game);
   s.Player.Score = RoundHalfEven(s.ComputedScore);
   ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
   door.ClearScreen();
@@ -269,8 +274,7 @@ void SaveAndLeave(Game& game) {
   BringForcesOutHome(game);
   if (s.City.Owner == s.PlayerNumber)
     s.Player.SearchMap = PadRight("x", kSearchMapWidth);
-  SaveCurrentCity(game);
-  ComputeScore(game);
+  SaveCityAndComputeScore(game);
   if (s.Player.Troops == -1) s.ComputedScore = 0;
   s.Player.Score = RoundHalfEven(s.ComputedScore);
   SavePlayer(game);
@@ -293,8 +297,7 @@ void OnRunError(Game& game, const door::RunError& error) {
     // Forces away on a patrol, search or assault come home before the save.
     BringForcesOutHome(game);
     try {
-      SaveCurrentCity(game);
-      ComputeScore(game);
+      SaveCityAndComputeScore(game);
       s.Player.Score = RoundHalfEven(s.ComputedScore);
       SavePlayer(game);
     } catch (const door::RunError& again) {

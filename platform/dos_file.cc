@@ -43,16 +43,24 @@ NameCache& Names() {
   return cache;
 }
 
-std::string MatchComponent(const std::string& directory,
-                           std::string component) {
-  // DOS writes an empty extension as a trailing dot.
+// DOS writes an empty extension as a trailing dot.
+std::string WithoutTrailingDots(std::string component) {
   while (component.size() > 1 && component.back() == '.' && component != "..")
     component.pop_back();
+  return component;
+}
+
+// The directory entry `component` names in `directory`. With `missing`,
+// the caller has just seen the name as spelled fail to open, so the exact
+// match is known to be absent and is not looked for again.
+std::string MatchComponent(const std::string& directory, std::string component,
+                           bool missing) {
+  component = WithoutTrailingDots(std::move(component));
   std::string dir = directory.empty() ? "." : directory;
   struct stat st {};
   std::string exact =
       directory.empty() ? component : directory + "/" + component;
-  if (lstat(exact.c_str(), &st) == 0) return component;
+  if (!missing && lstat(exact.c_str(), &st) == 0) return component;
   NameCache& names = Names();
   if (names.enabled) {
     auto listed = names.listed.find(dir);
@@ -245,7 +253,14 @@ IoResult ReadOnly(std::string_view name) {
 
 namespace {
 
-std::string ResolveUncached(std::string_view name) {
+// The path of a DOS name: blanks at the end dropped, backslashes made
+// slashes, and each component matched against its directory (with
+// `match`), or only stripped of its trailing dots (without). With
+// `missing`, the name as spelled is known not to exist: its last component
+// is then not looked for exactly once more when every component before it
+// was found as spelled.
+std::string ResolveUncached(std::string_view name, bool match = true,
+                            bool missing = false) {
   std::string text(name);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   for (char& c : text)
@@ -256,14 +271,24 @@ std::string ResolveUncached(std::string_view name) {
     result = "/";
     start = 1;
   }
+  bool exact_so_far = true;
   while (start <= text.size()) {
     size_t end = text.find('/', start);
     if (end == std::string::npos) end = text.size();
     std::string component = text.substr(start, end - start);
     if (!component.empty()) {
-      std::string dir = result;
-      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-      std::string matched = MatchComponent(dir == "/" ? "/" : dir, component);
+      std::string matched;
+      if (match) {
+        std::string dir = result;
+        if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        const bool last = text.find_first_not_of('/', end) == std::string::npos;
+        matched = MatchComponent(dir == "/" ? "/" : dir, component,
+                                 missing && last && exact_so_far);
+        exact_so_far =
+            exact_so_far && matched == WithoutTrailingDots(component);
+      } else {
+        matched = WithoutTrailingDots(component);
+      }
       if (!result.empty() && result.back() != '/') result += '/';
       result += matched;
     }
@@ -272,25 +297,41 @@ std::string ResolveUncached(std::string_view name) {
   return result;
 }
 
-// Opens the resolved name; a remembered name that no longer opens is looked
-// up afresh once, so a file renamed meanwhile is still found.
-int OpenDos(std::string_view name, int flags, mode_t mode = 0) {
-  std::string path = ResolveDosPath(name);
-  int fd = open(path.c_str(), flags, mode);
-  if (fd >= 0 || errno != ENOENT || !Names().enabled) return fd;
-  auto found = Names().resolved.find(name);
-  if (found == Names().resolved.end()) return fd;
-  Names().resolved.erase(found);
-  Names().listed.clear();
-  std::string fresh = ResolveDosPath(name);
-  if (fresh == path) {
-    errno = ENOENT;
-    return -1;
-  }
-  return open(fresh.c_str(), flags, mode);
+void Remember(std::string_view name, const std::string& path) {
+  NameCache& names = Names();
+  if (names.enabled) names.resolved.insert_or_assign(std::string(name), path);
 }
 
 }  // namespace
+
+// Opens a DOS name. The name as spelled is tried first, so an exact match
+// costs one open and no lookup; only a name that misses is matched against
+// its directory (and a new file is created under the name as spelled only
+// when nothing matches). A remembered name that no longer opens is looked
+// up afresh, so a file renamed meanwhile is still found.
+int OpenDos(std::string_view name, int flags, unsigned mode) {
+  NameCache& names = Names();
+  if (names.enabled) {
+    auto found = names.resolved.find(name);
+    if (found != names.resolved.end()) {
+      int fd = open(found->second.c_str(), flags, mode);
+      if (fd >= 0 || errno != ENOENT) return fd;
+      names.resolved.erase(found);
+      names.listed.clear();
+    }
+  }
+  const std::string spelled = ResolveUncached(name, false);
+  int fd = open(spelled.c_str(), flags & ~O_CREAT, mode);
+  if (fd >= 0) Remember(name, spelled);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const std::string path = ResolveUncached(name, true, true);
+  Remember(name, path);
+  if (path == spelled && (flags & O_CREAT) == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open(path.c_str(), flags, mode);
+}
 
 void KeepResolvedNames(bool keep) {
   Names().enabled = keep;
@@ -309,10 +350,23 @@ std::string ResolveDosPath(std::string_view name) {
 }
 
 bool FileExists(std::string_view name) {
-  std::string path = ResolveDosPath(name);
-  if (path.empty()) return false;
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  NameCache& names = Names();
+  if (names.enabled) {
+    auto found = names.resolved.find(name);
+    if (found != names.resolved.end())
+      return !found->second.empty() && lstat(found->second.c_str(), &st) == 0;
+  }
+  // The name as spelled answers for itself; only a miss is looked up.
+  const std::string spelled = ResolveUncached(name, false);
+  if (spelled.empty()) return false;
+  if (lstat(spelled.c_str(), &st) == 0) {
+    Remember(name, spelled);
+    return true;
+  }
+  const std::string path = ResolveUncached(name, true, true);
+  Remember(name, path);
+  return path != spelled && lstat(path.c_str(), &st) == 0;
 }
 
 bool IsDirectory(std::string_view name) {
@@ -408,6 +462,45 @@ IoResult RecordFile::ReadRun(int first, int count, int size,
   return ReadRunLocked(fd_, name_, first, size, out);
 }
 
+IoResult RecordFile::ReadWhole(size_t expected, std::vector<uint8_t>& out) {
+  out.assign(expected + 1, 0);
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  RangeLock lock(fd_, 0, 0, false);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name_, "lock")};
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n =
+        pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {IoStatus::kFailed, Errno(name_, "read")};
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  return {};
+}
+
+IoResult RecordFile::UpdateInRun(
+    int number, int first, int count, int size, std::vector<uint8_t>& run,
+    const std::function<bool(std::span<uint8_t>)>& change) {
+  run.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  if (!writable_) return ReadOnly(name_);
+  const off_t start = RecordOffset(first, static_cast<size_t>(size));
+  RangeLock lock(fd_, start, static_cast<off_t>(run.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name_, "lock")};
+  IoResult read =
+      ReadAt(fd_, name_, start, run, first, static_cast<size_t>(size));
+  if (!read.ok()) return read;
+  std::span<uint8_t> record(run.data() + static_cast<size_t>(number - first) *
+                                             static_cast<size_t>(size),
+                            static_cast<size_t>(size));
+  if (!change(record)) return {};
+  return WriteAt(fd_, name_, RecordOffset(number, record.size()), record);
+}
+
 IoResult RecordFile::Write(int number, std::span<const uint8_t> record) {
   IoResult opened = Open();
   if (!opened.ok()) return opened;
@@ -491,19 +584,19 @@ IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
   // system, appends from two machines were seen to mix without it.
   RangeLock lock(fd, 0, 0, true);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
-  struct stat before {};
-  if (fstat(fd, &before) != 0)
-    return {IoStatus::kFailed, Errno(name, "examine")};
   ssize_t n;
   do {
     n = write(fd, text.data(), text.size());
   } while (n < 0 && errno == EINTR);
   if (n != static_cast<ssize_t>(text.size())) {
     // A full disk takes part of the line: cut it off again, so the next
-    // line does not join the half.
+    // line does not join the half. Nobody else appends while the lock is
+    // held, so the half is the last n bytes of the file.
     if (n >= 0) errno = ENOSPC;
     int saved = errno;
-    if (n > 0 && ftruncate(fd, before.st_size) != 0) {
+    struct stat after {};
+    if (n > 0 && fstat(fd, &after) == 0 && after.st_size >= n &&
+        ftruncate(fd, after.st_size - n) != 0) {
     }
     errno = saved;
     return {IoStatus::kFailed, Errno(name, "append")};
@@ -548,11 +641,20 @@ namespace {
 // the target a symbolic link leads to, so the link stays and its target is
 // replaced beside it. A link that leads nowhere is refused: following it
 // would create a file wherever the link points.
+// With `known` set, `old` is what the examination found of the file to be
+// replaced: its status, or nullopt when nothing has the name. A link leaves
+// `known` false: its target is examined when the temporary file is made.
 IoResult ReplacementTarget(std::string_view name, const std::string& path,
-                           std::string& target) {
+                           std::string& target, std::optional<struct stat>& old,
+                           bool& known) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+  old.reset();
+  known = false;
+  const bool found = lstat(path.c_str(), &st) == 0;
+  if (!found || !S_ISLNK(st.st_mode)) {
     target = path;
+    if (found) old = st;
+    known = true;
     return {};
   }
   char* real = realpath(path.c_str(), nullptr);
@@ -566,7 +668,14 @@ IoResult ReplacementTarget(std::string_view name, const std::string& path,
 
 }  // namespace
 
-TempFile::TempFile(const std::string& path) : path_(path) {
+TempFile::TempFile(const std::string& path) : TempFile(path, nullptr, true) {}
+
+TempFile::TempFile(const std::string& path, const struct stat* old)
+    : TempFile(path, old, false) {}
+
+TempFile::TempFile(const std::string& path, const struct stat* old,
+                   bool examine)
+    : path_(path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -578,12 +687,13 @@ TempFile::TempFile(const std::string& path) : path_(path) {
   // The new file takes the place of the old one with its mode, owner and
   // group (a drop file may hold the caller's password and be readable by
   // the BBS alone); a new file gets the usual mode.
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (fchown(fd_, old.st_uid, old.st_gid) != 0 &&
-        fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+  struct stat examined {};
+  if (examine && stat(path.c_str(), &examined) == 0) old = &examined;
+  if (old != nullptr && S_ISREG(old->st_mode)) {
+    if (fchown(fd_, old->st_uid, old->st_gid) != 0 &&
+        fchown(fd_, static_cast<uid_t>(-1), old->st_gid) != 0) {
     }
-    fchmod(fd_, old.st_mode & 07777);
+    fchmod(fd_, old->st_mode & 07777);
   } else {
     fchmod(fd_, 0664 & ~CurrentUmask());
   }
@@ -628,7 +738,9 @@ bool TempFile::CommitIfAbsent() {
 }
 
 IoResult CreateWholeFile(std::string_view name, std::string_view content) {
-  TempFile temp(ResolveDosPath(name));
+  // A file that had the name already would make the link fail: there is no
+  // old file whose mode to take.
+  TempFile temp(ResolveDosPath(name), nullptr);
   if (!temp.ok())
     return {IoStatus::kFailed,
             Errno(name, "create a temporary file beside it")};
@@ -640,9 +752,14 @@ IoResult CreateWholeFile(std::string_view name, std::string_view content) {
 
 ReplacementFile::ReplacementFile(std::string_view name) : name_(name) {
   std::string target;
-  made_ = ReplacementTarget(name, ResolveDosPath(name), target);
+  std::optional<struct stat> old;
+  bool known = false;
+  made_ = ReplacementTarget(name, ResolveDosPath(name), target, old, known);
   if (!made_.ok()) return;
-  temp_.emplace(target);
+  if (known)
+    temp_.emplace(target, old ? &*old : nullptr);
+  else
+    temp_.emplace(target);
   if (!temp_->ok())
     made_ = {IoStatus::kFailed,
              Errno(name, "create a temporary file beside it")};
@@ -668,11 +785,15 @@ IoResult RewriteFileLocked(
     const std::function<std::optional<std::string>(const std::string&)>& change,
     Durability durability) {
   std::string path;
-  IoResult where = ReplacementTarget(name, ResolveDosPath(name), path);
+  std::optional<struct stat> old;
+  bool known = false;
+  IoResult where =
+      ReplacementTarget(name, ResolveDosPath(name), path, old, known);
   if (!where.ok()) return where;
   // The temporary file is made before the lock is taken, so that others
   // waiting for the lock do not wait for its creation too.
-  TempFile temp(path);
+  TempFile temp =
+      known ? TempFile(path, old ? &*old : nullptr) : TempFile(path);
   if (!temp.ok())
     return {IoStatus::kFailed,
             Errno(name, "create a temporary file beside it")};
