@@ -168,15 +168,17 @@ void StartVisit(Game& game) {
     changed = true;
   }
   if (changed) SavePlayer(game);
-  // The score's read of every city gives the current city as well.
+  AppendNews(game, "At " + door.clock().Now().TimeText() + " " +
+                       TrimRight(s.Player.Name) + " logged into the game...");
+  ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  // The current city and the score come from one read of every city, made
+  // after the news has waited for its key: the city is as fresh as the
+  // first prompt's per-turn read would make it, which it stands in for.
   ComputeScore(game);
+  s.Player.Score = RoundHalfEven(s.ComputedScore);
   NameCurrentOwner(game);
   s.CityShown = s.City;
   BuildMapRows(game);
-  AppendNews(game, "At " + door.clock().Now().TimeText() + " " +
-                       TrimRight(s.Player.Name) + " logged into the game...");
-  s.Player.Score = RoundHalfEven(s.ComputedScore);
-  ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
   door.ClearScreen();
   if (d.Call.AnsiEnabled == 1) RedrawScreen(game);
 }
@@ -214,11 +216,11 @@ void TakeInCurrentCity(Game& game) {
   }
 }
 
-void CommandPass(Game& game) {
+void CommandPass(Game& game, bool city_just_read) {
   door::Door& door = game.door;
   door::DoorState& d = door.state;
   GameState& s = game.state;
-  TakeInCurrentCity(game);
+  if (!city_just_read) TakeInCurrentCity(game);
   if (s.City.Owner != s.PlayerNumber) ClaimCityIfComplete(game);
   if (s.ControlledCities > 19 && s.Player.HqCity == 0) MessengerEvent(game);
   if (s.ControlledCities > 19 && s.Player.CityNumber == s.Player.HqCity)
@@ -265,7 +267,8 @@ void CommandPass(Game& game) {
   Dispatch(game, command);
 }
 
-void CommandLoop(Game& game) {
+void CommandLoop(Game& game, bool city_just_read) {
+  CommandPass(game, city_just_read);
   for (;;) CommandPass(game);
 }
 
@@ -315,7 +318,8 @@ void Game::RunGame(const std::string& command_tail) {
   std::optional<door::RunError> failure;
   try {
     StartVisit(*this);
-    CommandLoop(*this);
+    // The log-in has just read the current city for the first prompt.
+    CommandLoop(*this, true);
   } catch (const door::RunError& error) {
     failure = error;
   } catch (const std::exception& error) {

@@ -468,14 +468,16 @@ IoResult RecordFile::ReadWhole(size_t expected, std::vector<uint8_t>& out) {
   if (!opened.ok()) return opened;
   RangeLock lock(fd_, 0, 0, false);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name_, "lock")};
+  // A read of a regular file that comes short has met its end: the
+  // length is known without a second read.
   size_t got = 0;
   while (got < out.size()) {
-    ssize_t n =
-        pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
+    const size_t asked = out.size() - got;
+    ssize_t n = pread(fd_, out.data() + got, asked, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {IoStatus::kFailed, Errno(name_, "read")};
-    if (n == 0) break;
     got += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < asked) break;
   }
   out.resize(got);
   return {};
