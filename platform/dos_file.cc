@@ -409,6 +409,28 @@ IoResult UpdateRecord(std::string_view name, int number,
   return UpdateLocked(fd.get(), name, number, record, change);
 }
 
+IoResult UpdateRecordPadded(
+    std::string_view name, int number, int64_t file_size,
+    std::span<uint8_t> record,
+    const std::function<bool(std::span<uint8_t>)>& change) {
+  Fd fd(OpenDos(name, O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) return OpenFailure(name, "open for writing");
+  const off_t offset = RecordOffset(number, record.size());
+  RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  // Only growing: nodes doing this at once for other records never cut off
+  // what another has written.
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0)
+    return {IoStatus::kFailed, Errno(name, "examine")};
+  if (st.st_size < file_size &&
+      ftruncate(fd.get(), static_cast<off_t>(file_size)) != 0)
+    return {IoStatus::kFailed, Errno(name, "extend")};
+  IoResult read = ReadAt(fd.get(), name, offset, record, number, record.size());
+  if (!read.ok() || !change(record)) return read;
+  return WriteAt(fd.get(), name, offset, record);
+}
+
 IoResult MergeRecord(std::string_view name, int number,
                      std::span<const FieldSpan> fields,
                      std::span<const uint8_t> base, std::span<uint8_t> mine) {

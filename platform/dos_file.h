@@ -140,6 +140,14 @@ IoResult UpdateRecord(std::string_view name, int number,
                       std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change);
 
+// UpdateRecord on a file that is first made at least `file_size` bytes
+// long, padded with zero bytes and keeping what it holds; kMissing when
+// there is no file (none is created).
+IoResult UpdateRecordPadded(
+    std::string_view name, int number, int64_t file_size,
+    std::span<uint8_t> record,
+    const std::function<bool(std::span<uint8_t>)>& change);
+
 // Writes into record `number` the fields in which `mine` differs from
 // `base` (the record as this program last read or wrote it), under the
 // record's write lock, and leaves every other field as the file holds it:
