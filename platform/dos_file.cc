@@ -27,6 +27,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool ListedExactly(const std::vector<std::string>& entries,
+                   const std::string& name) {
+  return std::find(entries.begin(), entries.end(), name) != entries.end();
+}
+
 // Names already matched against their directory, when the program keeps
 // them (see KeepResolvedNames): a name that misses exactly would otherwise
 // read its whole directory at every lookup.
@@ -321,9 +326,44 @@ int OpenDos(std::string_view name, int flags, unsigned mode) {
     }
   }
   const std::string spelled = ResolveUncached(name, false);
+  if (names.enabled) {
+    // A directory read already answers for the last component: the entry
+    // it lists is opened, or the name as spelled when it lists none (then
+    // created as asked), without a try of the spelling first.
+    const size_t slash = spelled.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                         : spelled.substr(0, slash);
+    auto listed = names.listed.find(dir);
+    if (listed != names.listed.end()) {
+      const std::string last =
+          slash == std::string::npos ? spelled : spelled.substr(slash + 1);
+      const bool exact = ListedExactly(listed->second, last);
+      std::string path = spelled;
+      bool variant = false;
+      for (size_t i = 0; !exact && !variant && i < listed->second.size(); ++i) {
+        const std::string& entry = listed->second[i];
+        if (!SameIgnoringCase(entry, last)) continue;
+        path = slash == std::string::npos
+                   ? entry
+                   : spelled.substr(0, slash + 1) + entry;
+        variant = true;
+      }
+      int fd = open(path.c_str(), flags, mode);
+      const int error = errno;
+      // A name the directory did not list is missing, as the open confirms:
+      // it stays the name as spelled.
+      if (fd >= 0 || (!exact && !variant)) Remember(name, path);
+      errno = error;
+      if (fd >= 0 || error != ENOENT || (!exact && !variant)) return fd;
+      // The entry has gone since the directory was read: read it again.
+      names.listed.clear();
+    }
+  }
   int fd = open(spelled.c_str(), flags & ~O_CREAT, mode);
   if (fd >= 0) Remember(name, spelled);
-  if (fd >= 0 || errno != ENOENT) return fd;
+  if (fd >= 0) return fd;
+  if (errno != ENOENT) return fd;
   const std::string path = ResolveUncached(name, true, true);
   Remember(name, path);
   if (path == spelled && (flags & O_CREAT) == 0) {
