@@ -41,11 +41,10 @@ PlayerRecord ReadPlayer(Game& game, int number) {
   return player;
 }
 
-std::vector<PlayerRecord> ReadAllPlayers(Game& game) {
-  std::vector<PlayerRecord> players;
+void UpdateRoster(
+    Game& game, const std::function<int(std::vector<PlayerRecord>&)>& change) {
   std::string err;
-  Check(game.files.players.ReadAll(&players, &err), err);
-  return players;
+  Check(game.files.players.UpdateAll(change, &err), err);
 }
 
 CityRecord ReadCity(Game& game, int number) {

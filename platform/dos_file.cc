@@ -548,6 +548,17 @@ IoResult RecordFile::ReadWhole(size_t expected, std::vector<uint8_t>& out) {
 IoResult RecordFile::UpdateInRun(
     int number, int first, int count, int size, std::vector<uint8_t>& run,
     const std::function<bool(std::span<uint8_t>)>& change) {
+  return UpdateRun(first, count, size, run, [&](std::span<uint8_t> all) {
+    std::span<uint8_t> record = all.subspan(
+        static_cast<size_t>(number - first) * static_cast<size_t>(size),
+        static_cast<size_t>(size));
+    return change(record) ? number : 0;
+  });
+}
+
+IoResult RecordFile::UpdateRun(
+    int first, int count, int size, std::vector<uint8_t>& run,
+    const std::function<int(std::span<uint8_t>)>& change) {
   run.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
   IoResult opened = Open();
   if (!opened.ok()) return opened;
@@ -558,10 +569,12 @@ IoResult RecordFile::UpdateInRun(
   IoResult read =
       ReadAt(fd_, name_, start, run, first, static_cast<size_t>(size));
   if (!read.ok()) return read;
-  std::span<uint8_t> record(run.data() + static_cast<size_t>(number - first) *
-                                             static_cast<size_t>(size),
-                            static_cast<size_t>(size));
-  if (!change(record)) return {};
+  const int number = change(run);
+  if (number < first || number >= first + count) return {};
+  std::span<const uint8_t> record(
+      run.data() +
+          static_cast<size_t>(number - first) * static_cast<size_t>(size),
+      static_cast<size_t>(size));
   return WriteAt(fd_, name_, RecordOffset(number, record.size()), record);
 }
 

@@ -107,6 +107,12 @@ class RecordFile {
   IoResult UpdateInRun(int number, int first, int count, int size,
                        std::vector<uint8_t>& run,
                        const std::function<bool(std::span<uint8_t>)>& change);
+  // The run of `count` records of `size` bytes from record `first` on,
+  // write-locked from the read to the write: `change` gets the whole run
+  // and returns the number of the one record it changed in it, which is
+  // written, or 0 to write nothing.
+  IoResult UpdateRun(int first, int count, int size, std::vector<uint8_t>& run,
+                     const std::function<int(std::span<uint8_t>)>& change);
   // MergeRecord's contract, on this open file.
   IoResult Merge(int number, std::span<const FieldSpan> fields,
                  std::span<const uint8_t> base, std::span<uint8_t> mine);

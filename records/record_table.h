@@ -122,6 +122,31 @@ class RecordTable {
                 err);
   }
 
+  // Update over the whole file: every record stays write-locked while
+  // `change` looks at them all; it returns the number of the one record it
+  // changed, whose changed fields are written, or 0 to write nothing.
+  bool UpdateAll(const std::function<int(std::vector<Record>&)>& change,
+                 std::string* err) {
+    std::vector<uint8_t> run;
+    return Done(file_.UpdateRun(
+                    1, kCount, kSize, run,
+                    [&](std::span<uint8_t> raw) {
+                      std::vector<Record> records;
+                      Decoded(run, &records);
+                      const int number = change(records);
+                      if (number < 1 || number > kCount) return 0;
+                      const size_t at = static_cast<size_t>(number - 1) * kSize;
+                      Bytes read;
+                      std::copy_n(raw.begin() + at, kSize, read.begin());
+                      const Bytes wanted = Encode(records[number - 1]);
+                      std::span<uint8_t> record = raw.subspan(at, kSize);
+                      return MergeChangedFields(kFields, read, wanted, record)
+                                 ? number
+                                 : 0;
+                    }),
+                err);
+  }
+
   // Writes into record `number` the fields in which `*mine` differs from
   // `base` (the record as this program last read or wrote it), and leaves
   // every other field as the file holds it. `*mine` receives the record as
