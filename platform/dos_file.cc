@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,27 @@ NameCache& Names() {
   return cache;
 }
 
+// The names in a directory (none when it cannot be read), read with the
+// directory's own calls and nothing besides.
+std::vector<std::string> ListDirectory(const std::string& dir) {
+  std::vector<std::string> entries;
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  alignas(8) char buffer[32768];
+  for (;;) {
+    const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      entries.emplace_back(entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+  return entries;
+}
+
 // DOS writes an empty extension as a trailing dot.
 std::string WithoutTrailingDots(std::string component) {
   while (component.size() > 1 && component.back() == '.' && component != "..")
@@ -67,31 +89,17 @@ std::string MatchComponent(const std::string& directory, std::string component,
       directory.empty() ? component : directory + "/" + component;
   if (!missing && lstat(exact.c_str(), &st) == 0) return component;
   NameCache& names = Names();
+  auto listed = names.listed.end();
   if (names.enabled) {
-    auto listed = names.listed.find(dir);
-    if (listed == names.listed.end()) {
-      std::vector<std::string> entries;
-      if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(d)) entries.emplace_back(entry->d_name);
-        closedir(d);
-      }
-      listed = names.listed.emplace(dir, std::move(entries)).first;
-    }
-    for (const std::string& entry : listed->second)
-      if (SameIgnoringCase(entry, component)) return entry;
-    return component;
+    listed = names.listed.find(dir);
+    if (listed == names.listed.end())
+      listed = names.listed.emplace(dir, ListDirectory(dir)).first;
   }
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return component;
-  std::string found = component;
-  while (dirent* entry = readdir(d)) {
-    if (SameIgnoringCase(entry->d_name, component)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
+  const std::vector<std::string> read =
+      names.enabled ? std::vector<std::string>() : ListDirectory(dir);
+  for (const std::string& entry : names.enabled ? listed->second : read)
+    if (SameIgnoringCase(entry, component)) return entry;
+  return component;
 }
 
 std::string Describe(std::string_view name, const char* what) {
