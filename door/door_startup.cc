@@ -139,6 +139,7 @@ void Door::ReadDropFile(bool force_local) {
     StartupFailure("Drop file ( " + path + " ) cannot be read!");
   }
 
+  drop_file_bytes_ = bytes;
   DropCall call;
   std::string error =
       LayoutOf(state.BbsType).parse(*bytes, state.BbsType, call);
