@@ -101,7 +101,8 @@ std::string Door::RewriteDropFile() {
   const DropLayout& layout = LayoutOf(state.BbsType);
   if (state.BbsType == "LOCAL" || layout.format == nullptr) return "";
   const std::string& path = state.DropFilePath;
-  std::optional<std::string> old = platform::ReadWholeFile(path);
+  std::optional<std::string> old =
+      drop_file_bytes_ ? drop_file_bytes_ : platform::ReadWholeFile(path);
   if (!old)
     return "Drop file ( " + path +
            " ) could not be read again to write it back.";

@@ -270,6 +270,9 @@ class Door {
   bool termination_handled_ = false;
   std::string farewell_;
   std::string kept_;
+  // The drop file as start-up read it: the BBS does not change it while
+  // the door runs, so it is written back from these bytes.
+  std::optional<std::string> drop_file_bytes_;
   uint64_t random_state_;
 
   // What output keeps between texts.

@@ -107,8 +107,13 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
     name = kept->second.name;
     lines = kept->second.lines;
   } else {
-    if (ansi && platform::FileExists(name + "G.")) name += "G.";
-    if (platform::FileExists(name)) lines = platform::ReadTextLines(name);
+    // Each name is opened straight away: one that cannot be read is taken
+    // as missing, without a look for it first.
+    if (ansi) lines = platform::ReadTextLines(name + "G.");
+    if (lines)
+      name += "G.";
+    else
+      lines = platform::ReadTextLines(name);
     // A missing screen is looked for again next time; one that was read
     // stays as it is for the visit.
     if (ansi_variant == 1 && lines) art_[asked] = Art{name, *lines};

@@ -157,6 +157,7 @@ void Door::ReadDropFile(bool force_local) {
   }
   const std::string& bytes = file->bytes;
 
+  drop_file_bytes_ = bytes;
   DropCall call;
   std::string error = LayoutOf(state.BbsType).parse(bytes, state.BbsType, call);
   if (!error.empty())

@@ -297,6 +297,21 @@ TEST_F(LeaveDoorDropTest, RewriteAfterMidnight) {
   EXPECT_EQ("\n", SplitDropLines(ReadFile(P("DOOR.SYS"))).eol);
 }
 
+TEST_F(LeaveDoorDropTest, TheRewriteIsMadeFromTheBytesStartUpRead) {
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
+  TestDoor t;
+  ASSERT_EQ(-1, Start(t, P("morv.cfg")));
+  t.door.state.ClosingLine1 = "Bye";
+  // Gone during the call: it is written back whole, as start-up read it.
+  fs::remove(P("DOOR.SYS"));
+  EXPECT_EQ(0, Leave(t));
+  std::vector<std::string> lines =
+      SplitDropLines(ReadFile(P("DOOR.SYS"))).lines;
+  ASSERT_EQ(31u, lines.size());
+  EXPECT_EQ("COM0:", lines[0]);
+}
+
 TEST_F(LeaveDoorDropTest, FailedRewriteGivesAnErrorExit) {
   WriteConfig(P("sub/DOOR.SYS") + "\r\n" + kConfig);
   fs::create_directory(P("sub"));

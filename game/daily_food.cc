@@ -13,7 +13,7 @@ int32_t FoodPerDay(const Game& game) {
   return lines.size() >= 6 ? RoundHalfEven(LeadingNumber(lines[5])) : 0;
 }
 
-void DailyFood(Game& game) {
+bool DailyFood(Game& game) {
   GameState& s = game.state;
   const int32_t per_day = FoodPerDay(game);
   const int32_t today =
@@ -35,13 +35,13 @@ void DailyFood(Game& game) {
     record.Day = today;
     return true;
   });
-  if (!due || per_day < 1) return;
+  if (!due || per_day < 1) return false;
   s.Player.Food = RoundHalfEven(static_cast<double>(s.Player.Food) + per_day);
-  SavePlayer(game);
   Say(game,
       "Your supply train brings " + NumberText(static_cast<float>(per_day)) +
           " points of food.",
       10);
+  return true;
 }
 
 }  // namespace morv::game

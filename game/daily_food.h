@@ -12,8 +12,8 @@
 namespace morv::game {
 
 // Gives the logged-in player today's food when he has not had it yet, and
-// says so; saves him.
-void DailyFood(Game& game);
+// says so: true when his food changed, which the caller then saves.
+bool DailyFood(Game& game);
 
 // The food per day of morv.cfg; below 1, none comes.
 int32_t FoodPerDay(const Game& game);

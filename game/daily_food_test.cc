@@ -24,8 +24,8 @@ class DailyFoodTest : public GameTest {
     Name(2, "YAN");
     Name(3, "ANN");
   }
-  // A visit of `user` on the given day at the given hour; the food he has
-  // afterwards.
+  // A visit of `user` on the given day at the given hour, its log-in saving
+  // the day's food as the visit does; the food he has afterwards.
   int Visit(const std::string& user, int day, int hour) {
     t_.clock.Set(2027, 1, day, hour, 0, 0);
     t_.StartCall(hour * 60 + 500);  // a new call
@@ -34,7 +34,7 @@ class DailyFoodTest : public GameTest {
     t_.door.state.Call.Caller.UserName = user;
     LoadCityList(game);
     LoginPlayer(game);
-    DailyFood(game);
+    if (DailyFood(game)) SavePlayer(game);
     return game.state.Player.Food;
   }
 };

@@ -44,47 +44,69 @@ void LoginPlayer(Game& game) {
         11);
     game.door.LeaveDoor();
   }
-  for (int n = 1; n <= kPlayerCount; ++n) {
-    PlayerRecord player = ReadPlayer(game, n);
-    std::string name = Trim(player.Name);
-    if (UpperCase(name) == stored_name) {
-      // One player plays on one node at a time: the slot's lock is held
-      // for the whole visit, and a second log-in leaves without writing.
-      if (!HoldSlot(game, n)) {
-        Say(game,
-            "You are playing on another node right now; only one visit at a "
-            "time is allowed.",
-            12);
-        game.door.LeaveDoor();
+  // The roster is looked through under one write lock on the whole file,
+  // and the slot is taken inside it: the record a returning player gets is
+  // the file's as it stands once he holds his slot, and a free slot is
+  // claimed on the record as read. Two nodes logging new players in at once
+  // never share a slot: a slot whose lock another node holds is being
+  // played or claimed there. Nothing inside waits for anything.
+  enum class Found { kNothing, kReturning, kNew, kElsewhere, kGameWon };
+  Found found = Found::kNothing;
+  int slot = 0;
+  PlayerRecord player;
+  UpdateRoster(game, [&](std::vector<PlayerRecord>& roster) {
+    for (int n = 1; n <= kPlayerCount; ++n) {
+      PlayerRecord& record = roster[static_cast<size_t>(n - 1)];
+      const std::string name = Trim(record.Name);
+      if (UpperCase(name) == stored_name) {
+        // One player plays on one node at a time: the slot's lock is held
+        // for the whole visit, and a second log-in leaves without writing.
+        found = HoldSlot(game, n) ? Found::kReturning : Found::kElsewhere;
+        slot = n;
+        player = record;
+        return 0;
       }
-      Say(game, "Welcome back!", 10);
-      AdoptPlayer(game, player, n);
-      return;
-    }
-    if (name == "x") {
-      // The slot is claimed under its record's lock, read afresh: two
-      // nodes logging new players in at once never share one slot. A slot
-      // whose lock another node holds is being claimed there.
-      if (!HoldSlot(game, n)) continue;
-      bool claimed = false;
-      UpdatePlayer(game, n, [&](PlayerRecord& slot) {
-        player = slot;
-        if (Trim(slot.Name) != "x") return false;
-        slot.Name =
+      if (name == "x") {
+        if (!HoldSlot(game, n)) continue;
+        record.Name =
             PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
-        player = slot;
-        claimed = true;
-        return true;
-      });
-      if (claimed) {
-        AdoptPlayer(game, player, n);
-        game.state.NewPlayer = 1;
-        return;
+        // The search map a new player needs goes in with his name, so the
+        // claim is his record's one write of the log-in.
+        if (record.SearchMap.empty() || record.SearchMap[0] != '@')
+          record.SearchMap = FreshSearchMap();
+        found = Found::kNew;
+        slot = n;
+        player = record;
+        return n;
       }
-      game.files.slots.Release(n);
-      continue;  // another node took it first
+      if (name == "over") {
+        found = Found::kGameWon;
+        return 0;
+      }
     }
-    if (name == "over") GameWonAnnouncement(game);
+    return 0;
+  });
+  switch (found) {
+    case Found::kReturning:
+      Say(game, "Welcome back!", 10);
+      AdoptPlayer(game, player, slot);
+      return;
+    case Found::kNew:
+      AdoptPlayer(game, player, slot);
+      game.state.NewPlayer = 1;
+      return;
+    case Found::kElsewhere:
+      Say(game,
+          "You are playing on another node right now; only one visit at a "
+          "time is allowed.",
+          12);
+      game.door.LeaveDoor();
+      return;
+    case Found::kGameWon:
+      GameWonAnnouncement(game);
+      break;
+    case Found::kNothing:
+      break;
   }
   Say(game, "Sorry, all 50 spots are filled...let the SysOp know!", 11);
   game.door.LeaveDoor();

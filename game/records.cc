@@ -41,6 +41,12 @@ PlayerRecord ReadPlayer(Game& game, int number) {
   return player;
 }
 
+void UpdateRoster(
+    Game& game, const std::function<int(std::vector<PlayerRecord>&)>& change) {
+  std::string err;
+  Check(game.files.players.UpdateAll(change, &err), err);
+}
+
 CityRecord ReadCity(Game& game, int number) {
   CityRecord city;
   std::string err;
@@ -138,25 +144,53 @@ void RereadCurrentCity(Game& game) {
   game.state.CityBase = game.state.City;
 }
 
-void ComputeScore(Game& game) {
+namespace {
+
+// The score by every city as `cities` holds them, and the current city taken
+// from them as the file's copy.
+void ScoreFrom(Game& game, const std::vector<CityRecord>& cities) {
   GameState& s = game.state;
-  s.ComputedScore = 0;
-  if (s.PlayerNumber == 0) return;
+  const int current = CurrentCityNumber(game);
   float score = 0;
-  for (const CityRecord& city : ReadAllCities(game)) {
+  for (const CityRecord& city : cities) {
     if (city.CommPostHolder == s.PlayerNumber) score += 5;
     if (city.Owner == s.PlayerNumber) score += 50;
   }
-  RereadCurrentCity(game);
+  s.City = cities[static_cast<size_t>(current - 1)];
+  s.CityBase = s.City;
   score += static_cast<float>(s.Player.Commandos);
   s.ComputedScore = score;
 }
 
+}  // namespace
+
+void ComputeScore(Game& game) {
+  GameState& s = game.state;
+  s.ComputedScore = 0;
+  if (s.PlayerNumber == 0) return;
+  // One read of the whole file gives the current city too.
+  ScoreFrom(game, ReadAllCities(game));
+}
+
+void SaveCityAndComputeScore(Game& game) {
+  GameState& s = game.state;
+  s.ComputedScore = 0;
+  if (s.PlayerNumber == 0) return;
+  const int number = CurrentCityNumber(game);
+  std::vector<CityRecord> cities;
+  std::string err;
+  Check(game.files.cities.MergeCounting(number, records::kCityCounterFields,
+                                        s.CityBase, &s.City, &err, &cities),
+        err);
+  ScoreFrom(game, cities);
+}
+
 void CheckGameFiles(Game& game) {
   std::string err;
-  Check(game.files.Check(&game.state.Cities, &err), err);
+  std::vector<CityRecord> cities;
+  Check(game.files.Check(&game.state.Cities, &cities, &err), err);
   int c = 0;
-  for (const CityRecord& city : ReadAllCities(game)) {
+  for (const CityRecord& city : cities) {
     ++c;
     bool good = IsValidOwner(city.Owner) && IsValidHolder(city.CommPostHolder);
     for (int32_t holder : city.BaseHolder) good = good && IsValidHolder(holder);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "records/daily_food_file.h"
@@ -16,6 +17,11 @@
 namespace morv::game {
 
 PlayerRecord ReadPlayer(Game& game, int number);
+// Every record of player.dat under one write lock: `change` gets them all
+// as the file holds them and returns the number of the one it changed,
+// whose changed fields are written, or 0.
+void UpdateRoster(Game& game,
+                  const std::function<int(std::vector<PlayerRecord>&)>& change);
 CityRecord ReadCity(Game& game, int number);
 
 // Changes record `number` under its lock: `change` gets the record as the
@@ -48,8 +54,11 @@ void NameCurrentOwner(Game& game);
 void RereadCurrentCity(Game& game);
 
 // Sets ComputedScore: 5 per Communication Post held, 50 per city owned,
-// plus the commandos; reads the current city again.
+// plus the commandos; the current city is read again by the same read.
 void ComputeScore(Game& game);
+// SaveCurrentCity and then ComputeScore, with one lock on the city file
+// held from the save to the read of every city.
+void SaveCityAndComputeScore(Game& game);
 
 // A short or damaged data file stops the visit with a message naming it,
 // before anything is written.

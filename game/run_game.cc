@@ -80,8 +80,7 @@ void TravelCommand(Game& game) {
 }
 
 void ScoreboardCommand(Game& game) {
-  SaveCurrentCity(game);
-  ComputeScore(game);
+  SaveCityAndComputeScore(game);
   ShowScoreboard(game);
 }
 
@@ -158,20 +157,28 @@ void StartVisit(Game& game) {
     s.MusicOn = 0;
 
   door.ClearScreen();
-  LoadCityList(game);
+  // The city list was read by the check of the game's files above.
   s.CacheFoodLimit = 50;
   s.CacheFuelLimit = 1000;
   LoginPlayer(game);
-  DailyFood(game);
-  if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@')
-    ResetSearchMap(game);
-  LoadCurrentCity(game);
-  BuildMapRows(game);
+  // The day's food and a fresh search map go into the record with one save.
+  bool changed = DailyFood(game);
+  if (s.Player.SearchMap.empty() || s.Player.SearchMap[0] != '@') {
+    s.Player.SearchMap = FreshSearchMap();
+    changed = true;
+  }
+  if (changed) SavePlayer(game);
   AppendNews(game, "At " + door.clock().Now().TimeText() + " " +
                        TrimRight(s.Player.Name) + " logged into the game...");
+  ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  // The current city and the score come from one read of every city, made
+  // after the news has waited for its key: the city is as fresh as the
+  // first prompt's per-turn read would make it, which it stands in for.
   ComputeScore(game);
   s.Player.Score = RoundHalfEven(s.ComputedScore);
-  ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  NameCurrentOwner(game);
+  s.CityShown = s.City;
+  BuildMapRows(game);
   door.ClearScreen();
   if (d.Call.AnsiEnabled == 1) RedrawScreen(game);
 }
@@ -209,11 +216,11 @@ void TakeInCurrentCity(Game& game) {
   }
 }
 
-void CommandPass(Game& game) {
+void CommandPass(Game& game, bool city_just_read) {
   door::Door& door = game.door;
   door::DoorState& d = door.state;
   GameState& s = game.state;
-  TakeInCurrentCity(game);
+  if (!city_just_read) TakeInCurrentCity(game);
   if (s.City.Owner != s.PlayerNumber) ClaimCityIfComplete(game);
   if (s.ControlledCities > 19 && s.Player.HqCity == 0) MessengerEvent(game);
   if (s.ControlledCities > 19 && s.Player.CityNumber == s.Player.HqCity)
@@ -260,7 +267,8 @@ void CommandPass(Game& game) {
   Dispatch(game, command);
 }
 
-void CommandLoop(Game& game) {
+void CommandLoop(Game& game, bool city_just_read) {
+  CommandPass(game, city_just_read);
   for (;;) CommandPass(game);
 }
 
@@ -269,8 +277,7 @@ void SaveAndLeave(Game& game) {
   BringForcesOutHome(game);
   if (s.City.Owner == s.PlayerNumber)
     s.Player.SearchMap = PadRight("x", kSearchMapWidth);
-  SaveCurrentCity(game);
-  ComputeScore(game);
+  SaveCityAndComputeScore(game);
   if (s.Player.Troops == -1) s.ComputedScore = 0;
   s.Player.Score = RoundHalfEven(s.ComputedScore);
   SavePlayer(game);
@@ -293,8 +300,7 @@ void OnRunError(Game& game, const door::RunError& error) {
     // Forces away on a patrol, search or assault come home before the save.
     BringForcesOutHome(game);
     try {
-      SaveCurrentCity(game);
-      ComputeScore(game);
+      SaveCityAndComputeScore(game);
       s.Player.Score = RoundHalfEven(s.ComputedScore);
       SavePlayer(game);
     } catch (const door::RunError& again) {
@@ -312,7 +318,8 @@ void Game::RunGame(const std::string& command_tail) {
   std::optional<door::RunError> failure;
   try {
     StartVisit(*this);
-    CommandLoop(*this);
+    // The log-in has just read the current city for the first prompt.
+    CommandLoop(*this, true);
   } catch (const door::RunError& error) {
     failure = error;
   } catch (const std::exception& error) {

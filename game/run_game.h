@@ -10,11 +10,15 @@
 
 namespace morv::game {
 
-// Title, music question, log-in and news, up to the first prompt.
+// Title, music question, log-in and news, up to the first prompt; the
+// current city is read last of all.
 void StartVisit(Game& game);
-[[noreturn]] void CommandLoop(Game& game);
-// One pass: the per-turn checks, one command read and dispatched.
-void CommandPass(Game& game);
+// The passes, for ever; `city_just_read` is the first pass's.
+[[noreturn]] void CommandLoop(Game& game, bool city_just_read = false);
+// One pass: the per-turn checks, one command read and dispatched. With
+// `city_just_read`, the current city was read from the file right before
+// the pass, with nothing between, and is not read again for it.
+void CommandPass(Game& game, bool city_just_read = false);
 // The current city as the file holds it now (one record, this visit's
 // changes saved into it); where it differs from the city last shown, the
 // owner, the map's marks and, in the full-screen display, the panel and

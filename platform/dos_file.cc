@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool ListedExactly(const std::vector<std::string>& entries,
+                   const std::string& name) {
+  return std::find(entries.begin(), entries.end(), name) != entries.end();
+}
+
 // Names already matched against their directory, when the program keeps
 // them (see KeepResolvedNames): a name that misses exactly would otherwise
 // read its whole directory at every lookup.
@@ -43,42 +49,57 @@ NameCache& Names() {
   return cache;
 }
 
-std::string MatchComponent(const std::string& directory,
-                           std::string component) {
-  // DOS writes an empty extension as a trailing dot.
+// The names in a directory (none when it cannot be read), read with the
+// directory's own calls and nothing besides.
+std::vector<std::string> ListDirectory(const std::string& dir) {
+  std::vector<std::string> entries;
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  alignas(8) char buffer[32768];
+  for (;;) {
+    const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      entries.emplace_back(entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+  return entries;
+}
+
+// DOS writes an empty extension as a trailing dot.
+std::string WithoutTrailingDots(std::string component) {
   while (component.size() > 1 && component.back() == '.' && component != "..")
     component.pop_back();
+  return component;
+}
+
+// The directory entry `component` names in `directory`. With `missing`,
+// the caller has just seen the name as spelled fail to open, so the exact
+// match is known to be absent and is not looked for again.
+std::string MatchComponent(const std::string& directory, std::string component,
+                           bool missing) {
+  component = WithoutTrailingDots(std::move(component));
   std::string dir = directory.empty() ? "." : directory;
   struct stat st {};
   std::string exact =
       directory.empty() ? component : directory + "/" + component;
-  if (lstat(exact.c_str(), &st) == 0) return component;
+  if (!missing && lstat(exact.c_str(), &st) == 0) return component;
   NameCache& names = Names();
+  auto listed = names.listed.end();
   if (names.enabled) {
-    auto listed = names.listed.find(dir);
-    if (listed == names.listed.end()) {
-      std::vector<std::string> entries;
-      if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(d)) entries.emplace_back(entry->d_name);
-        closedir(d);
-      }
-      listed = names.listed.emplace(dir, std::move(entries)).first;
-    }
-    for (const std::string& entry : listed->second)
-      if (SameIgnoringCase(entry, component)) return entry;
-    return component;
+    listed = names.listed.find(dir);
+    if (listed == names.listed.end())
+      listed = names.listed.emplace(dir, ListDirectory(dir)).first;
   }
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return component;
-  std::string found = component;
-  while (dirent* entry = readdir(d)) {
-    if (SameIgnoringCase(entry->d_name, component)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
+  const std::vector<std::string> read =
+      names.enabled ? std::vector<std::string>() : ListDirectory(dir);
+  for (const std::string& entry : names.enabled ? listed->second : read)
+    if (SameIgnoringCase(entry, component)) return entry;
+  return component;
 }
 
 std::string Describe(std::string_view name, const char* what) {
@@ -245,7 +266,14 @@ IoResult ReadOnly(std::string_view name) {
 
 namespace {
 
-std::string ResolveUncached(std::string_view name) {
+// The path of a DOS name: blanks at the end dropped, backslashes made
+// slashes, and each component matched against its directory (with
+// `match`), or only stripped of its trailing dots (without). With
+// `missing`, the name as spelled is known not to exist: its last component
+// is then not looked for exactly once more when every component before it
+// was found as spelled.
+std::string ResolveUncached(std::string_view name, bool match = true,
+                            bool missing = false) {
   std::string text(name);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   for (char& c : text)
@@ -256,14 +284,24 @@ std::string ResolveUncached(std::string_view name) {
     result = "/";
     start = 1;
   }
+  bool exact_so_far = true;
   while (start <= text.size()) {
     size_t end = text.find('/', start);
     if (end == std::string::npos) end = text.size();
     std::string component = text.substr(start, end - start);
     if (!component.empty()) {
-      std::string dir = result;
-      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-      std::string matched = MatchComponent(dir == "/" ? "/" : dir, component);
+      std::string matched;
+      if (match) {
+        std::string dir = result;
+        if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        const bool last = text.find_first_not_of('/', end) == std::string::npos;
+        matched = MatchComponent(dir == "/" ? "/" : dir, component,
+                                 missing && last && exact_so_far);
+        exact_so_far =
+            exact_so_far && matched == WithoutTrailingDots(component);
+      } else {
+        matched = WithoutTrailingDots(component);
+      }
       if (!result.empty() && result.back() != '/') result += '/';
       result += matched;
     }
@@ -272,25 +310,76 @@ std::string ResolveUncached(std::string_view name) {
   return result;
 }
 
-// Opens the resolved name; a remembered name that no longer opens is looked
-// up afresh once, so a file renamed meanwhile is still found.
-int OpenDos(std::string_view name, int flags, mode_t mode = 0) {
-  std::string path = ResolveDosPath(name);
-  int fd = open(path.c_str(), flags, mode);
-  if (fd >= 0 || errno != ENOENT || !Names().enabled) return fd;
-  auto found = Names().resolved.find(name);
-  if (found == Names().resolved.end()) return fd;
-  Names().resolved.erase(found);
-  Names().listed.clear();
-  std::string fresh = ResolveDosPath(name);
-  if (fresh == path) {
-    errno = ENOENT;
-    return -1;
-  }
-  return open(fresh.c_str(), flags, mode);
+void Remember(std::string_view name, const std::string& path) {
+  NameCache& names = Names();
+  if (names.enabled) names.resolved.insert_or_assign(std::string(name), path);
 }
 
 }  // namespace
+
+// Opens a DOS name. The name as spelled is tried first, so an exact match
+// costs one open and no lookup; only a name that misses is matched against
+// its directory (and a new file is created under the name as spelled only
+// when nothing matches). A remembered name that no longer opens is looked
+// up afresh, so a file renamed meanwhile is still found.
+int OpenDos(std::string_view name, int flags, unsigned mode) {
+  NameCache& names = Names();
+  if (names.enabled) {
+    auto found = names.resolved.find(name);
+    if (found != names.resolved.end()) {
+      int fd = open(found->second.c_str(), flags, mode);
+      if (fd >= 0 || errno != ENOENT) return fd;
+      names.resolved.erase(found);
+      names.listed.clear();
+    }
+  }
+  const std::string spelled = ResolveUncached(name, false);
+  if (names.enabled) {
+    // A directory read already answers for the last component: the entry
+    // it lists is opened, or the name as spelled when it lists none (then
+    // created as asked), without a try of the spelling first.
+    const size_t slash = spelled.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                         : spelled.substr(0, slash);
+    auto listed = names.listed.find(dir);
+    if (listed != names.listed.end()) {
+      const std::string last =
+          slash == std::string::npos ? spelled : spelled.substr(slash + 1);
+      const bool exact = ListedExactly(listed->second, last);
+      std::string path = spelled;
+      bool variant = false;
+      for (size_t i = 0; !exact && !variant && i < listed->second.size(); ++i) {
+        const std::string& entry = listed->second[i];
+        if (!SameIgnoringCase(entry, last)) continue;
+        path = slash == std::string::npos
+                   ? entry
+                   : spelled.substr(0, slash + 1) + entry;
+        variant = true;
+      }
+      int fd = open(path.c_str(), flags, mode);
+      const int error = errno;
+      // A name the directory did not list is missing, as the open confirms:
+      // it stays the name as spelled.
+      if (fd >= 0 || (!exact && !variant)) Remember(name, path);
+      errno = error;
+      if (fd >= 0 || error != ENOENT || (!exact && !variant)) return fd;
+      // The entry has gone since the directory was read: read it again.
+      names.listed.clear();
+    }
+  }
+  int fd = open(spelled.c_str(), flags & ~O_CREAT, mode);
+  if (fd >= 0) Remember(name, spelled);
+  if (fd >= 0) return fd;
+  if (errno != ENOENT) return fd;
+  const std::string path = ResolveUncached(name, true, true);
+  Remember(name, path);
+  if (path == spelled && (flags & O_CREAT) == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open(path.c_str(), flags, mode);
+}
 
 void KeepResolvedNames(bool keep) {
   Names().enabled = keep;
@@ -309,10 +398,23 @@ std::string ResolveDosPath(std::string_view name) {
 }
 
 bool FileExists(std::string_view name) {
-  std::string path = ResolveDosPath(name);
-  if (path.empty()) return false;
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  NameCache& names = Names();
+  if (names.enabled) {
+    auto found = names.resolved.find(name);
+    if (found != names.resolved.end())
+      return !found->second.empty() && lstat(found->second.c_str(), &st) == 0;
+  }
+  // The name as spelled answers for itself; only a miss is looked up.
+  const std::string spelled = ResolveUncached(name, false);
+  if (spelled.empty()) return false;
+  if (lstat(spelled.c_str(), &st) == 0) {
+    Remember(name, spelled);
+    return true;
+  }
+  const std::string path = ResolveUncached(name, true, true);
+  Remember(name, path);
+  return path != spelled && lstat(path.c_str(), &st) == 0;
 }
 
 bool IsDirectory(std::string_view name) {
@@ -353,6 +455,28 @@ IoResult UpdateRecord(std::string_view name, int number,
   Fd fd(OpenDos(name, O_RDWR | O_CLOEXEC));
   if (fd.get() < 0) return OpenFailure(name, "open for writing");
   return UpdateLocked(fd.get(), name, number, record, change);
+}
+
+IoResult UpdateRecordPadded(
+    std::string_view name, int number, int64_t file_size,
+    std::span<uint8_t> record,
+    const std::function<bool(std::span<uint8_t>)>& change) {
+  Fd fd(OpenDos(name, O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) return OpenFailure(name, "open for writing");
+  const off_t offset = RecordOffset(number, record.size());
+  RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  // Only growing: nodes doing this at once for other records never cut off
+  // what another has written.
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0)
+    return {IoStatus::kFailed, Errno(name, "examine")};
+  if (st.st_size < file_size &&
+      ftruncate(fd.get(), static_cast<off_t>(file_size)) != 0)
+    return {IoStatus::kFailed, Errno(name, "extend")};
+  IoResult read = ReadAt(fd.get(), name, offset, record, number, record.size());
+  if (!read.ok() || !change(record)) return read;
+  return WriteAt(fd.get(), name, offset, record);
 }
 
 IoResult MergeRecord(std::string_view name, int number,
@@ -406,6 +530,60 @@ IoResult RecordFile::ReadRun(int first, int count, int size,
   IoResult opened = Open();
   if (!opened.ok()) return opened;
   return ReadRunLocked(fd_, name_, first, size, out);
+}
+
+IoResult RecordFile::ReadWhole(size_t expected, std::vector<uint8_t>& out) {
+  out.assign(expected + 1, 0);
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  RangeLock lock(fd_, 0, 0, false);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name_, "lock")};
+  // A read of a regular file that comes short has met its end: the
+  // length is known without a second read.
+  size_t got = 0;
+  while (got < out.size()) {
+    const size_t asked = out.size() - got;
+    ssize_t n = pread(fd_, out.data() + got, asked, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {IoStatus::kFailed, Errno(name_, "read")};
+    got += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < asked) break;
+  }
+  out.resize(got);
+  return {};
+}
+
+IoResult RecordFile::UpdateInRun(
+    int number, int first, int count, int size, std::vector<uint8_t>& run,
+    const std::function<bool(std::span<uint8_t>)>& change) {
+  return UpdateRun(first, count, size, run, [&](std::span<uint8_t> all) {
+    std::span<uint8_t> record = all.subspan(
+        static_cast<size_t>(number - first) * static_cast<size_t>(size),
+        static_cast<size_t>(size));
+    return change(record) ? number : 0;
+  });
+}
+
+IoResult RecordFile::UpdateRun(
+    int first, int count, int size, std::vector<uint8_t>& run,
+    const std::function<int(std::span<uint8_t>)>& change) {
+  run.assign(static_cast<size_t>(count) * static_cast<size_t>(size), 0);
+  IoResult opened = Open();
+  if (!opened.ok()) return opened;
+  if (!writable_) return ReadOnly(name_);
+  const off_t start = RecordOffset(first, static_cast<size_t>(size));
+  RangeLock lock(fd_, start, static_cast<off_t>(run.size()), true);
+  if (!lock.ok()) return {IoStatus::kFailed, Errno(name_, "lock")};
+  IoResult read =
+      ReadAt(fd_, name_, start, run, first, static_cast<size_t>(size));
+  if (!read.ok()) return read;
+  const int number = change(run);
+  if (number < first || number >= first + count) return {};
+  std::span<const uint8_t> record(
+      run.data() +
+          static_cast<size_t>(number - first) * static_cast<size_t>(size),
+      static_cast<size_t>(size));
+  return WriteAt(fd_, name_, RecordOffset(number, record.size()), record);
 }
 
 IoResult RecordFile::Write(int number, std::span<const uint8_t> record) {
@@ -530,19 +708,19 @@ IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
   // system, appends from two machines were seen to mix without it.
   RangeLock lock(fd, 0, 0, true);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
-  struct stat before {};
-  if (fstat(fd, &before) != 0)
-    return {IoStatus::kFailed, Errno(name, "examine")};
   ssize_t n;
   do {
     n = write(fd, text.data(), text.size());
   } while (n < 0 && errno == EINTR);
   if (n != static_cast<ssize_t>(text.size())) {
     // A full disk takes part of the line: cut it off again, so the next
-    // line does not join the half.
+    // line does not join the half. Nobody else appends while the lock is
+    // held, so the half is the last n bytes of the file.
     if (n >= 0) errno = ENOSPC;
     int saved = errno;
-    if (n > 0 && ftruncate(fd, before.st_size) != 0) {
+    struct stat after {};
+    if (n > 0 && fstat(fd, &after) == 0 && after.st_size >= n &&
+        ftruncate(fd, after.st_size - n) != 0) {
     }
     errno = saved;
     return {IoStatus::kFailed, Errno(name, "append")};
@@ -587,11 +765,20 @@ namespace {
 // the target a symbolic link leads to, so the link stays and its target is
 // replaced beside it. A link that leads nowhere is refused: following it
 // would create a file wherever the link points.
+// With `known` set, `old` is what the examination found of the file to be
+// replaced: its status, or nullopt when nothing has the name. A link leaves
+// `known` false: its target is examined when the temporary file is made.
 IoResult ReplacementTarget(std::string_view name, const std::string& path,
-                           std::string& target) {
+                           std::string& target, std::optional<struct stat>& old,
+                           bool& known) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+  old.reset();
+  known = false;
+  const bool found = lstat(path.c_str(), &st) == 0;
+  if (!found || !S_ISLNK(st.st_mode)) {
     target = path;
+    if (found) old = st;
+    known = true;
     return {};
   }
   char* real = realpath(path.c_str(), nullptr);
@@ -605,7 +792,14 @@ IoResult ReplacementTarget(std::string_view name, const std::string& path,
 
 }  // namespace
 
-TempFile::TempFile(const std::string& path) : path_(path) {
+TempFile::TempFile(const std::string& path) : TempFile(path, nullptr, true) {}
+
+TempFile::TempFile(const std::string& path, const struct stat* old)
+    : TempFile(path, old, false) {}
+
+TempFile::TempFile(const std::string& path, const struct stat* old,
+                   bool examine)
+    : path_(path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -617,12 +811,13 @@ TempFile::TempFile(const std::string& path) : path_(path) {
   // The new file takes the place of the old one with its mode, owner and
   // group (a drop file may hold the caller's password and be readable by
   // the BBS alone); a new file gets the usual mode.
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (fchown(fd_, old.st_uid, old.st_gid) != 0 &&
-        fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+  struct stat examined {};
+  if (examine && stat(path.c_str(), &examined) == 0) old = &examined;
+  if (old != nullptr && S_ISREG(old->st_mode)) {
+    if (fchown(fd_, old->st_uid, old->st_gid) != 0 &&
+        fchown(fd_, static_cast<uid_t>(-1), old->st_gid) != 0) {
     }
-    fchmod(fd_, old.st_mode & 07777);
+    fchmod(fd_, old->st_mode & 07777);
   } else {
     fchmod(fd_, 0664 & ~CurrentUmask());
   }
@@ -667,7 +862,9 @@ bool TempFile::CommitIfAbsent() {
 }
 
 IoResult CreateWholeFile(std::string_view name, std::string_view content) {
-  TempFile temp(ResolveDosPath(name));
+  // A file that had the name already would make the link fail: there is no
+  // old file whose mode to take.
+  TempFile temp(ResolveDosPath(name), nullptr);
   if (!temp.ok())
     return {IoStatus::kFailed,
             Errno(name, "create a temporary file beside it")};
@@ -679,9 +876,14 @@ IoResult CreateWholeFile(std::string_view name, std::string_view content) {
 
 ReplacementFile::ReplacementFile(std::string_view name) : name_(name) {
   std::string target;
-  made_ = ReplacementTarget(name, ResolveDosPath(name), target);
+  std::optional<struct stat> old;
+  bool known = false;
+  made_ = ReplacementTarget(name, ResolveDosPath(name), target, old, known);
   if (!made_.ok()) return;
-  temp_.emplace(target);
+  if (known)
+    temp_.emplace(target, old ? &*old : nullptr);
+  else
+    temp_.emplace(target);
   if (!temp_->ok())
     made_ = {IoStatus::kFailed,
              Errno(name, "create a temporary file beside it")};
@@ -707,11 +909,15 @@ IoResult RewriteFileLocked(
     const std::function<std::optional<std::string>(const std::string&)>& change,
     Durability durability) {
   std::string path;
-  IoResult where = ReplacementTarget(name, ResolveDosPath(name), path);
+  std::optional<struct stat> old;
+  bool known = false;
+  IoResult where =
+      ReplacementTarget(name, ResolveDosPath(name), path, old, known);
   if (!where.ok()) return where;
   // The temporary file is made before the lock is taken, so that others
   // waiting for the lock do not wait for its creation too.
-  TempFile temp(path);
+  TempFile temp =
+      known ? TempFile(path, old ? &*old : nullptr) : TempFile(path);
   if (!temp.ok())
     return {IoStatus::kFailed,
             Errno(name, "create a temporary file beside it")};

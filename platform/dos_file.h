@@ -15,6 +15,8 @@
 
 #include "common/record_fields.h"
 
+struct stat;
+
 namespace morv::platform {
 
 // The path to open for a DOS-style name: each component is matched against
@@ -32,6 +34,12 @@ std::string ResolveDosPath(std::string_view name);
 // it (the default, and for programs that run for long) every lookup reads
 // the directory as it stands. Either call forgets what was remembered.
 void KeepResolvedNames(bool keep);
+
+// open(2) of a DOS name: the name as spelled is tried first, and only a
+// name that misses is matched against its directory; O_CREAT creates the
+// file under the name as spelled when nothing matches. -1 with errno set on
+// failure.
+int OpenDos(std::string_view name, int flags, unsigned mode = 0);
 
 // True when the name resolves to an existing directory entry of any kind.
 bool FileExists(std::string_view name);
@@ -87,6 +95,24 @@ class RecordFile {
   // UpdateRecord's contract, on this open file.
   IoResult Update(int number, std::span<uint8_t> record,
                   const std::function<bool(std::span<uint8_t>)>& change);
+  // The whole file, under one read lock on all of it: `out` receives its
+  // bytes, or `expected` + 1 of them when it is longer than `expected`, so
+  // one read both checks a file's length and reads it.
+  IoResult ReadWhole(size_t expected, std::vector<uint8_t>& out);
+  // Update of record `number` inside the run of `count` records of `size`
+  // bytes from record `first` on, all of which stay write-locked from the
+  // read to the write: `run` receives the whole run as it stands after the
+  // change, so the other records are read at the same moment as the one
+  // written.
+  IoResult UpdateInRun(int number, int first, int count, int size,
+                       std::vector<uint8_t>& run,
+                       const std::function<bool(std::span<uint8_t>)>& change);
+  // The run of `count` records of `size` bytes from record `first` on,
+  // write-locked from the read to the write: `change` gets the whole run
+  // and returns the number of the one record it changed in it, which is
+  // written, or 0 to write nothing.
+  IoResult UpdateRun(int first, int count, int size, std::vector<uint8_t>& run,
+                     const std::function<int(std::span<uint8_t>)>& change);
   // MergeRecord's contract, on this open file.
   IoResult Merge(int number, std::span<const FieldSpan> fields,
                  std::span<const uint8_t> base, std::span<uint8_t> mine);
@@ -119,6 +145,14 @@ IoResult ReadRecords(std::string_view name, int first, int count, int size,
 IoResult UpdateRecord(std::string_view name, int number,
                       std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change);
+
+// UpdateRecord on a file that is first made at least `file_size` bytes
+// long, padded with zero bytes and keeping what it holds; kMissing when
+// there is no file (none is created).
+IoResult UpdateRecordPadded(
+    std::string_view name, int number, int64_t file_size,
+    std::span<uint8_t> record,
+    const std::function<bool(std::span<uint8_t>)>& change);
 
 // Writes into record `number` the fields in which `mine` differs from
 // `base` (the record as this program last read or wrote it), under the
@@ -200,6 +234,10 @@ IoResult CreateWholeFile(std::string_view name, std::string_view content);
 class TempFile {
  public:
   explicit TempFile(const std::string& path);
+  // The same, for a caller that has examined the file at `path` already:
+  // `old` is its status, or nullptr when nothing has the name; the new file
+  // takes its mode and owner from it instead of examining the path again.
+  TempFile(const std::string& path, const struct stat* old);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -216,6 +254,8 @@ class TempFile {
   bool CommitIfAbsent();
 
  private:
+  TempFile(const std::string& path, const struct stat* old, bool examine);
+
   std::string path_;
   std::string temp_;
   int fd_ = -1;

@@ -261,6 +261,59 @@ TEST_F(DosFileTest, KeptNamesFollowAFileRenamedOrCreatedMeanwhile) {
   EXPECT_EQ(P("Morvg"), ResolveDosPath(P("MORVG")));
 }
 
+TEST_F(DosFileTest,
+       KeptNamesOpenWhatTheDirectoryListsAndCreateOnlyTheUnlisted) {
+  KeepResolvedNames(true);
+  Make("MORVG", "art");
+  Make("morv.cfg", "cfg\r\n");
+  Make("Old.Txt", "old");
+  // The first miss reads the directory; the names after it are opened as
+  // that read lists them.
+  EXPECT_EQ("art", ReadWholeFile(P("morvG")).value_or("none"));
+  ASSERT_TRUE(AppendTextLine(P("MORV.CFG"), "more").ok());
+  ASSERT_TRUE(AppendTextLine(P("morv.log"), "start").ok());
+  EXPECT_FALSE(ReadWholeFile(P("morvfood.dat")).has_value());
+  // A file made under its own spelling after the directory was read is
+  // still found.
+  Make("news.dat", "news");
+  EXPECT_EQ("news", ReadWholeFile(P("news.dat")).value_or("none"));
+  // A listed file renamed under another case since is looked up afresh.
+  fs::rename(P("Old.Txt"), P("OLD.TXT"));
+  EXPECT_EQ("old", ReadWholeFile(P("old.txt")).value_or("none"));
+  EXPECT_EQ("cfg\r\nmore\r\n", Content("morv.cfg"));
+  EXPECT_EQ("start\r\n", Content("morv.log"));
+  EXPECT_EQ((std::set<std::string>{"MORVG", "morv.cfg", "morv.log", "news.dat",
+                                   "OLD.TXT"}),
+            Entries());
+  KeepResolvedNames(false);
+}
+
+TEST_F(DosFileTest, ExistsAsSpelledOrInAnotherCase) {
+  Make("NEWS.DAT");
+  struct Case {
+    bool keep;
+    const char* name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {false, "NEWS.DAT", true},  {false, "news.dat", true},
+      {false, "NEWS.DAT.", true}, {false, "NEWS.DA", false},
+      {true, "NEWS.DAT", true},   {true, "news.dat", true},
+      {true, "nEWS.DAT", true},   {true, "MISSING", false},
+  };
+  for (const Case& c : cases) {
+    KeepResolvedNames(c.keep);
+    EXPECT_EQ(c.exists, FileExists(P(c.name))) << c.name << " " << c.keep;
+    // Asked again, from what was remembered.
+    EXPECT_EQ(c.exists, FileExists(P(c.name))) << c.name << " " << c.keep;
+  }
+  KeepResolvedNames(true);
+  ASSERT_TRUE(FileExists(P("news.dat")));
+  fs::remove(P("NEWS.DAT"));
+  EXPECT_FALSE(FileExists(P("news.dat"))) << "a remembered name is examined";
+  KeepResolvedNames(false);
+}
+
 TEST_F(DosFileTest, AppendFileKeepsOneFileForItsLines) {
   Make("MORV.LOG", "old\r\n");
   AppendFile log;

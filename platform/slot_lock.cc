@@ -43,17 +43,16 @@ ByteLockFile::~ByteLockFile() {
 
 IoResult ByteLockFile::Open(bool create) {
   if (fd_ >= 0) return {};
-  const std::string path = ResolveDosPath(path_);
   if (create) {
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd_ = OpenDos(path_, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     writable_ = true;
   } else {
     // A question leaves no file behind, and a file the program may only
     // read answers it too.
-    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    fd_ = OpenDos(path_, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     writable_ = fd_ >= 0;
     if (fd_ < 0 && errno == EACCES)
-      fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      fd_ = OpenDos(path_, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   }
   if (fd_ < 0) {
     if (errno == ENOENT) return {IoStatus::kMissing, Errno(name_, "open")};

@@ -44,34 +44,32 @@ bool DailyFoodFile::Update(int slot,
                            std::string* err) {
   const std::string path = dir_.PathOf(kDailyFoodFile);
   std::array<uint8_t, kDailyFoodRecordSize> bytes{};
+  // A short file is made whole in place, keeping the records it holds, so
+  // nodes doing it at once never undo each other's dates.
   auto update = [&] {
-    return platform::UpdateRecord(
-        path, slot, bytes, [&](std::span<uint8_t> raw) {
+    return platform::UpdateRecordPadded(
+        path, slot, kFileSize, bytes, [&](std::span<uint8_t> raw) {
           DailyFoodRecord record = DecodeDailyFood(raw);
           if (!change(record)) return false;
           EncodeDailyFood(record, raw);
           return true;
         });
   };
-  platform::IoResult result;
-  if (!platform::FileExists(path)) {
-    // A missing file appears whole with this slot's record in it, or not
-    // at all; when another node created it first, the record is changed in
-    // that one.
-    std::string content(kFileSize, '\0');
-    DailyFoodRecord record = DecodeDailyFood(bytes);
-    if (!change(record)) return true;
-    auto* at = reinterpret_cast<uint8_t*>(content.data()) +
-               (slot - 1) * kDailyFoodRecordSize;
-    EncodeDailyFood(record, std::span<uint8_t>(at, kDailyFoodRecordSize));
-    result = platform::CreateWholeFile(path, content);
-    if (result.status != platform::IoStatus::kExists)
-      return Done(dir_, result, err);
-  }
-  // A short file is made whole in place, keeping the records it holds, so
-  // nodes doing it at once never undo each other's dates.
-  result = platform::EnsureFileSize(path, kFileSize);
-  if (result.ok()) result = update();
+  platform::IoResult result = update();
+  if (result.status != platform::IoStatus::kMissing)
+    return Done(dir_, result, err);
+  // A missing file appears whole with this slot's record in it, or not at
+  // all; when another node created it first, the record is changed in that
+  // one.
+  std::string content(kFileSize, '\0');
+  bytes.fill(0);
+  DailyFoodRecord record = DecodeDailyFood(bytes);
+  if (!change(record)) return true;
+  auto* at = reinterpret_cast<uint8_t*>(content.data()) +
+             (slot - 1) * kDailyFoodRecordSize;
+  EncodeDailyFood(record, std::span<uint8_t>(at, kDailyFoodRecordSize));
+  result = platform::CreateWholeFile(path, content);
+  if (result.status == platform::IoStatus::kExists) result = update();
   return Done(dir_, result, err);
 }
 

@@ -4,6 +4,7 @@
 #define MORV_RECORDS_GAME_FILES_H_
 
 #include <string>
+#include <vector>
 
 #include "common/city_list.h"
 #include "records/city_list_file.h"
@@ -32,6 +33,13 @@ struct GameFiles {
   bool Check(CityList* list, std::string* err) {
     return ReadCityList(dir, list, err) && players.CheckLength(err) &&
            cities.CheckLength(err);
+  }
+  // The same, with cityinfo.dat's records read into `city_records` by the
+  // read that checks its length.
+  bool Check(CityList* list, std::vector<CityRecord>* city_records,
+             std::string* err) {
+    return ReadCityList(dir, list, err) && players.CheckLength(err) &&
+           cities.CheckAndReadAll(city_records, err);
   }
 
   GameDir dir;

@@ -46,14 +46,26 @@ class RecordTable {
     const platform::IoResult opened = file_.Length(&length);
     if (opened.status == platform::IoStatus::kMissing)
       return Fail(err, "the file is missing; run morvcfg to start a new game");
-    const int64_t want = static_cast<int64_t>(kSize) * kCount;
     if (!opened.ok() || length < 0)
       return Fail(err, "the file cannot be examined");
-    if (length != want)
-      return Fail(err, "the file holds " + std::to_string(length) +
-                           " bytes, not the " + std::to_string(want) + " of " +
-                           std::to_string(kCount) + " records of " +
-                           std::to_string(kSize) + " bytes; it is damaged");
+    return LengthIsRight(length, err);
+  }
+
+  // CheckLength and ReadAll in one: the file opened again and read whole
+  // under one lock, its length told by that read.
+  bool CheckAndReadAll(std::vector<Record>* out, std::string* err) {
+    file_.Close();
+    std::vector<uint8_t> bytes;
+    const platform::IoResult read = file_.ReadWhole(kWant, bytes);
+    if (read.status == platform::IoStatus::kMissing)
+      return Fail(err, "the file is missing; run morvcfg to start a new game");
+    if (!read.ok()) return Done(read, err);
+    int64_t length = static_cast<int64_t>(bytes.size());
+    // A longer file is examined for its length, to be told.
+    if (length > kWant && !file_.Length(&length).ok())
+      return Fail(err, "the file cannot be examined");
+    if (!LengthIsRight(length, err)) return false;
+    Decoded(bytes, out);
     return true;
   }
 
@@ -79,10 +91,7 @@ class RecordTable {
   bool ReadAll(std::vector<Record>* out, std::string* err) {
     std::vector<uint8_t> bytes;
     if (!Done(file_.ReadRun(1, kCount, kSize, bytes), err)) return false;
-    out->clear();
-    for (int n = 0; n < kCount; ++n)
-      out->push_back(Decode(
-          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize)));
+    Decoded(bytes, out);
     return true;
   }
 
@@ -110,6 +119,31 @@ class RecordTable {
                                return MergeChangedFields(kFields, read,
                                                          Encode(record), raw);
                              }),
+                err);
+  }
+
+  // Update over the whole file: every record stays write-locked while
+  // `change` looks at them all; it returns the number of the one record it
+  // changed, whose changed fields are written, or 0 to write nothing.
+  bool UpdateAll(const std::function<int(std::vector<Record>&)>& change,
+                 std::string* err) {
+    std::vector<uint8_t> run;
+    return Done(file_.UpdateRun(
+                    1, kCount, kSize, run,
+                    [&](std::span<uint8_t> raw) {
+                      std::vector<Record> records;
+                      Decoded(run, &records);
+                      const int number = change(records);
+                      if (number < 1 || number > kCount) return 0;
+                      const size_t at = static_cast<size_t>(number - 1) * kSize;
+                      Bytes read;
+                      std::copy_n(raw.begin() + at, kSize, read.begin());
+                      const Bytes wanted = Encode(records[number - 1]);
+                      std::span<uint8_t> record = raw.subspan(at, kSize);
+                      return MergeChangedFields(kFields, read, wanted, record)
+                                 ? number
+                                 : 0;
+                    }),
                 err);
   }
 
@@ -162,8 +196,13 @@ class RecordTable {
   // figure added to the figure in the file, so that two nodes' changes add
   // up and a stale figure is never written. Every other field is merged as
   // by Merge.
+  //
+  // With `all`, every record of the file stays locked from the read to the
+  // write and `*all` receives them as they then stand, the merged one
+  // included: one lock for a save and a look at the whole file.
   bool MergeCounting(int number, std::span<const FieldSpan> counters,
-                     const Record& base, Record* mine, std::string* err) {
+                     const Record& base, Record* mine, std::string* err,
+                     std::vector<Record>* all = nullptr) {
     if (!Numbered(number, err)) return false;
     const Bytes base_bytes = Encode(base);
     Bytes mine_bytes = Encode(*mine);
@@ -173,28 +212,31 @@ class RecordTable {
       std::copy_n(base_bytes.begin() + f.offset, f.length,
                   mine_bytes.begin() + f.offset);
     const Bytes wanted = Encode(*mine);
+    auto merge = [&](std::span<uint8_t> raw) {
+      bool changed = MergeChangedFields(kFields, base_bytes, mine_bytes, raw);
+      for (const FieldSpan& f : counters) {
+        const int64_t change =
+            static_cast<int64_t>(Int32At(wanted.data() + f.offset)) -
+            Int32At(base_bytes.data() + f.offset);
+        if (change == 0) continue;
+        const int64_t sum = Int32At(raw.data() + f.offset) + change;
+        PutInt32(raw.data() + f.offset,
+                 static_cast<int32_t>(
+                     std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+        changed = true;
+      }
+      return changed;
+    };
+    if (all != nullptr) {
+      std::vector<uint8_t> run;
+      if (!Done(file_.UpdateInRun(number, 1, kCount, kSize, run, merge), err))
+        return false;
+      Decoded(run, all);
+      *mine = (*all)[static_cast<size_t>(number - 1)];
+      return true;
+    }
     Bytes bytes{};
-    const bool ok = Done(
-        file_.Update(
-            number, bytes,
-            [&](std::span<uint8_t> raw) {
-              bool changed =
-                  MergeChangedFields(kFields, base_bytes, mine_bytes, raw);
-              for (const FieldSpan& f : counters) {
-                const int64_t change =
-                    static_cast<int64_t>(Int32At(wanted.data() + f.offset)) -
-                    Int32At(base_bytes.data() + f.offset);
-                if (change == 0) continue;
-                const int64_t sum = Int32At(raw.data() + f.offset) + change;
-                PutInt32(raw.data() + f.offset,
-                         static_cast<int32_t>(
-                             std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
-                changed = true;
-              }
-              return changed;
-            }),
-        err);
-    if (!ok) return false;
+    if (!Done(file_.Update(number, bytes, merge), err)) return false;
     *mine = Decode(bytes);
     return true;
   }
@@ -218,6 +260,24 @@ class RecordTable {
 
  private:
   using Bytes = std::array<uint8_t, kSize>;
+  static constexpr int64_t kWant = static_cast<int64_t>(kSize) * kCount;
+
+  bool LengthIsRight(int64_t length, std::string* err) {
+    if (length == kWant) return true;
+    return Fail(err, "the file holds " + std::to_string(length) +
+                         " bytes, not the " + std::to_string(kWant) + " of " +
+                         std::to_string(kCount) + " records of " +
+                         std::to_string(kSize) + " bytes; it is damaged");
+  }
+
+  // The records of `bytes`, the whole file's.
+  static void Decoded(const std::vector<uint8_t>& bytes,
+                      std::vector<Record>* out) {
+    out->clear();
+    for (int n = 0; n < kCount; ++n)
+      out->push_back(Decode(
+          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize)));
+  }
 
   // A four-byte little-endian number, as the records store them.
   static int32_t Int32At(const uint8_t* at) {

@@ -59,6 +59,14 @@ TEST_F(RecordTableTest, CheckNamesTheFileThatIsMissingOrOfTheWrongLength) {
   CityList list;
   ASSERT_TRUE(files_.Check(&list, &err_)) << err_;
   EXPECT_EQ("Houston", list.CityName(34));
+  // The check that reads the city records gives them as the file holds them.
+  std::vector<CityRecord> cities;
+  ASSERT_TRUE(files_.Check(&list, &cities, &err_)) << err_;
+  ASSERT_EQ(static_cast<size_t>(kCityCount), cities.size());
+  for (int c = 1; c <= kCityCount; ++c)
+    EXPECT_EQ(cities_.substr((c - 1) * kCityRecordSize, kCityRecordSize),
+              Bytes(EncodeCity(cities[c - 1])))
+        << "city " << c;
 
   struct Case {
     const char* name;
@@ -71,6 +79,11 @@ TEST_F(RecordTableTest, CheckNamesTheFileThatIsMissingOrOfTheWrongLength) {
       {"empty player file", "", cities_, "player.dat: the file holds 0 bytes"},
       {"long city file", players_, cities_ + "x",
        "cityinfo.dat: the file holds 1905 bytes, not the 1904"},
+      {"much longer city file", players_, cities_ + std::string(3000, 'x'),
+       "cityinfo.dat: the file holds 4904 bytes, not the 1904"},
+      {"short city file", players_, cities_.substr(0, 1903),
+       "cityinfo.dat: the file holds 1903 bytes, not the 1904"},
+      {"empty city file", players_, "", "cityinfo.dat: the file holds 0 bytes"},
       {"missing player file", "-", cities_,
        "player.dat: the file is missing; run morvcfg to start a new game"},
       {"missing city file", players_, "-", "cityinfo.dat: the file is missing"},
@@ -84,6 +97,10 @@ TEST_F(RecordTableTest, CheckNamesTheFileThatIsMissingOrOfTheWrongLength) {
         dir_.Write(name, bytes);
     }
     EXPECT_FALSE(files_.Check(&list, &err_)) << c.name;
+    EXPECT_EQ(0u, err_.find(c.message)) << c.name << ": " << err_;
+    // The check by the read of the city records tells the same.
+    err_.clear();
+    EXPECT_FALSE(files_.Check(&list, &cities, &err_)) << c.name;
     EXPECT_EQ(0u, err_.find(c.message)) << c.name << ": " << err_;
     // Nothing is created, padded or cut.
     EXPECT_EQ(c.player_dat == "-" ? "" : c.player_dat, dir_.Read("player.dat"))
@@ -275,6 +292,46 @@ TEST_F(RecordTableTest, CountersAreMergedAsTheChangeMade) {
   ASSERT_TRUE(
       files_.cities.MergeCounting(5, kCityCounterFields, late, &late, &err_));
   EXPECT_EQ(big, late) << "nothing changed, the file's record is read";
+}
+
+TEST_F(RecordTableTest, ASaveWithTheWholeFileGivesEveryRecordAsItThenStands) {
+  CityRecord base;
+  ASSERT_TRUE(files_.cities.Read(5, &base, &err_));
+  // Another node changes city 9 and the cache of city 5 meanwhile.
+  CityFile other_node(GameDir(dir_.path().string()));
+  ASSERT_TRUE(other_node.Update(
+      9,
+      [](CityRecord& city) {
+        city.Owner = 12;
+        return true;
+      },
+      &err_));
+  ASSERT_TRUE(other_node.Update(
+      5,
+      [](CityRecord& city) {
+        city.CacheFood += 10;
+        return true;
+      },
+      &err_));
+  CityRecord mine = base;
+  mine.CacheFood -= 2;
+  mine.CommPostHolder = 4;
+  std::vector<CityRecord> all;
+  ASSERT_TRUE(files_.cities.MergeCounting(5, kCityCounterFields, base, &mine,
+                                          &err_, &all))
+      << err_;
+  ASSERT_EQ(static_cast<size_t>(kCityCount), all.size());
+  CityRecord want = base;
+  want.CacheFood = base.CacheFood + 10 - 2;
+  want.CommPostHolder = 4;
+  EXPECT_EQ(want, mine);
+  EXPECT_EQ(want, all[4]);
+  EXPECT_EQ(12, all[8].Owner) << "another record as the file now holds it";
+  for (int c = 1; c <= kCityCount; ++c) {
+    CityRecord now;
+    ASSERT_TRUE(other_node.Read(c, &now, &err_));
+    EXPECT_EQ(now, all[c - 1]) << "city " << c;
+  }
 }
 
 TEST_F(RecordTableTest, TheOpenFileIsKeptUntilTheNextCheck) {
