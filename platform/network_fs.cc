@@ -343,6 +343,35 @@ std::vector<std::string> GlusterCachesOn(std::string_view volfile) {
   return on;
 }
 
+std::vector<std::string> GlusterSlowSettings(std::string_view volfile) {
+  // Each volume of the graph runs from its "volume" line to "end-volume";
+  // only the replicate translators' options count.
+  bool replicate = false, eager_lock = true, delayed = true, slow = false;
+  auto end_volume = [&] {
+    slow = slow || (replicate && eager_lock && delayed);
+    replicate = false;
+    eager_lock = delayed = true;
+  };
+  std::istringstream in{std::string(volfile)};
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string keyword, name, value;
+    if (!(words >> keyword)) continue;
+    if (keyword == "volume" || keyword == "end-volume") {
+      end_volume();
+    } else if (keyword == "type" && words >> name) {
+      replicate = name == "cluster/replicate";
+    } else if (keyword == "option" && words >> name >> value) {
+      if (name == "post-op-delay-secs") delayed = !IsZero(value);
+      if (name == "eager-lock") eager_lock = IsOn(value);
+    }
+  }
+  end_volume();
+  if (!slow) return {};
+  return {"cluster.post-op-delay-secs 0"};
+}
+
 std::vector<std::string> MissingNfsOptions(std::string_view options) {
   std::map<std::string, std::string> map = OptionMap(options);
   std::vector<std::string> missing;
@@ -385,7 +414,7 @@ std::string NetworkFsWarning(const NetworkFsFindings& f) {
            "safe on it only if it carries POSIX record locks between them "
            "and caches nothing." +
            see;
-  if (f.missing.empty() && f.unread.empty()) return "";
+  if (f.missing.empty() && f.unread.empty() && f.slow.empty()) return "";
   const char* name = f.kind == FsKind::kGlusterFs ? "GlusterFS"
                      : f.kind == FsKind::kNfs     ? "NFS"
                                                   : "SMB/CIFS";
@@ -394,8 +423,15 @@ std::string NetworkFsWarning(const NetworkFsFindings& f) {
     text += " without " + Join(f.missing) +
             ": nodes on other machines may lose each other's saves or act "
             "on old records.";
-  else
+  else if (f.slow.empty())
     text += ".";
+  if (!f.slow.empty())
+    text +=
+        std::string(f.missing.empty() ? " without "
+                                      : " The volume is also slow without ") +
+        Join(f.slow) +
+        ": a node that writes a file a node on another machine has just "
+        "written waits about a second for it.";
   if (!f.unread.empty())
     text += " Its settings could not all be checked (" + Join(f.unread) + ").";
   return text + see;
@@ -439,6 +475,7 @@ NetworkFsFindings ExamineNetworkFs(const std::string& dir) {
                         &volfile, &why)) {
         for (const std::string& cache : GlusterCachesOn(volfile))
           f.missing.push_back(cache + " off");
+        f.slow = GlusterSlowSettings(volfile);
       } else {
         f.unread.push_back(why);
       }

@@ -55,6 +55,14 @@ std::vector<std::string> MissingGlusterMountOptions(
 // "performance.open-behind", "performance.stat-prefetch".
 std::vector<std::string> GlusterCachesOn(std::string_view volfile);
 
+// The settings of a client's graph that keep a node waiting on the nodes of
+// other machines and make nothing safer, spelled as a sysop sets them:
+// "cluster.post-op-delay-secs 0" when a replicated volume keeps a file's
+// replication lock a second after each write (its default, unless the
+// volume's eager-lock is off), so that a node on another machine that
+// writes the same file next waits that second.
+std::vector<std::string> GlusterSlowSettings(std::string_view volfile);
+
 // The NFS settings an options field of the mount table lacks:
 // "local_lock=none" (locks through the server), "lookupcache=none" and
 // "actimeo=0" (noac does as well).
@@ -71,10 +79,12 @@ struct NetworkFsFindings {
   std::string mount_point;           // "" when unknown
   std::vector<std::string> missing;  // settings to add, as above
   std::vector<std::string> unread;   // what could not be examined
+  std::vector<std::string> slow;     // settings that only cost time
 };
 
 // A short warning for the sysop, "" when the directory is on a local disk
-// or on a network file system mounted with every setting it needs.
+// or on a network file system mounted with every setting it needs and none
+// that makes it slow.
 std::string NetworkFsWarning(const NetworkFsFindings& findings);
 
 // Examines `dir` on this machine.

@@ -183,6 +183,46 @@ TEST(GlusterClientTest, ReportsTheCachesLeftOnInTheGraph) {
                             "volume b\n  type performance/md-cache\n"));
 }
 
+TEST(GlusterClientTest, ReportsTheReplicationLockHeldAfterEachWrite) {
+  struct Case {
+    const char* name;
+    std::string volfile;
+    Strings want;
+  };
+  const std::string replicate =
+      "volume game-replicate-0\n"
+      "    type cluster/replicate\n"
+      "    option afr-pending-xattr game-client-0,game-client-1\n";
+  const std::string after =
+      "    subvolumes game-client-0 game-client-1\n"
+      "end-volume\n\n"
+      "volume game-dht\n"
+      "    type cluster/distribute\n"
+      "    option post-op-delay-secs 0\n"
+      "end-volume\n";
+  const Strings slow = {"cluster.post-op-delay-secs 0"};
+  const Case cases[] = {
+      {"a replicated volume's defaults", replicate + after, slow},
+      {"no delay", replicate + "    option post-op-delay-secs 0\n" + after, {}},
+      {"a delay set", replicate + "    option post-op-delay-secs 2\n" + after,
+       slow},
+      {"eager lock off", replicate + "    option eager-lock off\n" + after, {}},
+      {"eager lock on",
+       replicate +
+           "    option eager-lock on\n    option post-op-delay-secs 1\n" +
+           after,
+       slow},
+      {"one brick", kDefaultVolfile, {}},
+      {"the graph cut short after the type", replicate, slow},
+      {"a first replica set with the default, a second without",
+       replicate + after + replicate + "    option post-op-delay-secs 0\n" +
+           after,
+       slow},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.want, GlusterSlowSettings(c.volfile)) << c.name;
+}
+
 TEST(NetworkMountTest, ReportsTheNfsAndCifsOptionsTheyLack) {
   struct Case {
     const char* name;
@@ -258,7 +298,7 @@ TEST(NetworkFsKindTest, ToldByStatfsThenByTheMountTable) {
 
 TEST(NetworkFsWarningTest, SaysWhatIsMissingAndIsEmptyWhenAllIsWell) {
   NetworkFsFindings good{
-      FsKind::kGlusterFs, "fuse.glusterfs", "/mnt/a", {}, {}};
+      FsKind::kGlusterFs, "fuse.glusterfs", "/mnt/a", {}, {}, {}};
   EXPECT_EQ("", NetworkFsWarning(good));
   EXPECT_EQ("", NetworkFsWarning(NetworkFsFindings{}));
 
@@ -272,6 +312,20 @@ TEST(NetworkFsWarningTest, SaysWhatIsMissingAndIsEmptyWhenAllIsWell) {
       "old records. See \"Nodes on several machines\" in MORVSYS.DOC.",
       NetworkFsWarning(bad));
 
+  NetworkFsFindings slow = good;
+  slow.slow = {"cluster.post-op-delay-secs 0"};
+  EXPECT_EQ(
+      "The game directory is on GlusterFS at /mnt/a without "
+      "cluster.post-op-delay-secs 0: a node that writes a file a node on "
+      "another machine has just written waits about a second for it. See "
+      "\"Nodes on several machines\" in MORVSYS.DOC.",
+      NetworkFsWarning(slow));
+  slow.missing = {"entry-timeout=0"};
+  EXPECT_NE(std::string::npos,
+            NetworkFsWarning(slow).find(
+                "act on old records. The volume is also slow without "
+                "cluster.post-op-delay-secs 0: a node"));
+
   NetworkFsFindings unread = good;
   unread.kind = FsKind::kNfs;
   unread.unread = {"/proc/self/mounts: Permission denied"};
@@ -280,7 +334,8 @@ TEST(NetworkFsWarningTest, SaysWhatIsMissingAndIsEmptyWhenAllIsWell) {
   EXPECT_NE(std::string::npos,
             text.find("(/proc/self/mounts: Permission denied)"));
 
-  NetworkFsFindings sshfs{FsKind::kOtherFuse, "fuse.sshfs", "/mnt/s", {}, {}};
+  NetworkFsFindings sshfs{
+      FsKind::kOtherFuse, "fuse.sshfs", "/mnt/s", {}, {}, {}};
   EXPECT_NE(std::string::npos,
             NetworkFsWarning(sshfs).find("(fuse.sshfs at /mnt/s)"));
 }
