@@ -352,19 +352,22 @@ std::vector<std::string> GlusterSlowSettings(std::string_view volfile) {
     replicate = false;
     eager_lock = delayed = true;
   };
-  std::istringstream in{std::string(volfile)};
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string keyword, name, value;
-    if (!(words >> keyword)) continue;
+  for (size_t start = 0; start < volfile.size();) {
+    size_t end = volfile.find('\n', start);
+    if (end == std::string_view::npos) end = volfile.size();
+    std::vector<std::string_view> words =
+        LeadingWords(volfile.substr(start, end - start), 3);
+    start = end + 1;
+    if (words.empty()) continue;
+    std::string_view keyword = words[0];
     if (keyword == "volume" || keyword == "end-volume") {
       end_volume();
-    } else if (keyword == "type" && words >> name) {
-      replicate = name == "cluster/replicate";
-    } else if (keyword == "option" && words >> name >> value) {
-      if (name == "post-op-delay-secs") delayed = !IsZero(value);
-      if (name == "eager-lock") eager_lock = IsOn(value);
+    } else if (keyword == "type" && words.size() >= 2) {
+      replicate = words[1] == "cluster/replicate";
+    } else if (keyword == "option" && words.size() >= 3) {
+      std::string value(words[2]);
+      if (words[1] == "post-op-delay-secs") delayed = !IsZero(value);
+      if (words[1] == "eager-lock") eager_lock = IsOn(value);
     }
   }
   end_volume();
