@@ -9,6 +9,9 @@
 //       25     8  Score  IEEE double, little-endian
 //       33    10  Date   of the last update, "mm-dd-yyyy"
 // A partial record at the end is not a record.
+//
+// morv.scq, beside it, holds the scores waiting to go in: records of the
+// same layout, in the order they came, none once the file is up to date.
 #ifndef MORV_COMMON_SCORE_FILE_H_
 #define MORV_COMMON_SCORE_FILE_H_
 
