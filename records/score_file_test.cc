@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -127,6 +128,57 @@ TEST_F(ScoreFileUpdateTest, UnreadableScoreFileLeavesTheBulletinAsItWas) {
   EXPECT_EQ(0u, update.bulletin_error.find("bull.txt: "))
       << update.bulletin_error;
   EXPECT_EQ("the board of yesterday\r\n", dir_.Read("bull.txt"));
+}
+
+TEST_F(ScoreFileUpdateTest, ScoresLeftQueuedGoInWithTheNextUpdate) {
+  // A node killed after queueing BOB's score, and one killed after putting
+  // ANN's in but before taking it off the queue.
+  dir_.Write("morv.scr",
+             FormatScoreFile({ScoreRecord("ANN", 10, "03-05-2024")}));
+  dir_.Write("morv.scq",
+             FormatScoreFile({ScoreRecord("ANN", 10, "03-05-2024"),
+                              ScoreRecord("BOB", 20, "03-04-2024")}));
+  ScoreUpdate update = scores_.Update("CAROL", 5, "03-05-2024", "bull.txt");
+  EXPECT_EQ("", update.error);
+  const std::vector<ScoreRecord> want = {ScoreRecord("ANN", 10, "03-05-2024"),
+                                         ScoreRecord("BOB", 20, "03-04-2024"),
+                                         ScoreRecord("CAROL", 5, "03-05-2024")};
+  EXPECT_EQ(FormatScoreFile(want), dir_.Read("morv.scr"));
+  EXPECT_EQ("", dir_.Read("morv.scq"));
+  EXPECT_EQ((std::vector<std::string>{"BOB", "ANN", "CAROL"}),
+            Names(update.sorted));
+  EXPECT_EQ(BulletinText(SortedByScore(want)), dir_.Read("bull.txt"));
+}
+
+TEST_F(ScoreFileUpdateTest, EveryWriterOfACrowdSeesItsOwnScore) {
+  constexpr int kWriters = 12, kRounds = 10;
+  std::vector<std::thread> writers;
+  std::atomic<int> unseen{0};
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kRounds; ++i) {
+        const std::string name = "W" + std::to_string(w);
+        const double score = w * 100 + i;
+        ScoreUpdate update =
+            scores_.Update(name, score, "03-05-2024", "bull.txt");
+        const bool listed =
+            std::any_of(update.sorted.begin(), update.sorted.end(),
+                        [&](const ScoreRecord& r) {
+                          return Trim(r.Name) == name && r.Score == score;
+                        });
+        if (!listed || !update.error.empty()) ++unseen;
+      }
+    });
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(0, unseen.load());
+  // Each writer's last score, once.
+  std::vector<ScoreRecord> records = ParseScoreFile(dir_.Read("morv.scr"));
+  ASSERT_EQ(static_cast<size_t>(kWriters), records.size());
+  for (const ScoreRecord& r : records)
+    EXPECT_EQ(std::stoi(Trim(r.Name).substr(1)) * 100 + kRounds - 1, r.Score)
+        << r.Name;
+  EXPECT_EQ(BulletinText(SortedByScore(records)), dir_.Read("bull.txt"));
+  EXPECT_EQ("", dir_.Read("morv.scq"));
 }
 
 }  // namespace
