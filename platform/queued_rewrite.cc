@@ -1,5 +1,5 @@
-// The queue of entries beside a file that many programs rewrite at once,
-// and the one rewrite that applies them.
+// The queue beside a file that many programs rewrite at once, and the one
+// rewrite that applies what waits in it.
 #include "platform/queued_rewrite.h"
 
 #include <fcntl.h>
@@ -9,19 +9,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <optional>
 
 namespace morv::platform {
 namespace {
 
-// The two locks are single bytes of the queue file far past any queue, so
-// that neither stands for an entry, and apart, so that the system never
-// joins them into one lock (whose release would wake the waiters of both).
-// They are locks of the open file description: each belongs to its
-// descriptor alone (two users inside one program keep apart as two
-// programs do) and goes with it at any end of the program, a kill
-// included.
+// The apply lock is a single byte of the queue file far past its slots.
+// Its locks, like those on the slots, are locks of the open file
+// description: each belongs to its descriptor alone (two users inside one
+// program keep apart as two programs do) and goes with it at any end of
+// the program, a kill included.
 constexpr off_t kApplyLockAt = 0x7ffffff0;
-constexpr off_t kQueueLockAt = 0x7ffffff8;
 // Rewrites one program makes in its turn at most, so that a steady stream
 // of entries never keeps it from its caller for long.
 constexpr int kRoundsPerTurn = 8;
@@ -41,18 +40,19 @@ class Descriptor {
   int fd_;
 };
 
-class ByteLock {
+class RangeLock {
  public:
   enum Kind : short { kShared = F_RDLCK, kAlone = F_WRLCK };
-  ByteLock(int fd, off_t at) : fd_(fd), at_(at) {}
-  ~ByteLock() { Release(); }
-  ByteLock(const ByteLock&) = delete;
-  ByteLock& operator=(const ByteLock&) = delete;
+  RangeLock(int fd, off_t start, off_t length)
+      : fd_(fd), start_(start), length_(length) {}
+  ~RangeLock() { Release(); }
+  RangeLock(const RangeLock&) = delete;
+  RangeLock& operator=(const RangeLock&) = delete;
 
   // Waits for the lock; false on an error.
   bool Take(Kind kind) { return held_ = Set(kind, true); }
   // Takes the lock only when nobody holds it in a way that conflicts;
-  // false when somebody does (errno EAGAIN) or on an error.
+  // false when somebody does (errno EAGAIN or EACCES) or on an error.
   bool TryTake(Kind kind) { return held_ = Set(kind, false); }
   void Release() {
     if (!held_) return;
@@ -67,8 +67,8 @@ class ByteLock {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = at_;
-    lock.l_len = 1;
+    lock.l_start = start_;
+    lock.l_len = length_;
     while (fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
       if (errno != EINTR) return false;
     }
@@ -76,7 +76,7 @@ class ByteLock {
   }
 
   int fd_;
-  off_t at_;
+  off_t start_, length_;
   bool held_ = false;
 };
 
@@ -90,7 +90,7 @@ int OpenQueue(std::string_view queue_name) {
   return fd;
 }
 
-// Everything the queue holds; the caller holds the queue lock.
+// Everything the queue file holds.
 bool ReadAll(int fd, std::string& bytes) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return false;
@@ -120,56 +120,54 @@ bool WriteAt(int fd, std::string_view bytes, off_t at) {
   return true;
 }
 
-// Adds the entry after the last whole entry (over a piece of one that a
-// failed write left). A write that fails is cut off again, so the queue
-// never holds part of an entry.
-bool Append(int fd, std::string_view entry) {
-  ByteLock lock(fd, kQueueLockAt);
-  if (!lock.Take(ByteLock::kAlone)) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return false;
-  const off_t at = st.st_size - st.st_size % static_cast<off_t>(entry.size());
+bool IsEmpty(std::string_view slot) {
+  return std::all_of(slot.begin(), slot.end(), [](char c) { return c == 0; });
+}
+
+// Every slot as the queue holds it now (a slot past its end is empty).
+// Shared with other readers; a program putting an entry in its slot is
+// waited for.
+std::optional<std::vector<std::string>> ReadSlots(int fd, size_t size) {
+  const off_t span = static_cast<off_t>(size) * kQueueSlots;
+  RangeLock lock(fd, 0, span);
+  std::string bytes;
+  if (!lock.Take(RangeLock::kShared) || !ReadAll(fd, bytes)) return {};
+  bytes.resize(static_cast<size_t>(span), '\0');
+  std::vector<std::string> slots;
+  for (size_t at = 0; at < bytes.size(); at += size)
+    slots.push_back(bytes.substr(at, size));
+  return slots;
+}
+
+// Puts the entry in its slot, under the slot's own lock, for which only a
+// program emptying slots may be waited for. A write that fails leaves the
+// slot empty again, as far as the file lets.
+bool PutInSlot(int fd, off_t at, std::string_view entry) {
+  RangeLock lock(fd, at, static_cast<off_t>(entry.size()));
+  if (!lock.Take(RangeLock::kAlone)) return false;
   if (WriteAt(fd, entry, at)) return true;
   const int saved = errno;
-  if (ftruncate(fd, at) != 0) {
-  }
+  WriteAt(fd, std::string(entry.size(), '\0'), at);
   errno = saved;
   return false;
 }
 
-// The length of the queue, or -1 when it cannot be had.
-off_t QueueLength(int fd) {
-  ByteLock lock(fd, kQueueLockAt);
-  struct stat st {};
-  if (!lock.Take(ByteLock::kShared) || fstat(fd, &st) != 0) return -1;
-  return st.st_size;
-}
-
-// The whole entries of the queue, in order. Readers share the queue lock:
-// a crowd of programs looking for their entries at once look together.
-bool ReadEntries(int fd, size_t size, std::vector<std::string>& entries) {
-  ByteLock lock(fd, kQueueLockAt);
+// Empties the slots that still hold what was applied from them; a slot its
+// program has filled again since keeps the new entry.
+void EmptySlots(int fd, size_t size,
+                const std::map<size_t, std::string>& applied) {
+  RangeLock lock(fd, 0, static_cast<off_t>(size) * kQueueSlots);
   std::string bytes;
-  if (!lock.Take(ByteLock::kShared) || !ReadAll(fd, bytes)) return false;
-  for (size_t at = 0; at + size <= bytes.size(); at += size)
-    entries.push_back(bytes.substr(at, size));
-  return true;
-}
-
-// Takes the first `applied` entries off the queue; those queued after them
-// move to its start. A program killed in between leaves some entries twice,
-// in their order, which a second application does not change.
-void Trim(int fd, size_t applied, size_t size) {
-  ByteLock lock(fd, kQueueLockAt);
-  std::string bytes;
-  if (!lock.Take(ByteLock::kAlone) || !ReadAll(fd, bytes)) return;
-  const size_t whole = bytes.size() - bytes.size() % size;
-  const size_t from = std::min(applied * size, whole);
-  const std::string_view rest =
-      std::string_view(bytes).substr(from, whole - from);
-  if (!rest.empty() && !WriteAt(fd, rest, 0)) return;
-  if (ftruncate(fd, static_cast<off_t>(rest.size())) != 0) {
+  if (!lock.Take(RangeLock::kAlone) || !ReadAll(fd, bytes)) return;
+  bool changed = false;
+  for (const auto& [index, entry] : applied) {
+    const size_t at = index * size;
+    if (at + size <= bytes.size() && bytes.compare(at, size, entry) == 0) {
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), size, '\0');
+      changed = true;
+    }
   }
+  if (changed) WriteAt(fd, bytes, 0);
 }
 
 // The file after another program applied this one's entry: it has renamed
@@ -194,22 +192,18 @@ void Flush(std::string_view name) {
 }  // namespace
 
 QueuedRewrite RewriteFileQueued(
-    std::string_view name, std::string_view queue_name, std::string_view entry,
+    std::string_view name, std::string_view queue_name, int slot,
+    std::string_view entry,
     const std::function<std::string(const std::string& content,
                                     const std::vector<std::string>& entries,
                                     bool last)>& apply,
     Durability durability) {
   QueuedRewrite out;
   std::vector<Descriptor> held_open;
-  std::optional<Descriptor> queue;
-  // Whether entries came after `entries`, to be applied in this turn.
-  const auto MoreQueued = [&](const std::vector<std::string>& entries) {
-    return queue && QueueLength(queue->get()) >
-                        static_cast<off_t>(entries.size() * entry.size());
-  };
   // A later rewrite that fails leaves the file as the last one made it,
   // with this program's entry in.
-  auto rewrite = [&](const std::vector<std::string>& entries, bool final) {
+  auto rewrite = [&](const std::vector<std::string>& entries,
+                     const std::function<bool()>& last) {
     // The file this rewrite replaces is held open until both locks are
     // given up, so that the system frees its space then, not under them.
     held_open.emplace_back(
@@ -218,7 +212,7 @@ QueuedRewrite RewriteFileQueued(
     IoResult io = RewriteFileLocked(
         name,
         [&](const std::string& content) -> std::optional<std::string> {
-          made = apply(content, entries, final || !MoreQueued(entries));
+          made = apply(content, entries, last());
           return made;
         },
         Durability::kRenamed);
@@ -232,56 +226,90 @@ QueuedRewrite RewriteFileQueued(
     return true;
   };
   auto alone = [&] {
-    rewrite({std::string(entry)}, true);
+    rewrite({std::string(entry)}, [] { return true; });
     if (out.rewrote && durability == Durability::kSynced) Flush(name);
     return std::move(out);
   };
-  if (entry.empty()) return alone();
+  if (entry.empty() || slot < 1 || slot > kQueueSlots) return alone();
+  const size_t size = entry.size();
+  const off_t at = static_cast<off_t>(size) * (slot - 1);
 
-  queue.emplace(OpenQueue(queue_name));
-  if (queue->get() < 0 || !Append(queue->get(), entry)) {
-    queue.reset();
-    return alone();
-  }
-  // An entry queued and then applied alone as well is applied twice, which
-  // changes nothing.
-  const auto queued = [&](std::vector<std::string>& entries) {
-    entries.clear();
-    return ReadEntries(queue->get(), entry.size(), entries);
+  Descriptor queue(OpenQueue(queue_name));
+  // An entry put in its slot and then applied alone as well is applied
+  // twice, which changes nothing.
+  if (queue.get() < 0 || !PutInSlot(queue.get(), at, entry)) return alone();
+  // Read while this program holds the apply lock either way: nobody else
+  // empties slots then, and nobody else fills this one.
+  const auto waiting = [&]() -> std::optional<bool> {
+    std::string mine(size, '\0');
+    if (pread(queue.get(), mine.data(), size, at) < 0) return {};
+    return mine == entry;
   };
-  const auto mine_in = [&](const std::vector<std::string>& entries) {
-    return std::find(entries.begin(), entries.end(), entry) != entries.end();
-  };
-  std::vector<std::string> entries;
-  ByteLock turn(queue->get(), kApplyLockAt);
-  if (!turn.TryTake(ByteLock::kAlone)) {
-    if (errno != EAGAIN) return alone();
+  RangeLock turn(queue.get(), kApplyLockAt, 1);
+  if (!turn.TryTake(RangeLock::kAlone)) {
+    if (errno != EAGAIN && errno != EACCES) return alone();
     // Another program is applying the queue. Waiting shared, every program
     // that waits for its turn to end is woken once when it ends, all
     // together, and most find their entry applied.
-    if (!turn.Take(ByteLock::kShared) || !queued(entries)) return alone();
+    if (!turn.Take(RangeLock::kShared)) return alone();
+    const std::optional<bool> still = waiting();
     turn.Release();
-    if (!mine_in(entries)) return ReadApplied(name);
+    if (!still) return alone();
+    if (!*still) return ReadApplied(name);
     // The entry came after the other's last look, or nobody was applying
     // (those holding the lock were looking too): a turn of its own.
-    if (!turn.Take(ByteLock::kAlone)) return alone();
+    if (!turn.Take(RangeLock::kAlone)) return alone();
   }
-  if (!queued(entries)) return alone();
+  const std::optional<bool> still = waiting();
+  if (!still) return alone();
   // A program whose turn came before this one's may have applied it.
-  if (!mine_in(entries)) {
+  if (!*still) {
     turn.Release();
     return ReadApplied(name);
   }
-  // The entries that came while the file was being rewritten go in too,
+
+  // The entries that come while the file is being rewritten go in too,
   // before the others are let look: a crowd arriving at once is served by
-  // a few rewrites of one program instead of one rewrite each.
-  for (int round = 0; round < kRoundsPerTurn && !entries.empty(); ++round) {
-    // Entries left on the queue after a failed rewrite are the next
+  // a few rewrites of one program instead of one rewrite each. The slots
+  // are emptied once, at the end of the turn; entries of a turn cut short
+  // by a kill are applied again.
+  std::map<size_t, std::string> applied;  // by slot index, this turn
+  const auto fresh_in = [&](const std::vector<std::string>& slots,
+                            std::vector<size_t>* indexes) {
+    bool any = false;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (IsEmpty(slots[i])) continue;
+      auto it = applied.find(i);
+      if (it != applied.end() && it->second == slots[i]) continue;
+      any = true;
+      if (indexes != nullptr) indexes->push_back(i);
+    }
+    return any;
+  };
+  for (int round = 0; round < kRoundsPerTurn; ++round) {
+    std::optional<std::vector<std::string>> slots =
+        ReadSlots(queue.get(), size);
+    if (!slots) break;
+    std::vector<size_t> fresh;
+    fresh_in(*slots, &fresh);
+    if (fresh.empty()) break;
+    std::vector<std::string> entries;
+    for (size_t i : fresh) entries.push_back((*slots)[i]);
+    const bool final = round + 1 == kRoundsPerTurn;
+    // Entries left in their slots after a failed rewrite are the next
     // program's to apply.
-    if (!rewrite(entries, round + 1 == kRoundsPerTurn)) break;
-    Trim(queue->get(), entries.size(), entry.size());
-    if (!queued(entries)) break;
+    if (!rewrite(entries, [&] {
+          if (final) return true;
+          std::optional<std::vector<std::string>> now =
+              ReadSlots(queue.get(), size);
+          if (!now) return true;
+          for (size_t i : fresh) (*now)[i].assign(size, '\0');
+          return !fresh_in(*now, nullptr);
+        }))
+      break;
+    for (size_t i : fresh) applied[i] = (*slots)[i];
   }
+  if (!applied.empty()) EmptySlots(queue.get(), size, applied);
   turn.Release();
   held_open.clear();
   if (out.rewrote && durability == Durability::kSynced) Flush(name);

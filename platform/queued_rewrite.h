@@ -1,7 +1,7 @@
 // A file rewritten whole by many programs at once, each bringing one change
 // of a fixed size (an entry): the entries wait in a queue file beside it,
-// and one program rewrites the file once for every entry queued so far,
-// so a crowd of programs makes a few rewrites instead of one each.
+// and one program rewrites the file once for every entry waiting, so a
+// crowd of programs makes a few rewrites instead of one each.
 #ifndef MORV_PLATFORM_QUEUED_REWRITE_H_
 #define MORV_PLATFORM_QUEUED_REWRITE_H_
 
@@ -20,34 +20,41 @@ struct QueuedRewrite {
   bool rewrote = false;  // this program rewrote the file (`apply` ran)
 };
 
-// Puts `entry` into the file `name`. The entry is first added to the end of
-// the queue file `queue_name` (under a short lock of its own); the program
-// then waits its turn for the apply lock, which programs take one after the
-// other. Holding it, the program finds its entry either gone from the queue,
-// since the program before it applied it, and then only reads the file; or
-// still there, and then rewrites the file once, as RewriteFileLocked does
-// (under the file's own lock, so a program that rewrites the file without
-// the queue still takes turns with this one), with every entry queued, and
-// takes those entries off the queue after the rename.
+// Slots of the queue file: 1 to this.
+inline constexpr int kQueueSlots = 255;
+
+// Puts `entry` into the file `name`. The queue file `queue_name` is a row
+// of slots of the entry's size, slot n at (n - 1) * size, each holding an
+// entry waiting or zero bytes; `slot` is this program's own (no two
+// programs use one slot at once), so putting the entry there waits for
+// nobody else who queues. The program then takes its turn at the apply
+// lock, or, while another program has its turn, waits for that turn to
+// end, as every other program waiting does, all woken together. It finds
+// its slot emptied, since another program applied the entry, and then only
+// reads the file; or it rewrites the file, as RewriteFileLocked does (under
+// the file's own lock, so a program that rewrites the file without the
+// queue still takes turns with this one), with every entry waiting, and
+// empties those slots after the rename.
 //
-// `apply` gets the file's content and the queued entries in the order they
-// came, this program's among them, and returns the new content; it runs
-// under the file's lock, so it may replace other files that must agree
-// with it. Entries that come while the file is being rewritten are applied
-// by the same program in a further rewrite, a few times at most, before the
-// others are let look; `last` is false when such a rewrite is sure to
-// follow, and what only needs to agree with the last rewrite may wait for
-// that one. An entry applied twice must change nothing more than applied
-// once: a program killed between its rename and the queue's trimming leaves
-// its entries to be applied again by the next. The queue holds the entries
-// whole, one after another, and nothing else.
+// `apply` gets the file's content and the entries waiting, in slot order,
+// this program's among them, and returns the new content; it runs under
+// the file's lock, so it may replace other files that must agree with it.
+// Entries that come while the file is being rewritten are applied by the
+// same program in a further rewrite, a few times at most, before the others
+// are let look; `last` is false when such a rewrite is sure to follow, and
+// what only needs to agree with the last rewrite may wait for that one. An
+// entry applied twice must change nothing more than applied once: a
+// program killed between its rename and the emptying of the slots leaves
+// its entries to be applied again by the next.
 //
 // The queue file is never renamed or removed, so programs waiting for its
-// locks wait on one file, each woken in turn. When the queue cannot be used
-// the file is rewritten with this program's entry alone. With kSynced the
-// program that rewrote flushes the file to disk after giving up both locks.
+// locks wait on one file. When the queue cannot be used (or `slot` is not
+// from 1 to kQueueSlots) the file is rewritten with this program's entry
+// alone. With kSynced the program that rewrote flushes the file to disk
+// after giving up both locks.
 QueuedRewrite RewriteFileQueued(
-    std::string_view name, std::string_view queue_name, std::string_view entry,
+    std::string_view name, std::string_view queue_name, int slot,
+    std::string_view entry,
     const std::function<std::string(const std::string& content,
                                     const std::vector<std::string>& entries,
                                     bool last)>& apply,

@@ -1,6 +1,7 @@
 // The queued rewrite: entries that come while one program rewrites the file
 // go in with its next rewrite, the others only read the result, and a queue
 // that cannot be used, or that a killed program left behind, loses nothing.
+// Entries here are letters, each program's in a slot of its own.
 #include "platform/queued_rewrite.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,16 @@ class QueuedRewriteTest : public ::testing::Test {
   const std::string file_ = dir_.Path("set.dat");
   const std::string queue_ = dir_.Path("set.que");
 
-  QueuedRewrite Put(const std::string& entry) {
+  // The entries waiting in the queue (slots not zero).
+  int Waiting() const {
+    const std::string bytes = dir_.Read("set.que");
+    return static_cast<int>(std::count_if(bytes.begin(), bytes.end(),
+                                          [](char c) { return c != 0; }));
+  }
+
+  QueuedRewrite Put(int slot, const std::string& entry) {
     return RewriteFileQueued(
-        file_, queue_, entry,
+        file_, queue_, slot, entry,
         [](const std::string& content, const std::vector<std::string>& entries,
            bool) { return Add(content, entries); });
   }
@@ -56,22 +64,22 @@ TEST_F(QueuedRewriteTest, EntriesThatComeDuringARewriteGoInWithTheNext) {
     }
     if (!first_started.exchange(true)) {
       // The first rewrite lasts until every other program has queued.
-      while (std::filesystem::file_size(queue_) < 1 + kOthers)
+      while (Waiting() < 1 + kOthers)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return Add(content, entries);
   };
   QueuedRewrite first;
   std::thread holder(
-      [&] { first = RewriteFileQueued(file_, queue_, "a", apply); });
+      [&] { first = RewriteFileQueued(file_, queue_, 1, "a", apply); });
   while (!first_started)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::vector<QueuedRewrite> results(kOthers);
   std::vector<std::thread> others;
   for (int i = 0; i < kOthers; ++i)
     others.emplace_back([&, i] {
-      results[i] =
-          RewriteFileQueued(file_, queue_, std::string(1, 'b' + i), apply);
+      results[i] = RewriteFileQueued(file_, queue_, 2 + i,
+                                     std::string(1, 'b' + i), apply);
     });
   holder.join();
   for (std::thread& t : others) t.join();
@@ -96,7 +104,7 @@ TEST_F(QueuedRewriteTest, EntriesThatComeDuringARewriteGoInWithTheNext) {
         << "each program gets the file with its own entry in";
   }
   EXPECT_EQ(first.content, dir_.Read("set.dat"));
-  EXPECT_EQ("", dir_.Read("set.que"));
+  EXPECT_EQ(0, Waiting());
 }
 
 TEST_F(QueuedRewriteTest, ManyProgramsAtOnceLoseAndRepeatNothing) {
@@ -110,7 +118,7 @@ TEST_F(QueuedRewriteTest, ManyProgramsAtOnceLoseAndRepeatNothing) {
         const std::string entry = {static_cast<char>('A' + t),
                                    static_cast<char>('0' + i)};
         QueuedRewrite got = RewriteFileQueued(
-            file_, queue_, entry,
+            file_, queue_, t + 1, entry,
             [](const std::string& content,
                const std::vector<std::string>& entries, bool) {
               std::string out = content;
@@ -137,42 +145,48 @@ TEST_F(QueuedRewriteTest, ManyProgramsAtOnceLoseAndRepeatNothing) {
     entries.push_back(content.substr(at, 2));
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries.end(), std::adjacent_find(entries.begin(), entries.end()));
-  EXPECT_EQ("", dir_.Read("set.que"));
+  EXPECT_EQ(0, Waiting());
 }
 
 TEST_F(QueuedRewriteTest, WhatAKilledProgramLeftQueuedGoesInWithTheNext) {
-  // One entry queued and never applied, one applied and queued still (a
-  // program killed between its rename and the queue's trimming), and the
-  // first half of an entry whose write failed.
-  dir_.Write("set.dat", "xx");
-  dir_.Write("set.que", "xxyyz");
-  QueuedRewrite got = Put("ww");
+  // Slot 1 holds an entry applied already (a program killed between its
+  // rename and the emptying of the slots), slot 3 one never applied.
+  dir_.Write("set.dat", "x");
+  dir_.Write("set.que", std::string("x\0y", 3));
+  QueuedRewrite got = Put(2, "w");
   EXPECT_TRUE(got.io.ok()) << got.io.message;
-  EXPECT_EQ("xxyyww", dir_.Read("set.dat"));
-  EXPECT_EQ("", dir_.Read("set.que"));
+  EXPECT_EQ("xwy", dir_.Read("set.dat"))
+      << "in slot order, the one applied before not again";
+  EXPECT_EQ(0, Waiting());
 }
 
 TEST_F(QueuedRewriteTest, AQueueThatCannotBeUsedLeavesTheEntryToTheFile) {
   std::filesystem::create_directory(queue_);
-  QueuedRewrite got = Put("a");
+  QueuedRewrite got = Put(1, "a");
   EXPECT_TRUE(got.io.ok()) << got.io.message;
   EXPECT_TRUE(got.rewrote);
   EXPECT_EQ("a", dir_.Read("set.dat"));
+  std::filesystem::remove(queue_);
+  // No slot, or one past the last: the entry goes in alone.
+  for (int slot : {0, kQueueSlots + 1}) {
+    got = Put(slot, "b");
+    EXPECT_TRUE(got.io.ok()) << got.io.message;
+    EXPECT_EQ("ab", dir_.Read("set.dat"));
+  }
 
   // A file that cannot be rewritten is told, and nothing is lost from the
   // queue: the next program puts the entry in.
-  std::filesystem::remove(queue_);
   std::filesystem::remove(file_);
   std::filesystem::create_directory(file_);
-  got = Put("b");
+  got = Put(2, "c");
   EXPECT_FALSE(got.io.ok());
   EXPECT_FALSE(got.rewrote);
-  EXPECT_EQ("b", dir_.Read("set.que"));
+  EXPECT_EQ(1, Waiting());
   std::filesystem::remove(file_);
-  got = Put("c");
+  got = Put(1, "d");
   EXPECT_TRUE(got.io.ok()) << got.io.message;
-  EXPECT_EQ("bc", dir_.Read("set.dat"));
-  EXPECT_EQ("", dir_.Read("set.que"));
+  EXPECT_EQ("dc", dir_.Read("set.dat"));
+  EXPECT_EQ(0, Waiting());
 }
 
 }  // namespace

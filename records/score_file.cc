@@ -7,8 +7,8 @@
 
 namespace morv::records {
 
-ScoreUpdate ScoreFile::Update(std::string_view user_name, double score,
-                              std::string_view today,
+ScoreUpdate ScoreFile::Update(int slot, std::string_view user_name,
+                              double score, std::string_view today,
                               std::string_view bulletin) {
   ScoreUpdate update;
   const long today_number = ScoreDayNumber(today).value_or(0);
@@ -19,7 +19,7 @@ ScoreUpdate ScoreFile::Update(std::string_view user_name, double score,
   bool file_read = false;
   std::vector<ScoreRecord> records;
   platform::QueuedRewrite rewrite = platform::RewriteFileQueued(
-      dir_.PathOf(kScoreFile), dir_.PathOf(kScoreQueueFile),
+      dir_.PathOf(kScoreFile), dir_.PathOf(kScoreQueueFile), slot,
       EncodeScoreRecord(mine),
       [&](const std::string& content, const std::vector<std::string>& queued,
           bool last) {

@@ -25,13 +25,15 @@ class ScoreFile {
 
   // Purges the file of old records and records the caller's score dated
   // `today` ("mm-dd-yyyy"), so that two nodes updating it at once neither
-  // lose nor duplicate a record. The score goes into the queue (morv.scq)
-  // first; the node whose turn comes next puts every queued score into the
-  // file in one rewrite, under the file's lock, and a node whose score was
-  // put in that way only reads the file. A damaged file is read as far as
-  // it is sound and rewritten sound. The file is created when missing. The
-  // list always holds the caller's score, also when the file cannot be
-  // rewritten.
+  // lose nor duplicate a record. The score is first put in the caller's
+  // slot of the queue (morv.scq); the node whose turn comes next puts every
+  // score waiting into the file in one rewrite, under the file's lock, and
+  // a node whose score was put in that way only reads the file. `slot` is
+  // the caller's player record number, which no two nodes use at once; 0
+  // (no player) has the file rewritten for this score alone. A damaged file
+  // is read as far as it is sound and rewritten sound. The file is created
+  // when missing. The list always holds the caller's score, also when the
+  // file cannot be rewritten.
   //
   // Unless `bulletin` is empty, the node that rewrites the file writes the
   // bulletin (BulletinText of the new list) under the same lock, so that the
@@ -42,7 +44,7 @@ class ScoreFile {
   // lost with the machine is made again at the next visit). A score file
   // that cannot be read leaves the bulletin as it was. A bulletin that
   // cannot be written is told in bulletin_error, naming `bulletin`.
-  ScoreUpdate Update(std::string_view user_name, double score,
+  ScoreUpdate Update(int slot, std::string_view user_name, double score,
                      std::string_view today, std::string_view bulletin = "");
 
  private:

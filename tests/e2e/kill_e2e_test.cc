@@ -152,12 +152,16 @@ class StateCheck {
   }
 
  private:
-  // Nothing, or the caller's score as the quit records it (once or more).
+  // Empty slots, or the caller's score as the quit records it in his.
   bool OnlyQueuedScores(const std::string& bytes) const {
     const std::string& mine = states_[kAtScores].at("morv.scr");
-    if (mine.size() != kScoreRecordSize) return false;
+    const std::string empty(kScoreRecordSize, '\0');
+    if (mine.size() != kScoreRecordSize || bytes.size() % kScoreRecordSize != 0)
+      return false;
     for (size_t at = 0; at < bytes.size(); at += kScoreRecordSize)
-      if (bytes.compare(at, kScoreRecordSize, mine) != 0) return false;
+      if (bytes.compare(at, kScoreRecordSize, mine) != 0 &&
+          bytes.compare(at, kScoreRecordSize, empty) != 0)
+        return false;
     return true;
   }
 
@@ -387,7 +391,9 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     // waits any more.
     const Files after = dir_.Files();
     EXPECT_EQ(kScoreRecordSize, after.at("morv.scr").size()) << name;
-    EXPECT_EQ("", after.count("morv.scq") ? after.at("morv.scq") : "") << name;
+    const std::string queue =
+        after.count("morv.scq") ? after.at("morv.scq") : "";
+    EXPECT_EQ(std::string(queue.size(), '\0'), queue) << name;
   }
   std::printf(
       "kill test: %d runs (seed %u; windows: log-in %.0f ms, quit %.0f ms, "

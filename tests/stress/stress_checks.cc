@@ -247,10 +247,14 @@ CheckResult CheckScores(const e2e::GameDir& dir, const RunRecord& run) {
   for (const std::string& name : run.scored)
     if (seen.count(name) == 0)
       check.Fault(name + " passed a scoreboard but has no record");
-  // With every door ended, no score waits in the queue any more.
-  if (dir.Has("morv.scq") && !dir.Read("morv.scq").empty())
-    check.Fault("morv.scq still holds " +
-                std::to_string(dir.Read("morv.scq").size()) + " bytes");
+  // With every door ended, no score waits in the queue any more: each
+  // slot of morv.scq is zero bytes.
+  const std::string queue = dir.Read("morv.scq");
+  for (size_t at = 0; at < queue.size(); at += kScoreRecordSize)
+    if (queue.substr(at, kScoreRecordSize).find_first_not_of('\0') !=
+        std::string::npos)
+      check.Fault("slot " + std::to_string(at / kScoreRecordSize + 1) +
+                  " of morv.scq still holds a score");
   return check.Done(std::to_string(bytes.size() / kScoreRecordSize) +
                     " whole records, " + std::to_string(run.scored.size()) +
                     " callers scored, none twice, none left queued");
