@@ -242,7 +242,8 @@ QueuedRewrite RewriteFileQueued(
   // empties slots then, and nobody else fills this one.
   const auto waiting = [&]() -> std::optional<bool> {
     std::string mine(size, '\0');
-    if (pread(queue.get(), mine.data(), size, at) < 0) return {};
+    if (pread(queue.get(), mine.data(), size, at) != static_cast<ssize_t>(size))
+      return {};
     return mine == entry;
   };
   RangeLock turn(queue.get(), kApplyLockAt, 1);
@@ -310,6 +311,8 @@ QueuedRewrite RewriteFileQueued(
     for (size_t i : fresh) applied[i] = (*slots)[i];
   }
   if (!applied.empty()) EmptySlots(queue.get(), size, applied);
+  // The slots could not be read: the entry goes in alone.
+  if (!out.rewrote && out.io.ok()) return alone();
   turn.Release();
   held_open.clear();
   if (out.rewrote && durability == Durability::kSynced) Flush(name);
