@@ -139,6 +139,19 @@ std::optional<std::vector<std::string>> ReadSlots(int fd, size_t size) {
   return slots;
 }
 
+// The slots as a look without the lock sees them: only a guide to whether
+// any entry waits, since a slot being filled may be seen half written (or
+// still empty).
+std::vector<std::string> GlanceAtSlots(int fd, size_t size) {
+  std::string bytes;
+  if (!ReadAll(fd, bytes)) bytes.clear();
+  bytes.resize(size * kQueueSlots, '\0');
+  std::vector<std::string> slots;
+  for (size_t at = 0; at < bytes.size(); at += size)
+    slots.push_back(bytes.substr(at, size));
+  return slots;
+}
+
 // Puts the entry in its slot, under the slot's own lock, for which only a
 // program emptying slots may be waited for. A write that fails leaves the
 // slot empty again, as far as the file lets.
@@ -233,11 +246,8 @@ QueuedRewrite RewriteFileQueued(
   if (entry.empty() || slot < 1 || slot > kQueueSlots) return alone();
   const size_t size = entry.size();
   const off_t at = static_cast<off_t>(size) * (slot - 1);
-
   Descriptor queue(OpenQueue(queue_name));
-  // An entry put in its slot and then applied alone as well is applied
-  // twice, which changes nothing.
-  if (queue.get() < 0 || !PutInSlot(queue.get(), at, entry)) return alone();
+  if (queue.get() < 0) return alone();
   // Read while this program holds the apply lock either way: nobody else
   // empties slots then, and nobody else fills this one.
   const auto waiting = [&]() -> std::optional<bool> {
@@ -246,27 +256,34 @@ QueuedRewrite RewriteFileQueued(
       return {};
     return mine == entry;
   };
+  // A program that finds nobody applying has its turn at once and keeps its
+  // entry to itself; the others put theirs in their slots for it.
   RangeLock turn(queue.get(), kApplyLockAt, 1);
+  bool in_slot = false;
   if (!turn.TryTake(RangeLock::kAlone)) {
     if (errno != EAGAIN && errno != EACCES) return alone();
+    // An entry put in its slot and then applied alone as well is applied
+    // twice, which changes nothing.
+    if (!PutInSlot(queue.get(), at, entry)) return alone();
+    in_slot = true;
     // Another program is applying the queue. Waiting shared, every program
     // that waits for its turn to end is woken once when it ends, all
     // together, and most find their entry applied.
     if (!turn.Take(RangeLock::kShared)) return alone();
-    const std::optional<bool> still = waiting();
+    std::optional<bool> still = waiting();
     turn.Release();
     if (!still) return alone();
     if (!*still) return ReadApplied(name);
     // The entry came after the other's last look, or nobody was applying
     // (those holding the lock were looking too): a turn of its own.
     if (!turn.Take(RangeLock::kAlone)) return alone();
-  }
-  const std::optional<bool> still = waiting();
-  if (!still) return alone();
-  // A program whose turn came before this one's may have applied it.
-  if (!*still) {
-    turn.Release();
-    return ReadApplied(name);
+    // A program whose turn came before this one's may have applied it.
+    still = waiting();
+    if (!still) return alone();
+    if (!*still) {
+      turn.Release();
+      return ReadApplied(name);
+    }
   }
 
   // The entries that come while the file is being rewritten go in too,
@@ -274,45 +291,62 @@ QueuedRewrite RewriteFileQueued(
   // a few rewrites of one program instead of one rewrite each. The slots
   // are emptied once, at the end of the turn; entries of a turn cut short
   // by a kill are applied again.
-  std::map<size_t, std::string> applied;  // by slot index, this turn
-  const auto fresh_in = [&](const std::vector<std::string>& slots,
-                            std::vector<size_t>* indexes) {
-    bool any = false;
+  const size_t own = static_cast<size_t>(slot - 1);
+  std::map<size_t, std::string> applied;   // by slot index, this turn
+  std::map<size_t, std::string> to_empty;  // as the slots held them
+  const auto fresh_in = [&](const std::vector<std::string>& slots) {
+    std::vector<size_t> fresh;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (IsEmpty(slots[i])) continue;
       auto it = applied.find(i);
-      if (it != applied.end() && it->second == slots[i]) continue;
-      any = true;
-      if (indexes != nullptr) indexes->push_back(i);
+      if (it == applied.end() || it->second != slots[i]) fresh.push_back(i);
     }
-    return any;
+    return fresh;
   };
+  bool read_ok = true;
   for (int round = 0; round < kRoundsPerTurn; ++round) {
-    std::optional<std::vector<std::string>> slots =
-        ReadSlots(queue.get(), size);
-    if (!slots) break;
-    std::vector<size_t> fresh;
-    fresh_in(*slots, &fresh);
+    std::vector<std::string> slots = GlanceAtSlots(queue.get(), size);
+    // Entries seen waiting are read again under the lock, whole.
+    if (!fresh_in(slots).empty()) {
+      std::optional<std::vector<std::string>> locked =
+          ReadSlots(queue.get(), size);
+      if (!locked) {
+        read_ok = false;
+        break;
+      }
+      slots = std::move(*locked);
+    }
+    if (!in_slot) {
+      // Its own slot may hold an older entry of its own, left by a kill:
+      // the new one takes its place.
+      if (round == 0 && !IsEmpty(slots[own])) to_empty[own] = slots[own];
+      slots[own] = std::string(entry);
+    }
+    const std::vector<size_t> fresh = fresh_in(slots);
     if (fresh.empty()) break;
     std::vector<std::string> entries;
-    for (size_t i : fresh) entries.push_back((*slots)[i]);
+    for (size_t i : fresh) entries.push_back(slots[i]);
     const bool final = round + 1 == kRoundsPerTurn;
     // Entries left in their slots after a failed rewrite are the next
     // program's to apply.
     if (!rewrite(entries, [&] {
           if (final) return true;
-          std::optional<std::vector<std::string>> now =
-              ReadSlots(queue.get(), size);
-          if (!now) return true;
-          for (size_t i : fresh) (*now)[i].assign(size, '\0');
-          return !fresh_in(*now, nullptr);
+          std::vector<std::string> now = GlanceAtSlots(queue.get(), size);
+          for (size_t i : fresh) now[i].assign(size, '\0');
+          if (!in_slot) now[own].assign(size, '\0');
+          return fresh_in(now).empty();
         }))
       break;
-    for (size_t i : fresh) applied[i] = (*slots)[i];
+    for (size_t i : fresh) {
+      applied[i] = slots[i];
+      if (in_slot || i != own) to_empty[i] = slots[i];
+    }
   }
-  if (!applied.empty()) EmptySlots(queue.get(), size, applied);
+  if (!to_empty.empty()) EmptySlots(queue.get(), size, to_empty);
+  // An entry that did not go in waits in its slot for the next program.
+  if (!out.rewrote && !in_slot) PutInSlot(queue.get(), at, entry);
   // The slots could not be read: the entry goes in alone.
-  if (!out.rewrote && out.io.ok()) return alone();
+  if (!out.rewrote && out.io.ok() && !read_ok) return alone();
   turn.Release();
   held_open.clear();
   if (out.rewrote && durability == Durability::kSynced) Flush(name);

@@ -63,8 +63,9 @@ TEST_F(QueuedRewriteTest, EntriesThatComeDuringARewriteGoInWithTheNext) {
       last.push_back(is_last);
     }
     if (!first_started.exchange(true)) {
-      // The first rewrite lasts until every other program has queued.
-      while (Waiting() < 1 + kOthers)
+      // The first rewrite lasts until every other program has queued (the
+      // first program, finding nobody applying, keeps its entry to itself).
+      while (Waiting() < kOthers)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return Add(content, entries);
