@@ -26,15 +26,17 @@ inline constexpr int kQueueSlots = 255;
 // Puts `entry` into the file `name`. The queue file `queue_name` is a row
 // of slots of the entry's size, slot n at (n - 1) * size, each holding an
 // entry waiting or zero bytes; `slot` is this program's own (no two
-// programs use one slot at once), so putting the entry there waits for
-// nobody else who queues. The program then takes its turn at the apply
-// lock, or, while another program has its turn, waits for that turn to
-// end, as every other program waiting does, all woken together. It finds
-// its slot emptied, since another program applied the entry, and then only
-// reads the file; or it rewrites the file, as RewriteFileLocked does (under
-// the file's own lock, so a program that rewrites the file without the
-// queue still takes turns with this one), with every entry waiting, and
-// empties those slots after the rename.
+// programs use one slot at once). A program that finds nobody applying the
+// queue takes the apply lock at once and rewrites the file, as
+// RewriteFileLocked does (under the file's own lock, so a program that
+// rewrites the file without the queue still takes turns with this one),
+// with its entry and every entry waiting, and empties those slots after
+// the rename. Any other puts its entry in its slot, which waits for nobody
+// else who queues, and waits for the turn under way to end, as every
+// program waiting does, all woken together; it then finds its slot
+// emptied, since the other applied the entry, and only reads the file, or
+// takes a turn of its own. An entry that could not be put in waits in its
+// slot for the next program.
 //
 // `apply` gets the file's content and the entries waiting, in slot order,
 // this program's among them, and returns the new content; it runs under
