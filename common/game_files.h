@@ -12,6 +12,8 @@ inline constexpr char kCityInfoFile[] = "cityinfo.dat";
 inline constexpr char kCitiesFile[] = "cities.dat";
 inline constexpr char kNewsFile[] = "news.dat";
 inline constexpr char kScoreFile[] = "morv.scr";
+// The scores waiting to go into morv.scr (common/score_file.h).
+inline constexpr char kScoreQueueFile[] = "morv.scq";
 // The date of each slot's last daily food (game/daily_food.h).
 inline constexpr char kDailyFoodFile[] = "morvfood.dat";
 

@@ -9,6 +9,11 @@
 //       25     8  Score  IEEE double, little-endian
 //       33    10  Date   of the last update, "mm-dd-yyyy"
 // A partial record at the end is not a record.
+//
+// morv.scq, beside it, holds the scores waiting to go in: a slot of 43
+// bytes per player, slot n (the player's record number) at (n - 1) * 43,
+// holding a record of the same layout or 43 zero bytes; every slot is
+// zero bytes once the score file is up to date.
 #ifndef MORV_COMMON_SCORE_FILE_H_
 #define MORV_COMMON_SCORE_FILE_H_
 

@@ -113,9 +113,9 @@ void ShowScoreboard(Game& game) {
   // The bulletin is made whole in memory and put in place at once, so the
   // BBS never shows it half written, and under the score file's lock, so it
   // always shows the last node's list.
-  records::ScoreUpdate update =
-      game.files.scores.Update(door.state.Call.Caller.UserName, s.ComputedScore,
-                               door.clock().Now().DateText(), s.ScoreboardPath);
+  records::ScoreUpdate update = game.files.scores.Update(
+      s.PlayerNumber, door.state.Call.Caller.UserName, s.ComputedScore,
+      door.clock().Now().DateText(), s.ScoreboardPath);
 
   const std::array<std::string, 3> headings = ScoreboardHeadings();
   Say(game, headings[0], 12);

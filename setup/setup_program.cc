@@ -200,7 +200,9 @@ class SetupProgram {
     if (remove_scores_) {
       screen_.Color(14, 0);
       Report("Removing the old game's scores....");
-      if (!platform::RemoveFile(files_.dir.PathOf(kScoreFile)))
+      // Scores still queued for the old file go with it.
+      if (!platform::RemoveFile(files_.dir.PathOf(kScoreFile)) ||
+          !platform::RemoveFile(files_.dir.PathOf(kScoreQueueFile)))
         Fail(std::string(kScoreFile) + ": cannot remove the old game's file");
     }
     screen_.Color(13, 0);

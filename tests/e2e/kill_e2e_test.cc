@@ -42,6 +42,7 @@ constexpr char kPrompt[] =
     "Enter a command [a,c,d,h,i,l,n,p,q,r,s,u,v,x,=,?]: <";
 constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 constexpr char kScoresHeading[] = "Name                           Score";
+constexpr size_t kScoreRecordSize = 43;
 
 // DOOR.SYS of a remote caller with 60 minutes and no graphics; 52 lines,
 // so the rewrite has lines to keep after its own.
@@ -122,6 +123,13 @@ class StateCheck {
             allowed);
         continue;
       }
+      // A score on its way to the score file waits in morv.scq until the
+      // next update puts it in: queued, it is not lost.
+      if (name == "morv.scq") {
+        if (!OnlyQueuedScores(bytes))
+          faults += name + ": holds more than the caller's queued score\n";
+        continue;
+      }
       bool matched = false;
       for (Step step : allowed) {
         auto it = states_[step].find(name);
@@ -144,6 +152,19 @@ class StateCheck {
   }
 
  private:
+  // Empty slots, or the caller's score as the quit records it in his.
+  bool OnlyQueuedScores(const std::string& bytes) const {
+    const std::string& mine = states_[kAtScores].at("morv.scr");
+    const std::string empty(kScoreRecordSize, '\0');
+    if (mine.size() != kScoreRecordSize || bytes.size() % kScoreRecordSize != 0)
+      return false;
+    for (size_t at = 0; at < bytes.size(); at += kScoreRecordSize)
+      if (bytes.compare(at, kScoreRecordSize, mine) != 0 &&
+          bytes.compare(at, kScoreRecordSize, empty) != 0)
+        return false;
+    return true;
+  }
+
   static bool Same(const std::string& name, const std::string& want,
                    const std::string& got) {
     if (name == "DOOR.SYS")
@@ -366,6 +387,13 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     ASSERT_NO_FATAL_FAILURE(WaitForScores(term));
     term.Send(" ");
     EXPECT_EQ(0, term.WaitForExit()) << name << "\n" << term.Dump();
+    // A score the kill left queued is in the file now, once, and nothing
+    // waits any more.
+    const Files after = dir_.Files();
+    EXPECT_EQ(kScoreRecordSize, after.at("morv.scr").size()) << name;
+    const std::string queue =
+        after.count("morv.scq") ? after.at("morv.scq") : "";
+    EXPECT_EQ(std::string(queue.size(), '\0'), queue) << name;
   }
   std::printf(
       "kill test: %d runs (seed %u; windows: log-in %.0f ms, quit %.0f ms, "

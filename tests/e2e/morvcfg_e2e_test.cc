@@ -508,6 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the new game.
 TEST_F(MorvcfgTest, OldScoreFileGoesWithTheNewGameWhenTheSysopSaysYes) {
   dir_.Write("morv.scr", "old scores");
+  dir_.Write("morv.scq", "an old score still queued");
   std::string why;
   ASSERT_TRUE(TypeSetupSteps(term_, SetupSteps(SetupAnswers()), &why)) << why;
   ASSERT_TRUE(term_.WaitForTextAt(9, 24, kScoresQuestion)) << term_.Dump();
@@ -521,6 +522,7 @@ TEST_F(MorvcfgTest, OldScoreFileGoesWithTheNewGameWhenTheSysopSaysYes) {
       << term_.Dump();
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
   EXPECT_FALSE(dir_.Has("morv.scr"));
+  EXPECT_FALSE(dir_.Has("morv.scq"));
   EXPECT_TRUE(dir_.Has("player.dat"));
 }
 

@@ -104,6 +104,8 @@ struct Caller {
   std::optional<Forces> probe;  // the figures the save must hold
   VisitEnd end = VisitEnd::kNone;
   bool saw_scoreboard = false;
+  std::string board;        // the pages of the quit's scoreboard so far
+  bool board_whole = true;  // no page of it was passed over
 };
 
 struct Tally {
@@ -256,6 +258,8 @@ void StressRun::StartVisit(Caller& c) {
   c.last_output_ms = c.last_send_ms = now_;
   c.hang_up_at_ms = -1;
   c.at_prompt = c.quitting = c.captured = c.saw_scoreboard = false;
+  c.board.clear();
+  c.board_whole = true;
   c.commands_left = Draw(4, 40);
   c.command = 0;
   c.base = 0;
@@ -404,13 +408,29 @@ std::string StressRun::AnswerFor(Caller& c, const Prompt& prompt,
         NoteCapture(c, c.base);
         c.base = 0;
       }
-      if (c.quitting && text.find("The Morvane") != std::string::npos)
-        c.saw_scoreboard = true;
+      if (c.quitting) {
+        // The scoreboard after a quit lists the caller's own score,
+        // whichever node put it into the score file.
+        const std::string board = c.board + text;
+        c.board.clear();
+        if (board.find("The Morvane") != std::string::npos) {
+          c.saw_scoreboard = true;
+          if (c.board_whole &&
+              board.find(c.name.substr(0, 25)) == std::string::npos)
+            tally_.faults.push_back(c.name + "'s scoreboard does not list him");
+        }
+      }
       if (c.command == 'R') c.saw_scoreboard = true;
       return " ";
     }
-    case PromptKind::kMore:
-      return Chance(0.5) ? "C" : "N";
+    case PromptKind::kMore: {
+      const bool on = Chance(0.5);
+      if (c.quitting) {
+        c.board += text;
+        c.board_whole = c.board_whole && on;
+      }
+      return on ? "C" : "N";
+    }
     case PromptKind::kTroopsSent: {
       long have =
           NumberAfter(text, "How many troops will you send (").value_or(0);
@@ -869,8 +889,8 @@ int Main(int argc, char** argv) {
   }
 
   // Nothing is left behind but the game's own files.
-  static const std::set<std::string> kMade = {"morv.scr", "bulletin.txt",
-                                              "morv.lck", "morvfood.dat"};
+  static const std::set<std::string> kMade = {
+      "morv.scr", "morv.scq", "bulletin.txt", "morv.lck", "morvfood.dat"};
   std::vector<std::string> strays;
   for (const auto& [name, bytes] : dir.Files())
     if (before.count(name) == 0 && kMade.count(name) == 0)

@@ -2,7 +2,10 @@
 #include "tests/stress/stress_checks.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <utility>
 
 namespace morv::stress {
 namespace {
@@ -244,9 +247,56 @@ CheckResult CheckScores(const e2e::GameDir& dir, const RunRecord& run) {
   for (const std::string& name : run.scored)
     if (seen.count(name) == 0)
       check.Fault(name + " passed a scoreboard but has no record");
+  // With every door ended, no score waits in the queue any more: each
+  // slot of morv.scq is zero bytes.
+  const std::string queue = dir.Read("morv.scq");
+  for (size_t at = 0; at < queue.size(); at += kScoreRecordSize)
+    if (queue.substr(at, kScoreRecordSize).find_first_not_of('\0') !=
+        std::string::npos)
+      check.Fault("slot " + std::to_string(at / kScoreRecordSize + 1) +
+                  " of morv.scq still holds a score");
   return check.Done(std::to_string(bytes.size() / kScoreRecordSize) +
                     " whole records, " + std::to_string(run.scored.size()) +
-                    " callers scored, none twice");
+                    " callers scored, none twice, none left queued");
+}
+
+// bulletin.txt: the list of the last update of morv.scr, never an older
+// one: its lines name the file's players, highest score first, equal scores
+// in the file's order, with their scores.
+CheckResult CheckBulletin(const e2e::GameDir& dir, const RunRecord& run) {
+  Check check("bulletin.txt");
+  if (run.scored.empty() && !dir.Has("bulletin.txt"))
+    return check.Done("none, since nobody scored");
+  std::vector<std::pair<double, std::string>> want;
+  const std::string scores = dir.Read("morv.scr");
+  for (size_t at = 0; at + kScoreRecordSize <= scores.size();
+       at += kScoreRecordSize) {
+    double score = 0;
+    std::memcpy(&score, scores.data() + at + kScoreNameWidth, sizeof score);
+    want.emplace_back(score, scores.substr(at, kScoreNameWidth));
+  }
+  std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) {
+    return a.first > b.first;
+  });
+  std::vector<std::string> lines = e2e::CrLfLines(dir.Read("bulletin.txt"));
+  constexpr size_t kHeadings = 3, kNameAt = 21;
+  if (lines.size() != kHeadings + want.size())
+    check.Fault(std::to_string(lines.size()) + " lines for " +
+                std::to_string(want.size()) + " scores");
+  for (size_t i = 0; i < want.size() && kHeadings + i < lines.size(); ++i) {
+    const std::string& line = lines[kHeadings + i];
+    const std::string name =
+        line.substr(std::min(kNameAt, line.size()), kScoreNameWidth);
+    const double score = std::strtod(
+        line.substr(std::min(line.size(), kNameAt + kScoreNameWidth)).c_str(),
+        nullptr);
+    if (name != want[i].second || score != want[i].first)
+      check.Fault("line " + std::to_string(kHeadings + i + 1) + " is \"" +
+                  line + "\", not " + want[i].second + " with " +
+                  std::to_string(want[i].first));
+  }
+  return check.Done(std::to_string(lines.size()) +
+                    " lines, the list of morv.scr as it stands");
 }
 
 // morvfood.dat: 50 records of 39 bytes, a day number and the slot's
@@ -381,6 +431,7 @@ std::vector<CheckResult> CheckGameDir(const e2e::GameDir& dir,
   results.push_back(CheckCities(dir, cities));
   results.push_back(CheckNews(dir, run, captures_in_news));
   results.push_back(CheckScores(dir, run));
+  results.push_back(CheckBulletin(dir, run));
   results.push_back(CheckDailyFood(dir, slots));
   results.push_back(CheckCaptures(run, slots, cities, captures_in_news));
   return results;
