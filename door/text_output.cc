@@ -270,8 +270,9 @@ void Door::BackspaceToColumn(int column) {
 
 void Door::DrawStatusLine() {
   const platform::LocalTime now = clock_.Now();
-  DrawStatusRows(status_line_.Rows(state, now.hour, now.minute), screen_.page(),
-                 screen_.Row() - 1, screen_.Column() - 1);
+  DrawStatusRows(status_line_.Rows(state, now.hour, now.minute),
+                 screen_.page());
+  screen_.PlaceCursor();
 }
 
 Door::PageImage Door::KeepPage() {

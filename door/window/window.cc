@@ -16,6 +16,12 @@ constexpr int kMaxParams = 10;
 // overflow; every meaningful value is far below it.
 constexpr int kParamLimit = 10000;
 
+// Kept text past this size is cut down to what can still show; what is
+// left after that, if still more than half of it, is drawn.
+constexpr size_t kCompactAt = 8192;
+// Below this a settle draws all it kept rather than looking for a restart.
+constexpr size_t kLookFrom = 1024;
+
 // ANSI colour number (0-7 of 30-37 / 40-47) to PC colour.
 constexpr std::array<uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -70,6 +76,19 @@ int StatusOf(const W* w) {
 
 WindowLayer::WindowLayer(platform::VideoPage& page) : page_(page) {}
 
+WindowLayer::~WindowLayer() { SetDeferred(false); }
+
+void WindowLayer::SetDeferred(bool deferred) {
+  if (deferred == deferred_) return;
+  if (!deferred) {
+    Settle();
+    page_.SetSettler(nullptr);
+  } else {
+    page_.SetSettler(this);
+  }
+  deferred_ = deferred;
+}
+
 WindowLayer::Window* WindowLayer::Get(int window) {
   if (window < 1 || window > 2) return nullptr;
   return &windows_[window - 1];
@@ -84,6 +103,7 @@ int WindowLayer::Define(int window, int display_page, int top, int left,
                         int bottom, int right) {
   Window* w = Get(window);
   if (w == nullptr) return kBadNumber;
+  Settle();
   if (display_page < 0 || display_page > 3) return kBadPage;
   // There is one page in memory; the edges are kept on it so that no write
   // can land outside the 80x25 cells.
@@ -103,6 +123,7 @@ int WindowLayer::Define(int window, int display_page, int top, int left,
 int WindowLayer::SetAnsiWriter(int window) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  Settle();
   w->ansi = true;
   w->state = AnsiState::kNone;
   return kOk;
@@ -111,6 +132,7 @@ int WindowLayer::SetAnsiWriter(int window) {
 int WindowLayer::Locate(int window, int row, int column) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  Settle();
   w->row = row - 1;
   w->column = column - 1;
   KeepInside(*w);
@@ -123,6 +145,9 @@ int WindowLayer::Locate(int window, int row, int column) {
 int WindowLayer::CursorQuery(int window, int& row, int& column) const {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  // Drawing what is kept changes nothing that a reader of the layer could
+  // tell apart from having drawn it at once.
+  const_cast<WindowLayer*>(this)->Settle();
   row = w->row + 1;
   column = w->column + 1;
   return kOk;
@@ -131,6 +156,16 @@ int WindowLayer::CursorQuery(int window, int& row, int& column) const {
 int WindowLayer::SetAttribute(int window, uint8_t attribute) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  if (kept_window_ == window - 1) {
+    // Kept text before it is still to be drawn in the attribute it had.
+    if (!kept_attributes_.empty() &&
+        kept_attributes_.back().at == kept_.size()) {
+      kept_attributes_.back().attribute = attribute;
+    } else {
+      kept_attributes_.push_back({kept_.size(), attribute});
+    }
+    return kOk;
+  }
   w->attribute = attribute;
   return kOk;
 }
@@ -138,14 +173,20 @@ int WindowLayer::SetAttribute(int window, uint8_t attribute) {
 int WindowLayer::Attribute(int window, uint8_t& attribute) const {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  const_cast<WindowLayer*>(this)->Settle();
   attribute = w->attribute;
   return kOk;
 }
 
-int WindowLayer::Clear(int window) {
+// A form feed does all that clearing does, and may be kept like any text.
+int WindowLayer::Clear(int window) { return Write(window, "\f"); }
+
+int WindowLayer::PlaceCursor(int window) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
-  ClearWindow(*w);
+  // Kept text of this window leaves the cursor on the window when drawn.
+  if (kept_window_ == window - 1 && (kept_clear_first_ || !kept_.empty()))
+    return kOk;
   page_.SetCursor(w->row, w->column);
   return kOk;
 }
@@ -153,44 +194,162 @@ int WindowLayer::Clear(int window) {
 int WindowLayer::Write(int window, std::string_view text) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
-  for (const char c : text) {
-    const auto ch = static_cast<uint8_t>(c);
-    switch (ch) {
-      case '\r':
-        w->column = w->left;
-        break;
-      case '\n':
-        NewLine(*w);
-        break;
-      case '\b':
-        if (w->column > w->left) --w->column;
-        break;
-      case '\t':
-        // A tab always moves the tab width plus one columns, whatever the
-        // current column: screens drawn for the door expect exactly that.
-        w->column += w->tab_width + 1;
-        if (w->column > w->right) {
-          w->column = w->left;
-          NewLine(*w);
-        }
-        break;
-      case '\f':
-        ClearWindow(*w);
-        break;
-      case '\a':
-        if (bell_) bell_();
-        break;
-      default:
-        if (w->ansi) {
-          PutAnsi(*w, ch);
-        } else {
-          PutPlain(*w, ch);
-        }
-        break;
-    }
+  // The bell sounds as the text is written, so text with one is drawn now.
+  if (deferred_ && text.find('\a') == std::string_view::npos) {
+    Keep(*w, text);
+    return kOk;
   }
+  Settle();
+  for (const char c : text) WriteChar(*w, static_cast<uint8_t>(c));
   page_.SetCursor(w->row, w->column);
   return kOk;
+}
+
+void WindowLayer::WriteChar(Window& w, uint8_t ch) {
+  switch (ch) {
+    case '\r':
+      w.column = w.left;
+      break;
+    case '\n':
+      NewLine(w);
+      break;
+    case '\b':
+      if (w.column > w.left) --w.column;
+      break;
+    case '\t':
+      // A tab always moves the tab width plus one columns, whatever the
+      // current column: screens drawn for the door expect exactly that.
+      w.column += w.tab_width + 1;
+      if (w.column > w.right) {
+        w.column = w.left;
+        NewLine(w);
+      }
+      break;
+    case '\f':
+      ClearWindow(w);
+      break;
+    case '\a':
+      if (bell_) bell_();
+      break;
+    default:
+      if (w.ansi) {
+        PutAnsi(w, ch);
+      } else {
+        PutPlain(w, ch);
+      }
+      break;
+  }
+}
+
+void WindowLayer::Keep(Window& w, std::string_view text) {
+  const int index = static_cast<int>(&w - windows_.data());
+  if (kept_window_ != index) {
+    Settle();
+    kept_window_ = index;
+  }
+  if (text.empty()) {
+    if (kept_.empty()) page_.SetCursor(w.row, w.column);
+    return;
+  }
+  if (kept_.empty()) page_.Keep(w.top, w.bottom);
+  kept_.append(text);
+  if (kept_.size() >= kCompactAt) {
+    Compact();
+    if (kept_.size() >= kCompactAt / 2) Settle();
+  }
+}
+
+bool WindowLayer::FindRestart(Restart& restart) {
+  const Window& w = windows_[kept_window_];
+  const int height = w.bottom - w.top + 1;
+  // The window after each of the last height + 1 scrolls: once the last
+  // `height` of them are drawn, no cell drawn before them still shows.
+  constexpr int kRing = platform::VideoPage::kRows + 1;
+  std::array<Restart, kRing> after_scroll;
+  int scrolls_seen = 0;
+  Restart after_clear;
+  bool cleared = false;
+
+  Window probe = w;
+  size_t next_attribute = 0;
+  dry_ = true;
+  bool followed = true;
+  for (size_t i = 0; i < kept_.size(); ++i) {
+    while (next_attribute < kept_attributes_.size() &&
+           kept_attributes_[next_attribute].at == i)
+      probe.attribute = kept_attributes_[next_attribute++].attribute;
+    if (probe.word_wrap) {
+      followed = false;
+      break;
+    }
+    scrolls_ = clears_ = 0;
+    WriteChar(probe, static_cast<uint8_t>(kept_[i]));
+    if (clears_ != 0) {
+      after_clear = {i + 1, probe, true};
+      cleared = true;
+      scrolls_seen = 0;
+    } else if (scrolls_ != 0) {
+      after_scroll[scrolls_seen % kRing] = {i + 1, probe, false};
+      ++scrolls_seen;
+    }
+  }
+  dry_ = false;
+  if (!followed) return false;
+  if (scrolls_seen > height) {
+    restart = after_scroll[(scrolls_seen - height - 1) % kRing];
+  } else if (cleared) {
+    restart = after_clear;
+  } else {
+    restart = {};
+  }
+  return true;
+}
+
+void WindowLayer::Compact() {
+  Restart restart;
+  if (!FindRestart(restart) || restart.at == 0) return;
+  kept_.erase(0, restart.at);
+  size_t keep_from = 0;
+  while (keep_from < kept_attributes_.size() &&
+         kept_attributes_[keep_from].at < restart.at)
+    ++keep_from;
+  kept_attributes_.erase(kept_attributes_.begin(),
+                         kept_attributes_.begin() + keep_from);
+  for (AttributeAt& a : kept_attributes_) a.at -= restart.at;
+  windows_[kept_window_] = restart.window;
+  kept_clear_first_ = restart.clear_first;
+}
+
+void WindowLayer::Settle() {
+  if (kept_window_ < 0) return;
+  if (kept_.size() >= kLookFrom) Compact();
+  Window& w = windows_[kept_window_];
+  // Taken out first: the page asks for a settle again while it is drawn.
+  std::string text;
+  text.swap(kept_);
+  std::vector<AttributeAt> attributes;
+  attributes.swap(kept_attributes_);
+  const bool clear_first = kept_clear_first_;
+  kept_clear_first_ = false;
+  kept_window_ = -1;
+
+  if (clear_first) ClearWindow(w);
+  size_t next_attribute = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    while (next_attribute < attributes.size() &&
+           attributes[next_attribute].at == i)
+      w.attribute = attributes[next_attribute++].attribute;
+    WriteChar(w, static_cast<uint8_t>(text[i]));
+  }
+  while (next_attribute < attributes.size())
+    w.attribute = attributes[next_attribute++].attribute;
+  if (clear_first || !text.empty()) page_.SetCursor(w.row, w.column);
+
+  // The buffers are used again for the next text kept.
+  text.clear();
+  attributes.clear();
+  kept_.swap(text);
+  kept_attributes_.swap(attributes);
 }
 
 void WindowLayer::KeepInside(Window& w) {
@@ -207,10 +366,20 @@ void WindowLayer::NewLine(Window& w) {
 }
 
 void WindowLayer::ScrollUp(Window& w) {
+  if (dry_) {
+    ++scrolls_;
+    return;
+  }
   page_.ScrollUp(w.top, w.bottom, w.left, w.right, kBlank, w.attribute);
 }
 
 void WindowLayer::ClearWindow(Window& w) {
+  if (dry_) {
+    ++clears_;
+    w.row = w.top;
+    w.column = w.left;
+    return;
+  }
   for (int r = w.top; r <= w.bottom; ++r) {
     for (int c = w.left; c <= w.right; ++c) {
       page_.Put(r, c, kBlank, w.attribute);
@@ -221,7 +390,7 @@ void WindowLayer::ClearWindow(Window& w) {
 }
 
 void WindowLayer::PutPlain(Window& w, uint8_t ch) {
-  page_.Put(w.row, w.column, ch, w.attribute);
+  if (!dry_) page_.Put(w.row, w.column, ch, w.attribute);
   if (++w.column <= w.right) return;
   if (w.word_wrap && ch != kBlank) {
     WrapWord(w);
@@ -334,6 +503,7 @@ void WindowLayer::EndSequence(Window& w, uint8_t final_char) {
       }
       break;
     case 'K':
+      if (dry_) break;
       for (int c = w.column; c <= w.right; ++c) {
         page_.Put(w.row, c, kBlank, w.attribute);
       }
