@@ -4,6 +4,7 @@
 #include "door/window/window.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morv::window {
 
@@ -59,6 +60,33 @@ uint8_t SelectGraphic(uint8_t attribute, int param) {
     return (attribute & 0x8F) | (kAnsiToPc[param - 40] << 4);
   }
   return attribute;
+}
+
+// The bytes the writer puts as they are, without an ANSI interpreter and
+// with one that is between sequences.
+constexpr std::array<bool, 256> PlainBytes(bool ansi) {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c)
+    plain[c] = c != '\r' && c != '\n' && c != '\b' && c != '\t' && c != '\f' &&
+               c != '\a' && !(ansi && c == kEsc);
+  return plain;
+}
+constexpr std::array<bool, 256> kPlain = PlainBytes(false);
+constexpr std::array<bool, 256> kPlainAnsi = PlainBytes(true);
+
+// The first byte below 32 in text[from, to), or `to`; eight bytes at a
+// time, since text runs long between controls.
+size_t FirstControl(std::string_view text, size_t from, size_t to) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  while (from + 8 <= to) {
+    uint64_t x;
+    std::memcpy(&x, text.data() + from, 8);
+    // A top bit is left set when some byte is below 32.
+    if (((x - kOnes * 32) & ~x & (kOnes * 0x80)) != 0) break;
+    from += 8;
+  }
+  while (from < to && static_cast<uint8_t>(text[from]) >= 32) ++from;
+  return from;
 }
 
 // A cursor-command count: a missing or 0 parameter counts as 1.
@@ -262,10 +290,15 @@ void WindowLayer::Keep(Window& w, std::string_view text) {
 bool WindowLayer::FindRestart(Restart& restart) {
   const Window& w = windows_[kept_window_];
   const int height = w.bottom - w.top + 1;
-  // The window after each of the last height + 1 scrolls: once the last
-  // `height` of them are drawn, no cell drawn before them still shows.
-  constexpr int kRing = platform::VideoPage::kRows + 1;
-  std::array<Restart, kRing> after_scroll;
+  // The window after every eighth scroll, the last few of them: once
+  // `height` scrolls are drawn, no cell drawn before them still shows.
+  constexpr int kEvery = 8;
+  constexpr int kSlots = platform::VideoPage::kRows / kEvery + 3;
+  struct Marked {
+    int scroll = -1;
+    Restart restart;
+  };
+  std::array<Marked, kSlots> after_scroll;
   int scrolls_seen = 0;
   Restart after_clear;
   bool cleared = false;
@@ -274,7 +307,8 @@ bool WindowLayer::FindRestart(Restart& restart) {
   size_t next_attribute = 0;
   dry_ = true;
   bool followed = true;
-  for (size_t i = 0; i < kept_.size(); ++i) {
+  size_t i = 0;
+  while (i < kept_.size()) {
     while (next_attribute < kept_attributes_.size() &&
            kept_attributes_[next_attribute].at == i)
       probe.attribute = kept_attributes_[next_attribute++].attribute;
@@ -282,21 +316,41 @@ bool WindowLayer::FindRestart(Restart& restart) {
       followed = false;
       break;
     }
+    if (probe.state == AnsiState::kNone) {
+      // A run of characters that stops short of the right edge only moves
+      // the cursor.
+      size_t limit = std::min(
+          kept_.size(), i + static_cast<size_t>(probe.right - probe.column));
+      if (next_attribute < kept_attributes_.size())
+        limit = std::min(limit, kept_attributes_[next_attribute].at);
+      const auto& plain = probe.ansi ? kPlainAnsi : kPlain;
+      size_t end = FirstControl(kept_, i, limit);
+      while (end < limit && plain[static_cast<uint8_t>(kept_[end])])
+        end = FirstControl(kept_, end + 1, limit);
+      if (end > i) {
+        probe.column += static_cast<int>(end - i);
+        i = end;
+        continue;
+      }
+    }
     scrolls_ = clears_ = 0;
     WriteChar(probe, static_cast<uint8_t>(kept_[i]));
+    ++i;
     if (clears_ != 0) {
-      after_clear = {i + 1, probe, true};
+      after_clear = {i, probe, true};
       cleared = true;
       scrolls_seen = 0;
-    } else if (scrolls_ != 0) {
-      after_scroll[scrolls_seen % kRing] = {i + 1, probe, false};
-      ++scrolls_seen;
+      for (Marked& m : after_scroll) m.scroll = -1;
+    } else if (scrolls_ != 0 && ++scrolls_seen % kEvery == 0) {
+      after_scroll[scrolls_seen / kEvery % kSlots] = {scrolls_seen,
+                                                      {i, probe, false}};
     }
   }
   dry_ = false;
   if (!followed) return false;
-  if (scrolls_seen > height) {
-    restart = after_scroll[(scrolls_seen - height - 1) % kRing];
+  const int mark = (scrolls_seen - height) / kEvery * kEvery;
+  if (mark > 0 && after_scroll[mark / kEvery % kSlots].scroll == mark) {
+    restart = after_scroll[mark / kEvery % kSlots].restart;
   } else if (cleared) {
     restart = after_clear;
   } else {
