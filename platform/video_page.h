@@ -15,6 +15,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace morv::platform {
 
@@ -69,6 +70,17 @@ class VideoPage {
     for (int i = 0; i < kBytes; i += 2) {
       bytes_[i] = ch;
       bytes_[i + 1] = attr;
+    }
+    ++generation_;
+  }
+
+  // `text` along a row from `column` in one attribute; it must fit.
+  void PutText(int row, int column, std::string_view text, uint8_t attr) {
+    SettleRow(row);
+    uint8_t* cell = &bytes_[Index(row, column)];
+    for (const char c : text) {
+      *cell++ = static_cast<uint8_t>(c);
+      *cell++ = attr;
     }
     ++generation_;
   }

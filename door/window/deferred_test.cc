@@ -42,6 +42,13 @@ class Twins {
     op(lazy_, lazy_page_);
   }
 
+  // The eager layer takes the text a byte at a time, as a plain writer
+  // would; the lazy one takes it whole.
+  void WriteBoth(const std::string& text) {
+    for (const char c : text) eager_.Write(1, std::string_view(&c, 1));
+    lazy_.Write(1, text);
+  }
+
   // Every way the page or the layer can be read, compared.
   void ExpectSame(const std::string& where) {
     int eager_row = 0, eager_column = 0, lazy_row = 0, lazy_column = 0;
@@ -206,7 +213,7 @@ void Mix(const Edges& edges, unsigned seed) {
       default: {
         std::string text;
         for (int i = mix.Below(6); i >= 0; --i) text += mix.Piece();
-        twins.Both([&](WindowLayer& l, VideoPage&) { l.Write(1, text); });
+        twins.WriteBoth(text);
         break;
       }
     }

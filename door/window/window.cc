@@ -228,9 +228,36 @@ int WindowLayer::Write(int window, std::string_view text) {
     return kOk;
   }
   Settle();
-  for (const char c : text) WriteChar(*w, static_cast<uint8_t>(c));
+  Run(*w, text);
   page_.SetCursor(w->row, w->column);
   return kOk;
+}
+
+size_t WindowLayer::PlainRunEnd(const Window& w, std::string_view text,
+                                size_t from, size_t to) {
+  if (w.state != AnsiState::kNone) return from;
+  to = std::min(to, from + static_cast<size_t>(w.right - w.column));
+  const auto& plain = w.ansi ? kPlainAnsi : kPlain;
+  size_t end = FirstControl(text, from, to);
+  while (end < to && plain[static_cast<uint8_t>(text[end])])
+    end = FirstControl(text, end + 1, to);
+  return end;
+}
+
+void WindowLayer::Run(Window& w, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // Characters that stop short of the right edge go on the row together.
+    const size_t end = PlainRunEnd(w, text, i, text.size());
+    if (end > i) {
+      if (!dry_)
+        page_.PutText(w.row, w.column, text.substr(i, end - i), w.attribute);
+      w.column += static_cast<int>(end - i);
+      i = end;
+      continue;
+    }
+    WriteChar(w, static_cast<uint8_t>(text[i++]));
+  }
 }
 
 void WindowLayer::WriteChar(Window& w, uint8_t ch) {
@@ -316,22 +343,15 @@ bool WindowLayer::FindRestart(Restart& restart) {
       followed = false;
       break;
     }
-    if (probe.state == AnsiState::kNone) {
-      // A run of characters that stops short of the right edge only moves
-      // the cursor.
-      size_t limit = std::min(
-          kept_.size(), i + static_cast<size_t>(probe.right - probe.column));
-      if (next_attribute < kept_attributes_.size())
-        limit = std::min(limit, kept_attributes_[next_attribute].at);
-      const auto& plain = probe.ansi ? kPlainAnsi : kPlain;
-      size_t end = FirstControl(kept_, i, limit);
-      while (end < limit && plain[static_cast<uint8_t>(kept_[end])])
-        end = FirstControl(kept_, end + 1, limit);
-      if (end > i) {
-        probe.column += static_cast<int>(end - i);
-        i = end;
-        continue;
-      }
+    // A run of characters that stops short of the right edge only moves
+    // the cursor.
+    size_t limit = kept_.size();
+    if (next_attribute < kept_attributes_.size())
+      limit = kept_attributes_[next_attribute].at;
+    if (const size_t end = PlainRunEnd(probe, kept_, i, limit); end > i) {
+      probe.column += static_cast<int>(end - i);
+      i = end;
+      continue;
     }
     scrolls_ = clears_ = 0;
     WriteChar(probe, static_cast<uint8_t>(kept_[i]));
@@ -376,7 +396,11 @@ void WindowLayer::Compact() {
 
 void WindowLayer::Settle() {
   if (kept_window_ < 0) return;
-  if (kept_.size() >= kLookFrom) Compact();
+  // Only many lines can scroll much of the kept text away.
+  if (kept_.size() >= kLookFrom &&
+      std::count(kept_.begin(), kept_.end(), '\n') >
+          2 * (windows_[kept_window_].bottom - windows_[kept_window_].top + 1))
+    Compact();
   Window& w = windows_[kept_window_];
   // Taken out first: the page asks for a settle again while it is drawn.
   std::string text;
@@ -388,15 +412,13 @@ void WindowLayer::Settle() {
   kept_window_ = -1;
 
   if (clear_first) ClearWindow(w);
-  size_t next_attribute = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    while (next_attribute < attributes.size() &&
-           attributes[next_attribute].at == i)
-      w.attribute = attributes[next_attribute++].attribute;
-    WriteChar(w, static_cast<uint8_t>(text[i]));
+  size_t from = 0;
+  for (const AttributeAt& a : attributes) {
+    Run(w, std::string_view(text).substr(from, a.at - from));
+    w.attribute = a.attribute;
+    from = a.at;
   }
-  while (next_attribute < attributes.size())
-    w.attribute = attributes[next_attribute++].attribute;
+  Run(w, std::string_view(text).substr(from));
   if (clear_first || !text.empty()) page_.SetCursor(w.row, w.column);
 
   // The buffers are used again for the next text kept.

@@ -101,6 +101,12 @@ class WindowLayer : private platform::PageSettler {
   // Runs kept text from `from` on through the writer.
   void RunKept(Window& w, size_t from);
   void WriteChar(Window& w, uint8_t ch);
+  // Writes `text` through the writer.
+  void Run(Window& w, std::string_view text);
+  // The end of the characters from `from` on (before `to`) that are put as
+  // they are and stop short of the right edge.
+  static size_t PlainRunEnd(const Window& w, std::string_view text, size_t from,
+                            size_t to);
   void NewLine(Window& w);
   void ScrollUp(Window& w);
   void PutPlain(Window& w, uint8_t ch);
