@@ -160,6 +160,10 @@ int WindowLayer::SetAnsiWriter(int window) {
 int WindowLayer::Locate(int window, int row, int column) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  if (deferred_) {
+    KeepMark(*w, {0, Mark::kLocate, 0, row, column});
+    return kOk;
+  }
   Settle();
   w->row = row - 1;
   w->column = column - 1;
@@ -186,11 +190,11 @@ int WindowLayer::SetAttribute(int window, uint8_t attribute) {
   if (const int status = StatusOf(w); status != kOk) return status;
   if (kept_window_ == window - 1) {
     // Kept text before it is still to be drawn in the attribute it had.
-    if (!kept_attributes_.empty() &&
-        kept_attributes_.back().at == kept_.size()) {
-      kept_attributes_.back().attribute = attribute;
+    if (!kept_marks_.empty() && kept_marks_.back().at == kept_.size() &&
+        kept_marks_.back().kind == Mark::kAttribute) {
+      kept_marks_.back().attribute = attribute;
     } else {
-      kept_attributes_.push_back({kept_.size(), attribute});
+      kept_marks_.push_back({kept_.size(), Mark::kAttribute, attribute, 0, 0});
     }
     return kOk;
   }
@@ -213,8 +217,7 @@ int WindowLayer::PlaceCursor(int window) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
   // Kept text of this window leaves the cursor on the window when drawn.
-  if (kept_window_ == window - 1 && (kept_clear_first_ || !kept_.empty()))
-    return kOk;
+  if (kept_window_ == window - 1 && KeepsCursor()) return kOk;
   page_.SetCursor(w->row, w->column);
   return kOk;
 }
@@ -303,15 +306,37 @@ void WindowLayer::Keep(Window& w, std::string_view text) {
     kept_window_ = index;
   }
   if (text.empty()) {
-    if (kept_.empty()) page_.SetCursor(w.row, w.column);
+    if (!KeepsCursor()) page_.SetCursor(w.row, w.column);
     return;
   }
-  if (kept_.empty()) page_.Keep(w.top, w.bottom);
+  page_.Keep(w.top, w.bottom);
   kept_.append(text);
   if (kept_.size() >= kCompactAt) {
     Compact();
     if (kept_.size() >= kCompactAt / 2) Settle();
   }
+}
+
+void WindowLayer::KeepMark(Window& w, Mark mark) {
+  const int index = static_cast<int>(&w - windows_.data());
+  if (kept_window_ != index) {
+    Settle();
+    kept_window_ = index;
+  }
+  page_.Keep(w.top, w.bottom);
+  mark.at = kept_.size();
+  kept_marks_.push_back(mark);
+  kept_moves_ = true;
+}
+
+void WindowLayer::Apply(Window& w, const Mark& mark) {
+  if (mark.kind == Mark::kAttribute) {
+    w.attribute = mark.attribute;
+    return;
+  }
+  w.row = mark.row - 1;
+  w.column = mark.column - 1;
+  KeepInside(w);
 }
 
 bool WindowLayer::FindRestart(Restart& restart) {
@@ -331,14 +356,13 @@ bool WindowLayer::FindRestart(Restart& restart) {
   bool cleared = false;
 
   Window probe = w;
-  size_t next_attribute = 0;
+  size_t next_mark = 0;
   dry_ = true;
   bool followed = true;
   size_t i = 0;
   while (i < kept_.size()) {
-    while (next_attribute < kept_attributes_.size() &&
-           kept_attributes_[next_attribute].at == i)
-      probe.attribute = kept_attributes_[next_attribute++].attribute;
+    while (next_mark < kept_marks_.size() && kept_marks_[next_mark].at == i)
+      Apply(probe, kept_marks_[next_mark++]);
     if (probe.word_wrap) {
       followed = false;
       break;
@@ -346,8 +370,7 @@ bool WindowLayer::FindRestart(Restart& restart) {
     // A run of characters that stops short of the right edge only moves
     // the cursor.
     size_t limit = kept_.size();
-    if (next_attribute < kept_attributes_.size())
-      limit = kept_attributes_[next_attribute].at;
+    if (next_mark < kept_marks_.size()) limit = kept_marks_[next_mark].at;
     if (const size_t end = PlainRunEnd(probe, kept_, i, limit); end > i) {
       probe.column += static_cast<int>(end - i);
       i = end;
@@ -384,12 +407,11 @@ void WindowLayer::Compact() {
   if (!FindRestart(restart) || restart.at == 0) return;
   kept_.erase(0, restart.at);
   size_t keep_from = 0;
-  while (keep_from < kept_attributes_.size() &&
-         kept_attributes_[keep_from].at < restart.at)
+  while (keep_from < kept_marks_.size() &&
+         kept_marks_[keep_from].at < restart.at)
     ++keep_from;
-  kept_attributes_.erase(kept_attributes_.begin(),
-                         kept_attributes_.begin() + keep_from);
-  for (AttributeAt& a : kept_attributes_) a.at -= restart.at;
+  kept_marks_.erase(kept_marks_.begin(), kept_marks_.begin() + keep_from);
+  for (Mark& m : kept_marks_) m.at -= restart.at;
   windows_[kept_window_] = restart.window;
   kept_clear_first_ = restart.clear_first;
 }
@@ -402,30 +424,31 @@ void WindowLayer::Settle() {
           2 * (windows_[kept_window_].bottom - windows_[kept_window_].top + 1))
     Compact();
   Window& w = windows_[kept_window_];
+  const bool moves = KeepsCursor();
   // Taken out first: the page asks for a settle again while it is drawn.
   std::string text;
   text.swap(kept_);
-  std::vector<AttributeAt> attributes;
-  attributes.swap(kept_attributes_);
+  std::vector<Mark> marks;
+  marks.swap(kept_marks_);
   const bool clear_first = kept_clear_first_;
-  kept_clear_first_ = false;
+  kept_clear_first_ = kept_moves_ = false;
   kept_window_ = -1;
 
   if (clear_first) ClearWindow(w);
   size_t from = 0;
-  for (const AttributeAt& a : attributes) {
-    Run(w, std::string_view(text).substr(from, a.at - from));
-    w.attribute = a.attribute;
-    from = a.at;
+  for (const Mark& m : marks) {
+    Run(w, std::string_view(text).substr(from, m.at - from));
+    Apply(w, m);
+    from = m.at;
   }
   Run(w, std::string_view(text).substr(from));
-  if (clear_first || !text.empty()) page_.SetCursor(w.row, w.column);
+  if (moves) page_.SetCursor(w.row, w.column);
 
   // The buffers are used again for the next text kept.
   text.clear();
-  attributes.clear();
+  marks.clear();
   kept_.swap(text);
-  kept_attributes_.swap(attributes);
+  kept_marks_.swap(marks);
 }
 
 void WindowLayer::KeepInside(Window& w) {

@@ -121,16 +121,27 @@ class WindowLayer : private platform::PageSettler {
   std::function<void()> bell_;
 
   // What deferred drawing keeps: the text of one window, and the
-  // attributes set between its bytes (each before the byte at `at`).
-  struct AttributeAt {
+  // attributes set and cursor moves made between its bytes (each before
+  // the byte at `at`).
+  struct Mark {
     size_t at;
+    enum Kind : uint8_t { kAttribute, kLocate } kind;
     uint8_t attribute;
+    int row, column;  // as Locate takes them
   };
+  // True when drawing what is kept puts the hardware cursor on the window.
+  bool KeepsCursor() const {
+    return kept_clear_first_ || kept_moves_ || !kept_.empty();
+  }
+  void KeepMark(Window& w, Mark mark);
+  static void Apply(Window& w, const Mark& mark);
+
   bool deferred_ = false;
   int kept_window_ = -1;  // index of the window whose text is kept
   bool kept_clear_first_ = false;
+  bool kept_moves_ = false;  // a cursor move is kept
   std::string kept_;
-  std::vector<AttributeAt> kept_attributes_;
+  std::vector<Mark> kept_marks_;
   // While following text without drawing: nothing reaches the page, and
   // what would have scrolled or cleared the window is counted.
   bool dry_ = false;
