@@ -18,8 +18,9 @@ constexpr int kMaxParams = 10;
 constexpr int kParamLimit = 10000;
 
 // Kept text past this size is cut down to what can still show; what is
-// left after that, if still more than half of it, is drawn.
-constexpr size_t kCompactAt = 8192;
+// left after that, if still more than half of it, is drawn. A screen or
+// two of ANSI art fit in half of it.
+constexpr size_t kCompactAt = 12 * 1024;
 // Below this a settle draws all it kept rather than looking for a restart.
 constexpr size_t kLookFrom = 1024;
 
@@ -313,7 +314,7 @@ void WindowLayer::Keep(Window& w, std::string_view text) {
   kept_.append(text);
   if (kept_.size() >= kCompactAt) {
     Compact();
-    if (kept_.size() >= kCompactAt / 2) Settle();
+    if (kept_.size() >= kCompactAt / 2) Draw();
   }
 }
 
@@ -423,6 +424,11 @@ void WindowLayer::Settle() {
       std::count(kept_.begin(), kept_.end(), '\n') >
           2 * (windows_[kept_window_].bottom - windows_[kept_window_].top + 1))
     Compact();
+  Draw();
+}
+
+void WindowLayer::Draw() {
+  if (kept_window_ < 0) return;
   Window& w = windows_[kept_window_];
   const bool moves = KeepsCursor();
   // Taken out first: the page asks for a settle again while it is drawn.

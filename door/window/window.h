@@ -98,6 +98,8 @@ class WindowLayer : private platform::PageSettler {
   bool FindRestart(Restart& restart);
   // Drops the kept text that can no longer show.
   void Compact();
+  // Draws all that is kept, as it stands.
+  void Draw();
   // Runs kept text from `from` on through the writer.
   void RunKept(Window& w, size_t from);
   void WriteChar(Window& w, uint8_t ch);
