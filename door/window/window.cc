@@ -17,10 +17,12 @@ constexpr int kMaxParams = 10;
 // overflow; every meaningful value is far below it.
 constexpr int kParamLimit = 10000;
 
-// Kept text past this size is cut down to what can still show; what is
-// left after that, if still more than half of it, is drawn. A screen or
-// two of ANSI art fit in half of it.
-constexpr size_t kCompactAt = 12 * 1024;
+// The room for kept text, one page of memory. Past it, the text is cut
+// down to what can still show, and what is left, if still most of it, is
+// drawn.
+constexpr size_t kCompactAt = 4 * 1024;
+constexpr size_t kMarksAtFirst = 64;
+constexpr int kFar = 1000;
 // Below this a settle draws all it kept rather than looking for a restart.
 constexpr size_t kLookFrom = 1024;
 
@@ -114,6 +116,8 @@ void WindowLayer::SetDeferred(bool deferred) {
     page_.SetSettler(nullptr);
   } else {
     page_.SetSettler(this);
+    kept_.reserve(kCompactAt);
+    kept_marks_.reserve(kMarksAtFirst);
   }
   deferred_ = deferred;
 }
@@ -162,7 +166,10 @@ int WindowLayer::Locate(int window, int row, int column) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
   if (deferred_) {
-    KeepMark(*w, {0, Mark::kLocate, 0, row, column});
+    // Beyond the page every position is kept inside the window alike.
+    KeepMark(*w, {0, Mark::kLocate, 0,
+                  static_cast<int16_t>(std::clamp(row, -kFar, kFar)),
+                  static_cast<int16_t>(std::clamp(column, -kFar, kFar))});
     return kOk;
   }
   Settle();
@@ -195,7 +202,8 @@ int WindowLayer::SetAttribute(int window, uint8_t attribute) {
         kept_marks_.back().kind == Mark::kAttribute) {
       kept_marks_.back().attribute = attribute;
     } else {
-      kept_marks_.push_back({kept_.size(), Mark::kAttribute, attribute, 0, 0});
+      kept_marks_.push_back({static_cast<uint32_t>(kept_.size()),
+                             Mark::kAttribute, attribute, 0, 0});
     }
     return kOk;
   }
@@ -302,20 +310,25 @@ void WindowLayer::WriteChar(Window& w, uint8_t ch) {
 
 void WindowLayer::Keep(Window& w, std::string_view text) {
   const int index = static_cast<int>(&w - windows_.data());
-  if (kept_window_ != index) {
-    Settle();
-    kept_window_ = index;
-  }
+  if (kept_window_ != index) Settle();
   if (text.empty()) {
     if (!KeepsCursor()) page_.SetCursor(w.row, w.column);
     return;
   }
+  // The buffer stays within the room it was given: past it, what can no
+  // longer show is dropped, and if most of it still can, it is drawn.
+  if (kept_.size() + text.size() > kCompactAt) {
+    if (kept_window_ >= 0) Compact();
+    if (kept_.size() + text.size() > kCompactAt * 3 / 4) Draw();
+    if (text.size() > kCompactAt * 3 / 4) {
+      Run(w, text);
+      page_.SetCursor(w.row, w.column);
+      return;
+    }
+  }
+  kept_window_ = index;
   page_.Keep(w.top, w.bottom);
   kept_.append(text);
-  if (kept_.size() >= kCompactAt) {
-    Compact();
-    if (kept_.size() >= kCompactAt / 2) Draw();
-  }
 }
 
 void WindowLayer::KeepMark(Window& w, Mark mark) {
@@ -325,7 +338,7 @@ void WindowLayer::KeepMark(Window& w, Mark mark) {
     kept_window_ = index;
   }
   page_.Keep(w.top, w.bottom);
-  mark.at = kept_.size();
+  mark.at = static_cast<uint32_t>(kept_.size());
   kept_marks_.push_back(mark);
   kept_moves_ = true;
 }

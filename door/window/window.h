@@ -126,10 +126,10 @@ class WindowLayer : private platform::PageSettler {
   // attributes set and cursor moves made between its bytes (each before
   // the byte at `at`).
   struct Mark {
-    size_t at;
+    uint32_t at;
     enum Kind : uint8_t { kAttribute, kLocate } kind;
     uint8_t attribute;
-    int row, column;  // as Locate takes them
+    int16_t row, column;  // as Locate takes them
   };
   // True when drawing what is kept puts the hardware cursor on the window.
   bool KeepsCursor() const {
