@@ -100,8 +100,6 @@ class WindowLayer : private platform::PageSettler {
   void Compact();
   // Draws all that is kept, as it stands.
   void Draw();
-  // Runs kept text from `from` on through the writer.
-  void RunKept(Window& w, size_t from);
   void WriteChar(Window& w, uint8_t ch);
   // Writes `text` through the writer.
   void Run(Window& w, std::string_view text);
