@@ -123,7 +123,8 @@ std::string Door::InputLine(const std::string& prompt, int colour,
   for (;;) {
     CheckTermination();
     WatchTheTime(deadline);
-    if (editor.WrapDue(screen_.Column())) {
+    // Only a chat line wraps; the cursor is asked for only then.
+    if (editor.chatting() && editor.WrapDue(screen_.Column())) {
       WrapChatLine(editor);
       continue;
     }

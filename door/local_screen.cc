@@ -19,11 +19,12 @@ LocalScreen::LocalScreen(platform::VideoPage& page, std::function<void()> bell)
   windows_.Define(kText, 0, 1, 1, 23, 80);
   // Display files carry ANSI screens; the console interprets them too.
   windows_.SetAnsiWriter(kText);
+  // Only what is still on the page when someone reads it is drawn.
+  windows_.SetDeferred(true);
 }
 
 void LocalScreen::Locate(int row, int column) {
   windows_.Locate(kText, row, column);
-  page_.SetCursor(Row() - 1, Column() - 1);
 }
 
 void LocalScreen::Colour(int foreground, int background) {
@@ -31,14 +32,11 @@ void LocalScreen::Colour(int foreground, int background) {
 }
 
 void LocalScreen::Print(std::string_view text, bool line_end) {
-  if (!line_end) {
-    windows_.Write(kText, text);
-    return;
-  }
-  std::string line(text);
-  line += "\r\n";
-  windows_.Write(kText, line);
+  windows_.Write(kText, text);
+  if (line_end) windows_.Write(kText, "\r\n");
 }
+
+void LocalScreen::PlaceCursor() { windows_.PlaceCursor(kText); }
 
 void LocalScreen::PadToColumn(int column) {
   int now = Column();

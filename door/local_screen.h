@@ -1,5 +1,6 @@
 // The console side of the door: the text window (rows 1 to 23) of the
 // window layer on the console's video page, with its cursor and colour.
+// What is written is drawn when the page or the cursor is next read.
 #ifndef MORV_DOOR_LOCAL_SCREEN_H_
 #define MORV_DOOR_LOCAL_SCREEN_H_
 
@@ -27,6 +28,8 @@ class LocalScreen {
   // Erases the character left of the cursor.
   void EraseChar() { Print("\b \b"); }
   void Clear();
+  // Puts the page's cursor back on the text window's.
+  void PlaceCursor();
 
   // The cursor of the text window, 1-based.
   int Row() const;

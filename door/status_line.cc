@@ -1,8 +1,6 @@
 // Laying out and drawing the status line.
 #include "door/status_line.h"
 
-#include <cstring>
-
 #include "common/basic_number.h"
 #include "common/colour.h"
 
@@ -96,19 +94,9 @@ StatusRows StatusLineRows(const DoorState& state, std::string_view clock) {
   return rows;
 }
 
-void DrawStatusRows(const StatusRows& rows, platform::VideoPage& page, int row,
-                    int column) {
-  const auto& bytes = page.bytes();
-  const size_t start = static_cast<size_t>(kFirstRow * kColumns * 2);
-  if (std::memcmp(bytes.data() + start, rows.data(), rows.size()) != 0) {
-    for (int r = 0; r < 2; ++r)
-      for (int c = 0; c < kColumns; ++c) {
-        size_t at = static_cast<size_t>((r * kColumns + c) * 2);
-        page.Put(kFirstRow + r, c, rows[at], rows[at + 1]);
-      }
-  }
+void DrawStatusRows(const StatusRows& rows, platform::VideoPage& page) {
+  if (!page.RowsHold(kFirstRow, rows)) page.PutRows(kFirstRow, rows);
   page.SetCursorVisible(true);
-  page.SetCursor(row, column);
 }
 
 bool StatusLine::Same(const Shown& shown, const DoorState& state, int hour,

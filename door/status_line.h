@@ -23,9 +23,8 @@ using StatusRows = std::array<uint8_t, 2 * platform::VideoPage::kColumns * 2>;
 StatusRows StatusLineRows(const DoorState& state, std::string_view clock);
 
 // Puts the rows on the page when they differ from what it shows; either
-// way the cursor is shown again at row, column (0-based).
-void DrawStatusRows(const StatusRows& rows, platform::VideoPage& page, int row,
-                    int column);
+// way the cursor is shown again.
+void DrawStatusRows(const StatusRows& rows, platform::VideoPage& page);
 
 // The rows of the last layout, laid out again only when something they show
 // has changed: long output asks for them before every text.

@@ -114,24 +114,23 @@ TEST(StatusLineRows, LongNamePushesTheFlagsRightButNeverWraps) {
 }
 
 // The rows are written only when the page shows something else; either
-// way the cursor is shown where the text window has it.
-TEST(DrawStatusRows, WritesOnlyWhatChangedAndPutsTheCursorBack) {
+// way the cursor is shown.
+TEST(DrawStatusRows, WritesOnlyWhatChangedAndShowsTheCursor) {
   platform::VideoPage page;
+  page.SetCursorVisible(false);
   StatusRows rows = StatusLineRows(Call(), "12:00");
   auto page_writes = [&](const StatusRows& r) {
     uint64_t before = page.generation();
-    DrawStatusRows(r, page, 4, 9);
+    DrawStatusRows(r, page);
     return page.generation() - before;
   };
-  EXPECT_EQ(162u, page_writes(rows));
+  EXPECT_EQ(2u, page_writes(rows));
   EXPECT_EQ("Timeleft :  500", TrimRight(page.RowText(23)).substr(61));
-  EXPECT_EQ(2u, page_writes(rows)) << "the same rows: only the cursor";
+  EXPECT_EQ(1u, page_writes(rows)) << "the same rows: only the cursor";
   EXPECT_TRUE(page.cursor_visible());
-  EXPECT_EQ(4, page.cursor_row());
-  EXPECT_EQ(9, page.cursor_column());
 
   page.Put(24, 2, 'Z', 7);  // written over
-  EXPECT_EQ(162u, page_writes(rows));
+  EXPECT_EQ(2u, page_writes(rows));
   EXPECT_EQ(" Portway 4.0B", TrimRight(page.RowText(24)).substr(0, 13));
 }
 

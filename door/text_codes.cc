@@ -1,6 +1,8 @@
 // Scanning the "@" codes of a text, and the caller's colour sequences.
 #include "door/text_codes.h"
 
+#include <charconv>
+
 #include "common/basic_number.h"
 
 namespace morv::door {
@@ -13,6 +15,12 @@ int HexDigit(std::string_view text, size_t i) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
+}
+
+void AppendNumber(std::string& text, int number) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, static_cast<size_t>(end - digits));
 }
 
 int AnsiColourCode(int colour) {
@@ -60,8 +68,15 @@ std::string AnsiColourSequence(int foreground, int background) {
   }
   int f = AnsiColourCode(foreground);
   int b = AnsiColourCode(background) + 10;
-  return "\x1b[" + DecimalText(intensity) + ";" + DecimalText(f) + ";" +
-         DecimalText(b) + "m";
+  // Put together in place: the sequence goes before nearly every text.
+  std::string sequence = "\x1b[";
+  AppendNumber(sequence, intensity);
+  sequence += ';';
+  AppendNumber(sequence, f);
+  sequence += ';';
+  AppendNumber(sequence, b);
+  sequence += 'm';
+  return sequence;
 }
 
 }  // namespace morv::door

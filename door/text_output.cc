@@ -108,12 +108,12 @@ void Door::SendText(const std::string& text) {
 
 std::string Door::ColourChange(int foreground, int background) {
   if (foreground == -5) return "";
-  std::string sequence = AnsiColourSequence(foreground, background);
   screen_.Colour(foreground, background);
-  if (state.Call.AnsiEnabled == 0) sequence.clear();
   foreground_ = foreground;
   background_ = background;
-  return sequence;
+  // Only an ANSI caller is sent the sequence.
+  if (!Remote() || state.Call.AnsiEnabled == 0) return "";
+  return AnsiColourSequence(foreground, background);
 }
 
 namespace {
@@ -252,8 +252,15 @@ void Door::ClearScreen() {
 
 void Door::MoveCursor(int& row, int& column) {
   if (state.Call.AnsiEnabled != 1) return;
-  std::string sequence =
-      "\x1b[" + DecimalText(row) + ";" + DecimalText(column) + "f";
+  // The caller is sent the place asked for; the console keeps to its page.
+  std::string sequence;
+  if (Remote()) {
+    sequence = "\x1b[";
+    sequence += DecimalText(row);
+    sequence += ';';
+    sequence += DecimalText(column);
+    sequence += 'f';
+  }
   if (row > 23) row = 23;
   if (column > 80) column = 80;
   screen_.Locate(row, column);
@@ -270,8 +277,9 @@ void Door::BackspaceToColumn(int column) {
 
 void Door::DrawStatusLine() {
   const platform::LocalTime now = clock_.Now();
-  DrawStatusRows(status_line_.Rows(state, now.hour, now.minute), screen_.page(),
-                 screen_.Row() - 1, screen_.Column() - 1);
+  DrawStatusRows(status_line_.Rows(state, now.hour, now.minute),
+                 screen_.page());
+  screen_.PlaceCursor();
 }
 
 Door::PageImage Door::KeepPage() {

@@ -688,8 +688,12 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < content->size()) {
-    size_t end = content->find_first_of("\r\n", start);
-    if (end == std::string::npos) end = content->size();
+    // A scan for either end, not find_first_of, which looks each
+    // character up in the set of two.
+    size_t end = start;
+    while (end < content->size() && (*content)[end] != '\r' &&
+           (*content)[end] != '\n')
+      ++end;
     lines.push_back(content->substr(start, end - start));
     start = end + 1;
     if (end < content->size() && (*content)[end] == '\r' &&

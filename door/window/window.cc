@@ -4,6 +4,7 @@
 #include "door/window/window.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morv::window {
 
@@ -15,6 +16,15 @@ constexpr int kMaxParams = 10;
 // A parameter stops growing here, so that a long run of digits cannot
 // overflow; every meaningful value is far below it.
 constexpr int kParamLimit = 10000;
+
+// The room for kept text, one page of memory. Past it, the text is cut
+// down to what can still show, and what is left, if still most of it, is
+// drawn.
+constexpr size_t kCompactAt = 4 * 1024;
+constexpr size_t kMarksAtFirst = 64;
+constexpr int kFar = 1000;
+// Below this a settle draws all it kept rather than looking for a restart.
+constexpr size_t kLookFrom = 1024;
 
 // ANSI colour number (0-7 of 30-37 / 40-47) to PC colour.
 constexpr std::array<uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -55,6 +65,33 @@ uint8_t SelectGraphic(uint8_t attribute, int param) {
   return attribute;
 }
 
+// The bytes the writer puts as they are, without an ANSI interpreter and
+// with one that is between sequences.
+constexpr std::array<bool, 256> PlainBytes(bool ansi) {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c)
+    plain[c] = c != '\r' && c != '\n' && c != '\b' && c != '\t' && c != '\f' &&
+               c != '\a' && !(ansi && c == kEsc);
+  return plain;
+}
+constexpr std::array<bool, 256> kPlain = PlainBytes(false);
+constexpr std::array<bool, 256> kPlainAnsi = PlainBytes(true);
+
+// The first byte below 32 in text[from, to), or `to`; eight bytes at a
+// time, since text runs long between controls.
+size_t FirstControl(std::string_view text, size_t from, size_t to) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  while (from + 8 <= to) {
+    uint64_t x;
+    std::memcpy(&x, text.data() + from, 8);
+    // A top bit is left set when some byte is below 32.
+    if (((x - kOnes * 32) & ~x & (kOnes * 0x80)) != 0) break;
+    from += 8;
+  }
+  while (from < to && static_cast<uint8_t>(text[from]) >= 32) ++from;
+  return from;
+}
+
 // A cursor-command count: a missing or 0 parameter counts as 1.
 int CountOf(int param) { return param == 0 ? 1 : param; }
 
@@ -70,6 +107,21 @@ int StatusOf(const W* w) {
 
 WindowLayer::WindowLayer(platform::VideoPage& page) : page_(page) {}
 
+WindowLayer::~WindowLayer() { SetDeferred(false); }
+
+void WindowLayer::SetDeferred(bool deferred) {
+  if (deferred == deferred_) return;
+  if (!deferred) {
+    Settle();
+    page_.SetSettler(nullptr);
+  } else {
+    page_.SetSettler(this);
+    kept_.reserve(kCompactAt);
+    kept_marks_.reserve(kMarksAtFirst);
+  }
+  deferred_ = deferred;
+}
+
 WindowLayer::Window* WindowLayer::Get(int window) {
   if (window < 1 || window > 2) return nullptr;
   return &windows_[window - 1];
@@ -84,6 +136,7 @@ int WindowLayer::Define(int window, int display_page, int top, int left,
                         int bottom, int right) {
   Window* w = Get(window);
   if (w == nullptr) return kBadNumber;
+  Settle();
   if (display_page < 0 || display_page > 3) return kBadPage;
   // There is one page in memory; the edges are kept on it so that no write
   // can land outside the 80x25 cells.
@@ -103,6 +156,7 @@ int WindowLayer::Define(int window, int display_page, int top, int left,
 int WindowLayer::SetAnsiWriter(int window) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  Settle();
   w->ansi = true;
   w->state = AnsiState::kNone;
   return kOk;
@@ -111,6 +165,14 @@ int WindowLayer::SetAnsiWriter(int window) {
 int WindowLayer::Locate(int window, int row, int column) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  if (deferred_) {
+    // Beyond the page every position is kept inside the window alike.
+    KeepMark(*w, {0, Mark::kLocate, 0,
+                  static_cast<int16_t>(std::clamp(row, -kFar, kFar)),
+                  static_cast<int16_t>(std::clamp(column, -kFar, kFar))});
+    return kOk;
+  }
+  Settle();
   w->row = row - 1;
   w->column = column - 1;
   KeepInside(*w);
@@ -123,6 +185,9 @@ int WindowLayer::Locate(int window, int row, int column) {
 int WindowLayer::CursorQuery(int window, int& row, int& column) const {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  // Drawing what is kept changes nothing that a reader of the layer could
+  // tell apart from having drawn it at once.
+  const_cast<WindowLayer*>(this)->Settle();
   row = w->row + 1;
   column = w->column + 1;
   return kOk;
@@ -131,6 +196,17 @@ int WindowLayer::CursorQuery(int window, int& row, int& column) const {
 int WindowLayer::SetAttribute(int window, uint8_t attribute) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  if (kept_window_ == window - 1) {
+    // Kept text before it is still to be drawn in the attribute it had.
+    if (!kept_marks_.empty() && kept_marks_.back().at == kept_.size() &&
+        kept_marks_.back().kind == Mark::kAttribute) {
+      kept_marks_.back().attribute = attribute;
+    } else {
+      kept_marks_.push_back({static_cast<uint32_t>(kept_.size()),
+                             Mark::kAttribute, attribute, 0, 0});
+    }
+    return kOk;
+  }
   w->attribute = attribute;
   return kOk;
 }
@@ -138,14 +214,19 @@ int WindowLayer::SetAttribute(int window, uint8_t attribute) {
 int WindowLayer::Attribute(int window, uint8_t& attribute) const {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
+  const_cast<WindowLayer*>(this)->Settle();
   attribute = w->attribute;
   return kOk;
 }
 
-int WindowLayer::Clear(int window) {
+// A form feed does all that clearing does, and may be kept like any text.
+int WindowLayer::Clear(int window) { return Write(window, "\f"); }
+
+int WindowLayer::PlaceCursor(int window) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
-  ClearWindow(*w);
+  // Kept text of this window leaves the cursor on the window when drawn.
+  if (kept_window_ == window - 1 && KeepsCursor()) return kOk;
   page_.SetCursor(w->row, w->column);
   return kOk;
 }
@@ -153,44 +234,240 @@ int WindowLayer::Clear(int window) {
 int WindowLayer::Write(int window, std::string_view text) {
   auto* w = Get(window);
   if (const int status = StatusOf(w); status != kOk) return status;
-  for (const char c : text) {
-    const auto ch = static_cast<uint8_t>(c);
-    switch (ch) {
-      case '\r':
-        w->column = w->left;
-        break;
-      case '\n':
-        NewLine(*w);
-        break;
-      case '\b':
-        if (w->column > w->left) --w->column;
-        break;
-      case '\t':
-        // A tab always moves the tab width plus one columns, whatever the
-        // current column: screens drawn for the door expect exactly that.
-        w->column += w->tab_width + 1;
-        if (w->column > w->right) {
-          w->column = w->left;
-          NewLine(*w);
-        }
-        break;
-      case '\f':
-        ClearWindow(*w);
-        break;
-      case '\a':
-        if (bell_) bell_();
-        break;
-      default:
-        if (w->ansi) {
-          PutAnsi(*w, ch);
-        } else {
-          PutPlain(*w, ch);
-        }
-        break;
-    }
+  // The bell sounds as the text is written, so text with one is drawn now.
+  if (deferred_ && text.find('\a') == std::string_view::npos) {
+    Keep(*w, text);
+    return kOk;
   }
+  Settle();
+  Run(*w, text);
   page_.SetCursor(w->row, w->column);
   return kOk;
+}
+
+size_t WindowLayer::PlainRunEnd(const Window& w, std::string_view text,
+                                size_t from, size_t to) {
+  if (w.state != AnsiState::kNone) return from;
+  to = std::min(to, from + static_cast<size_t>(w.right - w.column));
+  const auto& plain = w.ansi ? kPlainAnsi : kPlain;
+  size_t end = FirstControl(text, from, to);
+  while (end < to && plain[static_cast<uint8_t>(text[end])])
+    end = FirstControl(text, end + 1, to);
+  return end;
+}
+
+void WindowLayer::Run(Window& w, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // Characters that stop short of the right edge go on the row together.
+    const size_t end = PlainRunEnd(w, text, i, text.size());
+    if (end > i) {
+      if (!dry_)
+        page_.PutText(w.row, w.column, text.substr(i, end - i), w.attribute);
+      w.column += static_cast<int>(end - i);
+      i = end;
+      continue;
+    }
+    WriteChar(w, static_cast<uint8_t>(text[i++]));
+  }
+}
+
+void WindowLayer::WriteChar(Window& w, uint8_t ch) {
+  switch (ch) {
+    case '\r':
+      w.column = w.left;
+      break;
+    case '\n':
+      NewLine(w);
+      break;
+    case '\b':
+      if (w.column > w.left) --w.column;
+      break;
+    case '\t':
+      // A tab always moves the tab width plus one columns, whatever the
+      // current column: screens drawn for the door expect exactly that.
+      w.column += w.tab_width + 1;
+      if (w.column > w.right) {
+        w.column = w.left;
+        NewLine(w);
+      }
+      break;
+    case '\f':
+      ClearWindow(w);
+      break;
+    case '\a':
+      if (bell_) bell_();
+      break;
+    default:
+      if (w.ansi) {
+        PutAnsi(w, ch);
+      } else {
+        PutPlain(w, ch);
+      }
+      break;
+  }
+}
+
+void WindowLayer::Keep(Window& w, std::string_view text) {
+  const int index = static_cast<int>(&w - windows_.data());
+  if (kept_window_ != index) Settle();
+  if (text.empty()) {
+    if (!KeepsCursor()) page_.SetCursor(w.row, w.column);
+    return;
+  }
+  // The buffer stays within the room it was given: past it, what can no
+  // longer show is dropped, and if most of it still can, it is drawn.
+  if (kept_.size() + text.size() > kCompactAt) {
+    if (kept_window_ >= 0) Compact();
+    if (kept_.size() + text.size() > kCompactAt * 3 / 4) Draw();
+    if (text.size() > kCompactAt * 3 / 4) {
+      Run(w, text);
+      page_.SetCursor(w.row, w.column);
+      return;
+    }
+  }
+  kept_window_ = index;
+  page_.Keep(w.top, w.bottom);
+  kept_.append(text);
+}
+
+void WindowLayer::KeepMark(Window& w, Mark mark) {
+  const int index = static_cast<int>(&w - windows_.data());
+  if (kept_window_ != index) {
+    Settle();
+    kept_window_ = index;
+  }
+  page_.Keep(w.top, w.bottom);
+  mark.at = static_cast<uint32_t>(kept_.size());
+  kept_marks_.push_back(mark);
+  kept_moves_ = true;
+}
+
+void WindowLayer::Apply(Window& w, const Mark& mark) {
+  if (mark.kind == Mark::kAttribute) {
+    w.attribute = mark.attribute;
+    return;
+  }
+  w.row = mark.row - 1;
+  w.column = mark.column - 1;
+  KeepInside(w);
+}
+
+bool WindowLayer::FindRestart(Restart& restart) {
+  const Window& w = windows_[kept_window_];
+  const int height = w.bottom - w.top + 1;
+  // The window after every eighth scroll, the last few of them: once
+  // `height` scrolls are drawn, no cell drawn before them still shows.
+  constexpr int kEvery = 8;
+  constexpr int kSlots = platform::VideoPage::kRows / kEvery + 3;
+  struct Marked {
+    int scroll = -1;
+    Restart restart;
+  };
+  std::array<Marked, kSlots> after_scroll;
+  int scrolls_seen = 0;
+  Restart after_clear;
+  bool cleared = false;
+
+  Window probe = w;
+  size_t next_mark = 0;
+  dry_ = true;
+  bool followed = true;
+  size_t i = 0;
+  while (i < kept_.size()) {
+    while (next_mark < kept_marks_.size() && kept_marks_[next_mark].at == i)
+      Apply(probe, kept_marks_[next_mark++]);
+    if (probe.word_wrap) {
+      followed = false;
+      break;
+    }
+    // A run of characters that stops short of the right edge only moves
+    // the cursor.
+    size_t limit = kept_.size();
+    if (next_mark < kept_marks_.size()) limit = kept_marks_[next_mark].at;
+    if (const size_t end = PlainRunEnd(probe, kept_, i, limit); end > i) {
+      probe.column += static_cast<int>(end - i);
+      i = end;
+      continue;
+    }
+    scrolls_ = clears_ = 0;
+    WriteChar(probe, static_cast<uint8_t>(kept_[i]));
+    ++i;
+    if (clears_ != 0) {
+      after_clear = {i, probe, true};
+      cleared = true;
+      scrolls_seen = 0;
+      for (Marked& m : after_scroll) m.scroll = -1;
+    } else if (scrolls_ != 0 && ++scrolls_seen % kEvery == 0) {
+      after_scroll[scrolls_seen / kEvery % kSlots] = {scrolls_seen,
+                                                      {i, probe, false}};
+    }
+  }
+  dry_ = false;
+  if (!followed) return false;
+  const int mark = (scrolls_seen - height) / kEvery * kEvery;
+  if (mark > 0 && after_scroll[mark / kEvery % kSlots].scroll == mark) {
+    restart = after_scroll[mark / kEvery % kSlots].restart;
+  } else if (cleared) {
+    restart = after_clear;
+  } else {
+    restart = {};
+  }
+  return true;
+}
+
+void WindowLayer::Compact() {
+  Restart restart;
+  if (!FindRestart(restart) || restart.at == 0) return;
+  kept_.erase(0, restart.at);
+  size_t keep_from = 0;
+  while (keep_from < kept_marks_.size() &&
+         kept_marks_[keep_from].at < restart.at)
+    ++keep_from;
+  kept_marks_.erase(kept_marks_.begin(), kept_marks_.begin() + keep_from);
+  for (Mark& m : kept_marks_) m.at -= restart.at;
+  windows_[kept_window_] = restart.window;
+  kept_clear_first_ = restart.clear_first;
+}
+
+void WindowLayer::Settle() {
+  if (kept_window_ < 0) return;
+  // Only many lines can scroll much of the kept text away.
+  if (kept_.size() >= kLookFrom &&
+      std::count(kept_.begin(), kept_.end(), '\n') >
+          2 * (windows_[kept_window_].bottom - windows_[kept_window_].top + 1))
+    Compact();
+  Draw();
+}
+
+void WindowLayer::Draw() {
+  if (kept_window_ < 0) return;
+  Window& w = windows_[kept_window_];
+  const bool moves = KeepsCursor();
+  // Taken out first: the page asks for a settle again while it is drawn.
+  std::string text;
+  text.swap(kept_);
+  std::vector<Mark> marks;
+  marks.swap(kept_marks_);
+  const bool clear_first = kept_clear_first_;
+  kept_clear_first_ = kept_moves_ = false;
+  kept_window_ = -1;
+
+  if (clear_first) ClearWindow(w);
+  size_t from = 0;
+  for (const Mark& m : marks) {
+    Run(w, std::string_view(text).substr(from, m.at - from));
+    Apply(w, m);
+    from = m.at;
+  }
+  Run(w, std::string_view(text).substr(from));
+  if (moves) page_.SetCursor(w.row, w.column);
+
+  // The buffers are used again for the next text kept.
+  text.clear();
+  marks.clear();
+  kept_.swap(text);
+  kept_marks_.swap(marks);
 }
 
 void WindowLayer::KeepInside(Window& w) {
@@ -207,10 +484,20 @@ void WindowLayer::NewLine(Window& w) {
 }
 
 void WindowLayer::ScrollUp(Window& w) {
+  if (dry_) {
+    ++scrolls_;
+    return;
+  }
   page_.ScrollUp(w.top, w.bottom, w.left, w.right, kBlank, w.attribute);
 }
 
 void WindowLayer::ClearWindow(Window& w) {
+  if (dry_) {
+    ++clears_;
+    w.row = w.top;
+    w.column = w.left;
+    return;
+  }
   for (int r = w.top; r <= w.bottom; ++r) {
     for (int c = w.left; c <= w.right; ++c) {
       page_.Put(r, c, kBlank, w.attribute);
@@ -221,7 +508,7 @@ void WindowLayer::ClearWindow(Window& w) {
 }
 
 void WindowLayer::PutPlain(Window& w, uint8_t ch) {
-  page_.Put(w.row, w.column, ch, w.attribute);
+  if (!dry_) page_.Put(w.row, w.column, ch, w.attribute);
   if (++w.column <= w.right) return;
   if (w.word_wrap && ch != kBlank) {
     WrapWord(w);
@@ -334,6 +621,7 @@ void WindowLayer::EndSequence(Window& w, uint8_t final_char) {
       }
       break;
     case 'K':
+      if (dry_) break;
       for (int c = w.column; c <= w.right; ++c) {
         page_.Put(w.row, c, kBlank, w.attribute);
       }

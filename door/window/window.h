@@ -2,13 +2,20 @@
 // its own edges, cursor, attribute, tab width and word-wrap switch, and an
 // optional ANSI interpreter so that ANSI screens sent to the caller also
 // look right on the console.
+//
+// Drawing may be put off (SetDeferred): the text is kept, and drawn when
+// the page is read, the cursor asked for, or the window changed otherwise.
+// Of a long run of text only what can still show is drawn then; the page
+// is always what drawing every character at once would have left.
 #ifndef MORV_DOOR_WINDOW_WINDOW_H_
 #define MORV_DOOR_WINDOW_WINDOW_H_
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/video_page.h"
 
@@ -20,9 +27,21 @@ inline constexpr int kBadNumber = -1;  // window number outside 1-2
 inline constexpr int kBadPage = -10;   // display page above 3
 inline constexpr int kNoWindow = -11;  // window not defined
 
-class WindowLayer {
+class WindowLayer : private platform::PageSettler {
  public:
   explicit WindowLayer(platform::VideoPage& page);
+  // Draws what is kept before the page is left to others.
+  ~WindowLayer();
+  WindowLayer(const WindowLayer&) = delete;
+  WindowLayer& operator=(const WindowLayer&) = delete;
+
+  // With `deferred`, written text waits until something needs it drawn.
+  void SetDeferred(bool deferred);
+  // Draws the text kept so far.
+  void Settle();
+  // Puts the hardware cursor on the window's cursor (now, or when the kept
+  // text is drawn and leaves it there).
+  int PlaceCursor(int window);
 
   // Sounds for BEL (the PC speaker's two short tones).
   void SetBellHandler(std::function<void()> bell) { bell_ = std::move(bell); }
@@ -59,8 +78,35 @@ class WindowLayer {
     int saved_row = 0, saved_column = 0;
   };
 
+  // Where the kept text may begin to be drawn: the byte from which on
+  // every cell of the window is drawn again, and the window as it stands
+  // before that byte.
+  struct Restart {
+    size_t at = 0;
+    Window window;
+    bool clear_first = false;  // the byte before `at` cleared the window
+  };
+
+  void SettlePage() override { Settle(); }
   Window* Get(int window);
   const Window* Get(int window) const;
+  // Kept text for `w`, which may have to be drawn first.
+  void Keep(Window& w, std::string_view text);
+  // Follows the kept text without drawing, for the latest restart; false
+  // when the window's cells decide the cursor (word wrap), so that all of
+  // it must be drawn.
+  bool FindRestart(Restart& restart);
+  // Drops the kept text that can no longer show.
+  void Compact();
+  // Draws all that is kept, as it stands.
+  void Draw();
+  void WriteChar(Window& w, uint8_t ch);
+  // Writes `text` through the writer.
+  void Run(Window& w, std::string_view text);
+  // The end of the characters from `from` on (before `to`) that are put as
+  // they are and stop short of the right edge.
+  static size_t PlainRunEnd(const Window& w, std::string_view text, size_t from,
+                            size_t to);
   void NewLine(Window& w);
   void ScrollUp(Window& w);
   void PutPlain(Window& w, uint8_t ch);
@@ -73,6 +119,34 @@ class WindowLayer {
   platform::VideoPage& page_;
   std::array<Window, 2> windows_;
   std::function<void()> bell_;
+
+  // What deferred drawing keeps: the text of one window, and the
+  // attributes set and cursor moves made between its bytes (each before
+  // the byte at `at`).
+  struct Mark {
+    uint32_t at;
+    enum Kind : uint8_t { kAttribute, kLocate } kind;
+    uint8_t attribute;
+    int16_t row, column;  // as Locate takes them
+  };
+  // True when drawing what is kept puts the hardware cursor on the window.
+  bool KeepsCursor() const {
+    return kept_clear_first_ || kept_moves_ || !kept_.empty();
+  }
+  void KeepMark(Window& w, Mark mark);
+  static void Apply(Window& w, const Mark& mark);
+
+  bool deferred_ = false;
+  int kept_window_ = -1;  // index of the window whose text is kept
+  bool kept_clear_first_ = false;
+  bool kept_moves_ = false;  // a cursor move is kept
+  std::string kept_;
+  std::vector<Mark> kept_marks_;
+  // While following text without drawing: nothing reaches the page, and
+  // what would have scrolled or cleared the window is counted.
+  bool dry_ = false;
+  int scrolls_ = 0;
+  int clears_ = 0;
 };
 
 }  // namespace morv::window
