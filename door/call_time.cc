@@ -113,12 +113,13 @@ std::string Door::RewriteDropFile() {
            (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it "
                                                                       : "") +
            error + ".";
-  // The rename keeps a killed door from leaving half a drop file. The BBS
-  // reads it as soon as the door has exited, from memory; waiting for the
-  // disk (most of the time from a hang-up to the exit) would only keep it
-  // across a power cut, after which the call it describes is gone anyway.
+  // Trading names with the old file keeps a killed door from leaving half
+  // a drop file. The BBS reads it as soon as the door has exited, from
+  // memory; waiting for the disk (most of the time from a hang-up to the
+  // exit) would only keep it across a power cut, after which the call it
+  // describes is gone anyway.
   platform::IoResult written =
-      platform::WriteWholeFile(path, bytes, platform::Durability::kRenamed);
+      platform::WriteWholeFile(path, bytes, platform::Durability::kSwapped);
   if (!written.ok()) return "Drop file not written back: " + written.message;
   return "";
 }
