@@ -8,6 +8,7 @@
 #include "door/drop_file.h"
 #include "door/drop_layouts.h"
 #include "platform/dos_file.h"
+#include "platform/process_end.h"
 #include "platform/signals.h"
 
 namespace morv::door {
@@ -90,6 +91,15 @@ void Door::LeaveDoor() {
   farewell_.insert(0, kept_);
   line_.Close(Remote());
   console_.Present();
+  if (end_process_ && (!console_.HasTerminal() || console_.TerminalLost())) {
+    // As main would print it: a failure on standard error, else the
+    // farewell on standard output when no terminal keeps the last page and
+    // standard output is not the caller's line.
+    const bool on_stdout = exit_code == 0;
+    const bool say =
+        !on_stdout || (!console_.HasTerminal() && !line_.OnStandardIo());
+    platform::EndProcessNow(exit_code, say ? farewell_ : "", on_stdout);
+  }
   throw ProgramEnd(exit_code);
 }
 
