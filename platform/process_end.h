@@ -12,7 +12,8 @@ namespace morv::platform {
 // Writes `last_words` (when not empty) to standard error, or with
 // `on_stdout` to standard output, flushes what standard I/O still holds
 // and ends the process with `exit_code`. No destructor or exit handler
-// runs.
+// runs (in a build with the address sanitizer, exit handlers do, so that
+// its leak check is made).
 [[noreturn]] void EndProcessNow(int exit_code, std::string_view last_words,
                                 bool on_stdout);
 
