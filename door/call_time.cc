@@ -9,6 +9,7 @@
 #include "door/drop_file.h"
 #include "door/drop_layouts.h"
 #include "platform/dos_file.h"
+#include "platform/process_end.h"
 #include "platform/signals.h"
 
 namespace morv::door {
@@ -93,6 +94,15 @@ void Door::LeaveDoor() {
   farewell_.insert(0, kept_);
   line_.Close(Remote());
   console_.Present();
+  if (end_process_ && (!console_.HasTerminal() || console_.TerminalLost())) {
+    // As main would print it: a failure on standard error, else the
+    // farewell on standard output when no terminal keeps the last page and
+    // standard output is not the caller's line.
+    const bool on_stdout = exit_code == 0;
+    const bool say =
+        !on_stdout || (!console_.HasTerminal() && !line_.OnStandardIo());
+    platform::EndProcessNow(exit_code, say ? farewell_ : "", on_stdout);
+  }
   throw ProgramEnd(exit_code);
 }
 
@@ -117,12 +127,13 @@ std::string Door::RewriteDropFile() {
            (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it "
                                                                       : "") +
            error + ".";
-  // The rename keeps a killed door from leaving half a drop file. The BBS
-  // reads it as soon as the door has exited, from memory; waiting for the
-  // disk (most of the time from a hang-up to the exit) would only keep it
-  // across a power cut, after which the call it describes is gone anyway.
+  // Trading names with the old file keeps a killed door from leaving half
+  // a drop file. The BBS reads it as soon as the door has exited, from
+  // memory; waiting for the disk (most of the time from a hang-up to the
+  // exit) would only keep it across a power cut, after which the call it
+  // describes is gone anyway.
   platform::IoResult written =
-      platform::WriteWholeFile(path, bytes, platform::Durability::kRenamed);
+      platform::WriteWholeFile(path, bytes, platform::Durability::kSwapped);
   if (!written.ok()) return "Drop file not written back: " + written.message;
   return "";
 }

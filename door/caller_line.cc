@@ -283,6 +283,9 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
     // zero timeout there would spin until the pause is over).
     if (keyboard && KeyWaiting()) timeout_ms = 0;
   }
+  // A wait for the caller's next key is the door at rest: memory that a
+  // long display freed goes back now, while nobody waits for the door.
+  if (keyboard && timeout_ms >= kRestMs) free_memory_.Check();
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
   if (keyboard)

@@ -19,6 +19,7 @@
 #include "platform/caller_keys.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/free_memory.h"
 
 namespace morv::door {
 
@@ -131,6 +132,10 @@ class CallerLine {
   bool stream_ = false;
   // How much output a stream's queue holds before it must be sent.
   static constexpr int kStreamQueue = 1 << 20;
+  // A key wait at least this long is a rest, in which memory that was
+  // freed goes back to the system once there is more than this much.
+  static constexpr int kRestMs = 50;
+  platform::FreeMemoryReturn free_memory_{256 << 10};
 };
 
 }  // namespace morv::door

@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/fake_console.h"
 
@@ -164,6 +167,37 @@ TEST_F(CallerLineTest, CloseSendsWhatIsStillQueued) {
   line_.Close(true);
   EXPECT_FALSE(line_.attached());
   EXPECT_EQ("last words", Received());
+}
+
+// Resident pages of this process, as the kernel counts them.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What a long display freed goes back to the system at the next wait for a
+// key, not in the short waits that pace output: the door exits, or idles
+// beside a hundred others, without it.
+TEST_F(CallerLineTest, AKeyWaitGivesBackWhatALongDisplayFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
+#endif
+  ASSERT_EQ("", Open());
+  line_.Wait(1000, true);
+  auto news = std::make_unique<std::vector<std::string>>();
+  for (int i = 0; i < 10000; ++i)
+    news->push_back("At 12:00:00 PLAYER " + std::to_string(i) +
+                    " logged into the game...");
+  auto after = std::make_unique<std::string>(100, 'x');
+  news.reset();
+  const long before = ResidentKb();
+  line_.Wait(20, false);
+  line_.Wait(10, true);
+  EXPECT_GE(ResidentKb(), before - 64) << "no rest yet";
+  line_.Wait(1000, true);
+  EXPECT_LE(ResidentKb(), before - 300) << "about 600 kB was freed";
 }
 
 TEST(CallerLine, LinesThatCannotBeUsedAreNamed) {

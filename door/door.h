@@ -125,6 +125,14 @@ class Door {
   // the door (closing lines or a start-up failure).
   const std::string& Farewell() const { return farewell_; }
   bool CallerOnStandardIo() const { return line_.OnStandardIo(); }
+  // With `on`, LeaveDoor ends the process itself once the visit is closed
+  // when nothing is left to put back: no sysop's terminal to restore (none
+  // was used, or it is gone). The player is saved, the drop file and the
+  // log line are written and the line is closed by then; the farewell goes
+  // where main would print it, and the destructors, which would only free
+  // memory and close descriptors, do not run. Off (for tests), LeaveDoor
+  // always throws ProgramEnd.
+  void EndProcessOnLeaving(bool on) { end_process_ = on; }
 
  private:
   friend class TestDoor;  // the door's test fixture
@@ -268,6 +276,7 @@ class Door {
   // hang-up ends the visit quietly.
   bool call_begun_ = false;
   bool termination_handled_ = false;
+  bool end_process_ = false;  // see EndProcessOnLeaving
   std::string farewell_;
   std::string kept_;
   // The drop file as start-up read it: the BBS does not change it while

@@ -164,15 +164,20 @@ TEST(DropFileRewrite, KillLeavesOldOrNewFile) {
   const std::string old_bytes(256 * 1024, 'o');
   const std::string new_bytes(300 * 1024, 'n');
   dir.Write("DOOR.SYS", old_bytes);
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 16; ++round) {
+    // The rewrite at exit trades names with the old file; the others
+    // rename over it.
+    const platform::Durability durability = round % 2
+                                                ? platform::Durability::kSwapped
+                                                : platform::Durability::kSynced;
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (int i = 0;; ++i)
         platform::WriteWholeFile(dir.Path("DOOR.SYS"),
-                                 i % 2 ? old_bytes : new_bytes);
+                                 i % 2 ? old_bytes : new_bytes, durability);
     }
-    usleep(2000 + round * 1500);
+    usleep(2000 + round / 2 * 1500);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

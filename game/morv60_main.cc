@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   bool caller_on_stdio = false;
   {
     morv::door::Door door(*console, clock);
+    door.EndProcessOnLeaving(true);
     // The BBS starts the door in the game's directory.
     morv::game::Game game(door, ".");
     try {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -818,6 +819,7 @@ TempFile::TempFile(const std::string& path, const struct stat* old,
   struct stat examined {};
   if (examine && stat(path.c_str(), &examined) == 0) old = &examined;
   if (old != nullptr && S_ISREG(old->st_mode)) {
+    replaces_file_ = true;
     if (fchown(fd_, old->st_uid, old->st_gid) != 0 &&
         fchown(fd_, static_cast<uid_t>(-1), old->st_gid) != 0) {
     }
@@ -851,6 +853,24 @@ bool TempFile::Commit(Durability durability) {
   int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) return false;
+  if (durability == Durability::kSwapped && replaces_file_ &&
+      renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(),
+                RENAME_EXCHANGE) == 0) {
+    committed_ = true;
+    // The temporary name now holds what had the path: the old file, gone
+    // with its name. Should that be a directory put there meanwhile, it
+    // gets its name back and nothing is replaced.
+    if (unlink(temp_.c_str()) == 0 || errno == ENOENT) return true;
+    const int error = errno;
+    if (error == EISDIR || error == EPERM) {
+      renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(),
+                RENAME_EXCHANGE);
+      committed_ = false;
+      errno = error;
+      return false;
+    }
+    return true;
+  }
   if (rename(temp_.c_str(), path_.c_str()) != 0) return false;
   committed_ = true;
   return true;

@@ -212,7 +212,16 @@ class AppendFile {
 // rename after a complete write is what keeps a killed program from leaving
 // half a file; the wait only adds that the new content survives the machine
 // itself going down in the next few seconds.
-enum class Durability { kSynced, kRenamed };
+//
+// kSwapped trades the names of the new file and the old one in one step
+// and then removes the old one. A kill still leaves the old file or the new
+// one, but nothing asks for the new content to reach the disk first (ext4
+// does so of its own accord for a file renamed over another, which costs
+// as much as the rest of the write): after the machine goes down the file
+// may be empty. It is for a file read only while the machine stays up, such
+// as a drop file that the BBS reads as soon as the door has exited. Where
+// names cannot be traded (some network file systems) it is kRenamed.
+enum class Durability { kSynced, kRenamed, kSwapped };
 
 // Replaces the file with `content` through a temporary file and a rename,
 // so a crash never leaves half a file: the old file or the new one stands.
@@ -247,7 +256,8 @@ class TempFile {
   const std::string& name() const { return temp_; }
   // Writes all of `content`; false with errno set on failure.
   bool Write(std::string_view content);
-  // Flushes to disk (when kSynced), closes and renames over the target path.
+  // Flushes to disk (when kSynced), closes and renames over the target path
+  // (with kSwapped: trades names with the file there, then removes it).
   bool Commit(Durability durability = Durability::kSynced);
   // Flushes to disk, closes and links the file in under the target path
   // only when nothing has that name (errno EEXIST otherwise).
@@ -260,6 +270,7 @@ class TempFile {
   std::string temp_;
   int fd_ = -1;
   bool committed_ = false;
+  bool replaces_file_ = false;  // a regular file had the path when made
 };
 
 // WriteWholeFile in two steps: the temporary file (its mode and owner

@@ -382,6 +382,35 @@ TEST_F(DosFileTest, WholeFileWritesLeaveNoTemporaryFiles) {
             Entries());
 }
 
+// Names traded with the old file: the new content has the name, the old
+// file is gone, and a directory that took the name meanwhile keeps it.
+TEST_F(DosFileTest, SwappedWritesReplaceOnlyAFile) {
+  Make("DOOR.SYS", "old\r\n");
+  IoResult result =
+      WriteWholeFile(P("door.sys"), "new\r\n", Durability::kSwapped);
+  ASSERT_TRUE(result.ok()) << result.message;
+  EXPECT_EQ("new\r\n", Content("DOOR.SYS"));
+  EXPECT_EQ(std::set<std::string>{"DOOR.SYS"}, Entries());
+
+  // No file to trade with: the new one is renamed in.
+  ASSERT_TRUE(
+      WriteWholeFile(P("DORINFO1.DEF"), "x", Durability::kSwapped).ok());
+  EXPECT_EQ("x", Content("DORINFO1.DEF"));
+
+  {
+    TempFile temp(P("DOOR.SYS"));
+    ASSERT_TRUE(temp.ok());
+    ASSERT_TRUE(temp.Write("newer\r\n"));
+    fs::remove(P("DOOR.SYS"));
+    fs::create_directory(P("DOOR.SYS"));
+    Make("DOOR.SYS/inside", "kept");
+    EXPECT_FALSE(temp.Commit(Durability::kSwapped));
+  }
+  EXPECT_TRUE(fs::is_directory(P("DOOR.SYS")));
+  EXPECT_EQ("kept", Content("DOOR.SYS/inside"));
+  EXPECT_EQ((std::set<std::string>{"DOOR.SYS", "DORINFO1.DEF"}), Entries());
+}
+
 TEST_F(DosFileTest, CreateWholeFileCreatesOnlyAMissingFile) {
   ASSERT_TRUE(CreateWholeFile(P("DATES.DAT"), "first").ok());
   IoResult again = CreateWholeFile(P("dates.dat"), "second");
@@ -474,8 +503,12 @@ TEST_F(DosFileTest, ReplacingWritesKeepModesAndFollowOnlyLiveLinks) {
                })
         .ok();
   };
+  const auto swapped = [](const std::string& path) {
+    return WriteWholeFile(path, "new\r\n", Durability::kSwapped).ok();
+  };
   for (const auto& write : {std::function<bool(const std::string&)>(whole),
-                            std::function<bool(const std::string&)>(locked)}) {
+                            std::function<bool(const std::string&)>(locked),
+                            std::function<bool(const std::string&)>(swapped)}) {
     // A private file stays private.
     Make("DOOR.SYS");
     chmod(file.c_str(), 0600);
