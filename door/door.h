@@ -246,7 +246,8 @@ class Door {
   void CheckTimeWarnings(int minutes);
   void HandleSysopKey(const std::string& key, int64_t& deadline_ms);
   void SysopShell(int64_t& deadline_ms);
-  // The screen image file of this node: PW40 and the process number.
+  // The screen image file of this node: PW40, the host name and the process
+  // number.
   std::string ScreenFileName() const;
 
   // Door commands (door_command.cc).

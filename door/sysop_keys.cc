@@ -104,7 +104,11 @@ void Door::SysopShell(int64_t& deadline_ms) {
 }
 
 std::string Door::ScreenFileName() const {
-  return "PW40-" + std::to_string(platform::ProcessId()) + ".BSV";
+  // Nodes on several machines share the game directory, and two of them may
+  // have the same process number: the host name keeps their files apart.
+  std::string host = platform::HostNameForFiles();
+  return "PW40-" + (host.empty() ? "" : host + "-") +
+         std::to_string(platform::ProcessId()) + ".BSV";
 }
 
 }  // namespace morv::door

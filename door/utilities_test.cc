@@ -1,7 +1,9 @@
 // Random numbers, ANSI music, interruptible listings and the string cutter.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "door/door_command.h"
@@ -9,6 +11,22 @@
 
 namespace morv::door {
 namespace {
+
+TEST(ScreenFile, NamesTheHostAndTheProcess) {
+  // Nodes on two machines that share the game directory may have the same
+  // process number; the host name keeps their console images apart.
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  std::string expected_host;
+  for (const char* c = host; *c != '\0' && expected_host.size() < 32; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '_')
+      expected_host += *c;
+  TestDoor t;
+  std::string pid = std::to_string(getpid());
+  EXPECT_EQ(t.ScreenFileName(),
+            "PW40-" + (expected_host.empty() ? "" : expected_host + "-") + pid +
+                ".BSV");
+}
 
 TEST(RandomNumber, StaysBelowHighAndReachesEveryValue) {
   TestDoor t;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -30,5 +31,16 @@ int RunInteractiveShell() {
 }
 
 int ProcessId() { return static_cast<int>(getpid()); }
+
+std::string HostNameForFiles() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  std::string kept;
+  for (const char* c = name; *c != '\0' && kept.size() < 32; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '_')
+      kept += *c;
+  }
+  return kept;
+}
 
 }  // namespace morv::platform

@@ -2,6 +2,8 @@
 #ifndef MORV_PLATFORM_SHELL_H_
 #define MORV_PLATFORM_SHELL_H_
 
+#include <string>
+
 namespace morv::platform {
 
 // Runs $SHELL (else /bin/sh) interactively with no command and waits until
@@ -10,6 +12,10 @@ int RunInteractiveShell();
 
 // This program's process number.
 int ProcessId();
+
+// This machine's host name, cut to the letters, digits, '-' and '_' of its
+// first 32 characters so that it can stand in a file name; "" when unknown.
+std::string HostNameForFiles();
 
 }  // namespace morv::platform
 

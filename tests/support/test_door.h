@@ -73,6 +73,7 @@ class TestDoor {
   int CursorRow() const { return door.screen_.Row(); }
   int CursorColumn() const { return door.screen_.Column(); }
   void SendText(const std::string& text) { door.SendText(text); }
+  std::string ScreenFileName() const { return door.ScreenFileName(); }
   std::string ExpandMacro(const std::string& token) {
     return door.ExpandMacro(token);
   }
