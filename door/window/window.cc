@@ -575,7 +575,10 @@ void WindowLayer::PutAnsi(Window& w, uint8_t ch) {
         }
       } else if (ch == ';') {
         if (w.param_count < kMaxParams) ++w.param_count;
-      } else if (ch != '=') {
+      } else if (ch != '=' && ch != '?') {
+        // Any character but "=" (ANSI.SYS's modes) and "?" (the private
+        // modes of today's terminals, such as ESC [?25l in newer art), which
+        // mark a mode number, ends the sequence.
         w.state = AnsiState::kNone;
         EndSequence(w, ch);
       }

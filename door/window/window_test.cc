@@ -238,6 +238,7 @@ TEST(WindowTest, AnsiInterpreter) {
       {"save and restore", "ab\x1b[s\x1b[3;1Hcd\x1b[uX", "abX\n\ncd"},
       {"K erases to the right edge", "abcdef\x1b[3D\x1b[KX", "abcX"},
       {"equals is ignored", "abc\x1b[=2JX", "X"},
+      {"question mark is ignored", "abc\x1b[?25l\x1b[?7hX", "abcX"},
       {"CR inside a sequence", "abc\x1b[1\r0CX", "abc" + Blanks(7) + "X"},
       {"LF inside a sequence", "ab\x1b[\n3DX", "ab\nX"},
       {"m writes nothing", "a\x1b[1;31mb", "ab"},
