@@ -1,6 +1,7 @@
-// The floor for the door's figures: a program that links what morv60 links
-// (libstdc++, ncursesw), draws one first screen and echoes keys until its
-// line or terminal goes away. The runner measures it beside morv60.
+// The peer for the door's figures: a C++ program built as a door on curses
+// would be (libstdc++ and ncursesw), that draws one first screen and echoes
+// keys until its line or terminal goes away. The runner measures it beside
+// morv60, which draws from the terminfo entry itself.
 //
 //   floor_stub local SCREEN     draws the rows of SCREEN with ncursesw
 //   floor_stub line SCREEN [FD] writes the bytes of SCREEN to FD (else
