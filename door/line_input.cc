@@ -4,6 +4,9 @@
 // and runs the sysop chat.
 #include <algorithm>
 #include <climits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,14 @@ constexpr int64_t kLongestSleepMs = 3600 * 1000;
 
 std::string HourMinute(platform::Clock& clock) {
   return clock.Now().TimeText().substr(0, 5);
+}
+
+// What the heap holds free goes back to the system: the pages of blocks
+// freed below those still in use, and the free top of the heap.
+void ReturnFreedHeap() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -119,6 +130,7 @@ std::string Door::InputLine(const std::string& prompt, int colour,
   ShowPrompt(prompt, colour, editor.reply());
   std::string status_clock;
   int status_minutes = INT_MIN;
+  bool heap_returned = false;
 
   for (;;) {
     CheckTermination();
@@ -161,6 +173,14 @@ std::string Door::InputLine(const std::string& prompt, int colour,
     bool from_caller = local.empty();
     std::string key = from_caller ? RemoteKey() : local;
     if (key.empty()) {
+      // A prompt that waits for its first key: what the steps before it
+      // freed (files read whole, pages kept for a redraw) goes back once
+      // the prompt has left, not at each key.
+      if (!heap_returned) {
+        line_.Flush();
+        ReturnFreedHeap();
+        heap_returned = true;
+      }
       WaitBriefly(IdleWaitMs(deadline));
       continue;
     }
