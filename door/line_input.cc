@@ -4,14 +4,12 @@
 // and runs the sysop chat.
 #include <algorithm>
 #include <climits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <memory>
 #include <optional>
 
 #include "common/text.h"
 #include "door/door.h"
+#include "platform/free_memory.h"
 #include "platform/signals.h"
 
 namespace morv::door {
@@ -28,14 +26,6 @@ constexpr int64_t kLongestSleepMs = 3600 * 1000;
 
 std::string HourMinute(platform::Clock& clock) {
   return clock.Now().TimeText().substr(0, 5);
-}
-
-// What the heap holds free goes back to the system: the pages of blocks
-// freed below those still in use, and the free top of the heap.
-void ReturnFreedHeap() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
 }
 
 }  // namespace
@@ -178,7 +168,7 @@ std::string Door::InputLine(const std::string& prompt, int colour,
       // the prompt has left, not at each key.
       if (!heap_returned) {
         line_.Flush();
-        ReturnFreedHeap();
+        platform::ReturnFreedMemory();
         heap_returned = true;
       }
       WaitBriefly(IdleWaitMs(deadline));

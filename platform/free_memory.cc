@@ -5,6 +5,8 @@
 
 namespace morv::platform {
 
+void ReturnFreedMemory() { malloc_trim(0); }
+
 bool FreeMemoryReturn::Check() {
   // Free chunks stay free chunks once their pages are given back, so what
   // counts is how much more is free than then; memory used again since
@@ -12,7 +14,7 @@ bool FreeMemoryReturn::Check() {
   const size_t free_now = mallinfo2().fordblks;
   if (free_now < free_then_) free_then_ = free_now;
   if (free_now - free_then_ <= above_) return false;
-  malloc_trim(0);
+  ReturnFreedMemory();
   free_then_ = mallinfo2().fordblks;
   return true;
 }

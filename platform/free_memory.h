@@ -9,6 +9,10 @@
 
 namespace morv::platform {
 
+// Gives the whole pages among the heap's free memory back to the system:
+// those of blocks freed below the ones still in use, and the free top.
+void ReturnFreedMemory();
+
 class FreeMemoryReturn {
  public:
   // Gives memory back once more than `above` bytes have been freed since
