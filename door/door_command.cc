@@ -102,21 +102,31 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
   const bool ansi = ansi_variant == 1 && state.Call.AnsiEnabled == 1;
   const std::string asked = name + (ansi ? "|G" : "|");
   auto kept = art_.find(asked);
-  std::optional<std::vector<std::string>> lines;
+  // A screen kept for the visit is shown from where it is kept, not copied.
+  const std::vector<std::string>* lines = nullptr;
+  std::optional<std::vector<std::string>> read;
   if (ansi_variant == 1 && kept != art_.end()) {
     name = kept->second.name;
-    lines = kept->second.lines;
+    lines = &kept->second.lines;
   } else {
     // Each name is opened straight away: one that cannot be read is taken
     // as missing, without a look for it first.
-    if (ansi) lines = platform::ReadTextLines(name + "G.");
-    if (lines)
+    if (ansi) read = platform::ReadTextLines(name + "G.");
+    if (read)
       name += "G.";
     else
-      lines = platform::ReadTextLines(name);
+      read = platform::ReadTextLines(name);
     // A missing screen is looked for again next time; one that was read
     // stays as it is for the visit.
-    if (ansi_variant == 1 && lines) art_[asked] = Art{name, *lines};
+    if (read) {
+      if (ansi_variant == 1) {
+        Art& art = art_[asked];
+        art = Art{name, std::move(*read)};
+        lines = &art.lines;
+      } else {
+        lines = &*read;
+      }
+    }
   }
   if (!lines) {
     PrintText(std::string(state.FileNotFoundText), 1, 1, 12);
