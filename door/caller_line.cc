@@ -147,12 +147,14 @@ bool CallerLine::CarrierPresent() {
 
 void CallerLine::TakeBytes() {
   if (line_ == nullptr) return;
-  const int64_t now = clock_.MonotonicMs();
+  // Asked between every line of long output: the clock is read only when
+  // bytes came in or a lone ESC waits for its delay.
   int count = line_->ReceiveCount();
   if (count > 0) {
     decoder_.Feed(line_->Read(count));
-    last_input_ms_ = now;
-  } else if (decoder_.waiting() && now - last_input_ms_ >= kEscapeDelayMs) {
+    last_input_ms_ = clock_.MonotonicMs();
+  } else if (decoder_.waiting() &&
+             clock_.MonotonicMs() - last_input_ms_ >= kEscapeDelayMs) {
     decoder_.Timeout();
   }
 }

@@ -152,6 +152,31 @@ TEST_F(CallerLineTest, HangUpTakesTheCarrier) {
   EXPECT_FALSE(line_.CarrierPresent());
 }
 
+// Long output asks for the carrier and for keys between every line without
+// waiting: a key typed and then a hang-up are still seen within a few dozen
+// questions once time has passed, and the key comes before the carrier goes.
+TEST_F(CallerLineTest, OutputWithoutWaitsStillSeesKeysAndAHangUp) {
+  ASSERT_EQ("", Open());
+  line_.Wait(0, true);
+  CallerTypes(" ");
+  close(fds_[1]);
+  fds_[1] = -1;
+  int lines = 0;
+  std::optional<platform::CallerKey> key;
+  bool carrier = true;
+  for (; lines < 64 && carrier; ++lines) {
+    ASSERT_TRUE(line_.Send("a line of news\r\n", [] {}) || lines > 0);
+    clock_.Advance(1);
+    carrier = line_.CarrierPresent();
+    if (!key) key = line_.NextKey();
+  }
+  EXPECT_FALSE(carrier);
+  // One look takes the key, the next finds the end of the stream.
+  EXPECT_LE(lines, 32) << "the line is looked at every 16 questions";
+  ASSERT_TRUE(key.has_value()) << "the key typed before the hang-up";
+  EXPECT_EQ(' ', key->ch);
+}
+
 // A socket's hang-up wakes the wait on its descriptor, so an idle door need
 // not look at its carrier on a timer; a line that is not a stream keeps its
 // carrier check.

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/call_clock.h"
@@ -184,7 +185,7 @@ class Door {
   }
 
   // Output (text_output.cc).
-  void SendText(const std::string& text);
+  void SendText(std::string_view text);
   std::string ColourChange(int foreground, int background);
   std::string ExpandMacro(const std::string& token);
   std::string VisibleText(const std::string& text);
@@ -298,7 +299,8 @@ class Door {
   // disk. Text files (the news) are read at each showing.
   struct Art {
     std::string name;  // the file shown, with "G." when the ANSI one was
-    std::vector<std::string> lines;
+    std::string text;  // the whole file; `lines` look into it
+    std::vector<std::string_view> lines;
   };
   std::map<std::string, Art> art_;
 };

@@ -3,6 +3,10 @@
 #include "door/door_command.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/basic_number.h"
 #include "common/text.h"
@@ -10,6 +14,27 @@
 #include "platform/dos_file.h"
 
 namespace morv::door {
+namespace {
+
+// The lines of a DOS text file, as views into `text`: a Ctrl-Z ends it (ANSI
+// art keeps its SAUCE record after one), and CR LF, CR or LF ends a line.
+std::vector<std::string_view> TextLines(std::string_view text) {
+  text = text.substr(0, std::min(text.size(), text.find('\x1a')));
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() &&
+        text[start] == '\n')
+      ++start;
+  }
+  return lines;
+}
+
+}  // namespace
 
 std::string ProperName(const std::string& text) {
   std::string name = Trim(text);
@@ -102,22 +127,34 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
   const bool ansi = ansi_variant == 1 && state.Call.AnsiEnabled == 1;
   const std::string asked = name + (ansi ? "|G" : "|");
   auto kept = art_.find(asked);
-  std::optional<std::vector<std::string>> lines;
+  // The file is read whole into one buffer and shown line by line from it;
+  // a screen kept for the visit is shown from where it is kept.
+  Art read;
+  const Art* shown = nullptr;
   if (ansi_variant == 1 && kept != art_.end()) {
     name = kept->second.name;
-    lines = kept->second.lines;
+    shown = &kept->second;
   } else {
     // Each name is opened straight away: one that cannot be read is taken
     // as missing, without a look for it first.
-    if (ansi) lines = platform::ReadTextLines(name + "G.");
-    if (lines)
+    std::optional<std::string> text;
+    if (ansi) text = platform::ReadWholeFile(name + "G.");
+    if (text)
       name += "G.";
     else
-      lines = platform::ReadTextLines(name);
+      text = platform::ReadWholeFile(name);
     // A missing screen is looked for again next time; one that was read
     // stays as it is for the visit.
-    if (ansi_variant == 1 && lines) art_[asked] = Art{name, *lines};
+    if (text) {
+      Art& art = ansi_variant == 1 ? art_[asked] : read;
+      art.name = name;
+      art.text = std::move(*text);
+      art.lines = TextLines(art.text);
+      shown = &art;
+    }
   }
+  const std::vector<std::string_view>* lines =
+      shown != nullptr ? &shown->lines : nullptr;
   if (!lines) {
     PrintText(std::string(state.FileNotFoundText), 1, 1, 12);
   } else {

@@ -122,6 +122,35 @@ TEST_F(ShowFileTest, ArtIsReadOnceAVisitAndTextAtEachShowing) {
   EXPECT_NE(std::string::npos, t.line.sent.find("plain art"));
 }
 
+TEST_F(ShowFileTest, LinesEndAtAnyLineBreakAndTheFileAtCtrlZ) {
+  struct {
+    const char* name;
+    const char* file;
+    const char* sent;  // the text lines as the caller gets them
+  } cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"LF alone, no break at the end", "one\ntwo", "one\r\ntwo\r\n"},
+      {"CR alone, and an empty line", "one\r\rtwo\r", "one\r\n\r\ntwo\r\n"},
+      {"LF CR is two breaks", "one\n\rtwo", "one\r\n\r\ntwo\r\n"},
+      {"Ctrl-Z ends the text", "one\r\n\x1aSAUCE00", "one\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (int art = 0; art <= 1; ++art) {
+      std::ofstream(P("screen"), std::ios::binary) << c.file;
+      TestDoor t;
+      t.MakeRemote(0);
+      t.door.ShowFile(P("screen"), art, 0, 0);
+      EXPECT_EQ(c.sent, t.line.sent) << c.name << ", art " << art;
+      if (art == 0) continue;
+      // Art is kept for the visit and shown again from there.
+      t.line.sent.clear();
+      std::filesystem::remove(P("screen"));
+      t.door.ShowFile(P("screen"), art, 0, 0);
+      EXPECT_EQ(c.sent, t.line.sent) << c.name << ", kept";
+    }
+  }
+}
+
 TEST_F(ShowFileTest, PagesEndWhereTheCallersScreenDoes) {
   // The More prompt takes the last row the caller sees, so the page before
   // it is one line shorter than the screen.

@@ -55,7 +55,7 @@ void Door::PrintLiteral(const std::string& text, int lines, int colour) {
   if (lines > 0) BlankLines(lines);
 }
 
-void Door::SendText(const std::string& text) {
+void Door::SendText(std::string_view text) {
   DrawStatusLine();
   // Ordinary characters up to the next code go out together, straight
   // from the text.
@@ -67,8 +67,8 @@ void Door::SendText(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
     size_t code_at = text.find('@', i);
-    if (code_at == std::string::npos) code_at = text.size();
-    send(std::string_view(text).substr(i, code_at - i));
+    if (code_at == std::string_view::npos) code_at = text.size();
+    send(text.substr(i, code_at - i));
     i = code_at;
     if (i == text.size()) break;
     bool ansi = state.Call.AnsiEnabled != 0;

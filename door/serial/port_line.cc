@@ -10,10 +10,15 @@ namespace {
 // looked at no more often than this: keys typed ahead and a lost line are
 // still seen within this time while output goes on.
 constexpr int64_t kLookEveryMs = 2;
+// Output asks several times for each line it sends; the clock itself is
+// read on every this many questions between waits, not on each.
+constexpr int kQuestionsPerClock = 16;
 
 }  // namespace
 
 void PortLine::Service() {
+  if (looked_ms_ >= 0 && ++questions_since_clock_ < kQuestionsPerClock) return;
+  questions_since_clock_ = 0;
   int64_t now = clock_.MonotonicMs();
   if (looked_ms_ >= 0 && now - looked_ms_ < kLookEveryMs) return;
   looked_ms_ = now;
@@ -24,6 +29,7 @@ void PortLine::Flush() { library_.Transmit(clock_.MonotonicMs()); }
 
 void PortLine::TakeIn() {
   looked_ms_ = clock_.MonotonicMs();
+  questions_since_clock_ = 0;
   library_.Service(looked_ms_, true);
 }
 

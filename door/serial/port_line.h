@@ -42,6 +42,7 @@ class PortLine : public RemoteLine {
   int port_;
   platform::Clock& clock_;
   int64_t looked_ms_ = -1;
+  int questions_since_clock_ = 0;
 };
 
 }  // namespace morv::serial
