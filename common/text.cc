@@ -1,5 +1,7 @@
-// Fixed-width fields, trimming and case changes.
+// Fixed-width fields, trimming, case changes and DOS text lines.
 #include "common/text.h"
+
+#include <algorithm>
 
 namespace morv {
 
@@ -35,6 +37,24 @@ std::string LowerCase(std::string_view text) {
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return out;
+}
+
+std::vector<std::string_view> DosTextLines(std::string_view text) {
+  text = text.substr(0, std::min(text.size(), text.find('\x1a')));
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    // A scan for either end, not find_first_of, which looks each character
+    // up in the set of two.
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() &&
+        text[start] == '\n')
+      ++start;
+  }
+  return lines;
 }
 
 }  // namespace morv

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morv {
 
@@ -18,6 +19,10 @@ std::string Trim(std::string_view text);       // both ends
 // Letters a to z turned into capitals (or the reverse); other bytes stay.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
+
+// The lines of a DOS text file, as views into `text`: a Ctrl-Z ends it (ANSI
+// art keeps its SAUCE record after one), and CR LF, CR or LF ends a line.
+std::vector<std::string_view> DosTextLines(std::string_view text);
 
 }  // namespace morv
 

@@ -14,27 +14,6 @@
 #include "platform/dos_file.h"
 
 namespace morv::door {
-namespace {
-
-// The lines of a DOS text file, as views into `text`: a Ctrl-Z ends it (ANSI
-// art keeps its SAUCE record after one), and CR LF, CR or LF ends a line.
-std::vector<std::string_view> TextLines(std::string_view text) {
-  text = text.substr(0, std::min(text.size(), text.find('\x1a')));
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() &&
-        text[start] == '\n')
-      ++start;
-  }
-  return lines;
-}
-
-}  // namespace
 
 std::string ProperName(const std::string& text) {
   std::string name = Trim(text);
@@ -149,7 +128,7 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       Art& art = ansi_variant == 1 ? art_[asked] : read;
       art.name = name;
       art.text = std::move(*text);
-      art.lines = TextLines(art.text);
+      art.lines = DosTextLines(art.text);
       shown = &art;
     }
   }

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <map>
 
+#include "common/text.h"
+
 namespace morv::platform {
 namespace {
 
@@ -684,23 +686,8 @@ std::optional<FileStart> ReadFileUpTo(std::string_view name, size_t limit) {
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
   std::optional<std::string> content = ReadWholeFile(name);
   if (!content) return std::nullopt;
-  // A Ctrl-Z ends a DOS text file; ANSI art keeps its SAUCE record after it.
-  content->resize(std::min(content->size(), content->find('\x1a')));
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < content->size()) {
-    // A scan for either end, not find_first_of, which looks each
-    // character up in the set of two.
-    size_t end = start;
-    while (end < content->size() && (*content)[end] != '\r' &&
-           (*content)[end] != '\n')
-      ++end;
-    lines.push_back(content->substr(start, end - start));
-    start = end + 1;
-    if (end < content->size() && (*content)[end] == '\r' &&
-        start < content->size() && (*content)[start] == '\n')
-      ++start;
-  }
+  for (std::string_view line : DosTextLines(*content)) lines.emplace_back(line);
   return lines;
 }
 
