@@ -426,6 +426,23 @@ bool FileExists(std::string_view name) {
   return path != spelled && lstat(path.c_str(), &st) == 0;
 }
 
+bool ListedAsMissing(std::string_view name) {
+  NameCache& names = Names();
+  if (!names.enabled || names.resolved.count(name) != 0) return false;
+  const std::string spelled = ResolveUncached(name, false);
+  const size_t slash = spelled.rfind('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : spelled.substr(0, slash);
+  auto listed = names.listed.find(dir);
+  if (listed == names.listed.end()) return false;
+  const std::string last =
+      slash == std::string::npos ? spelled : spelled.substr(slash + 1);
+  for (const std::string& entry : listed->second)
+    if (SameIgnoringCase(entry, last)) return false;
+  return true;
+}
+
 bool IsDirectory(std::string_view name) {
   struct stat st {};
   return stat(ResolveDosPath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

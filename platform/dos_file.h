@@ -43,6 +43,10 @@ int OpenDos(std::string_view name, int flags, unsigned mode = 0);
 
 // True when the name resolves to an existing directory entry of any kind.
 bool FileExists(std::string_view name);
+// True when the directory listing kept for the visit holds neither the name
+// nor a variant of it in another case. Only a guide, without a call: the
+// file may have been made since, so a caller must still handle finding it.
+bool ListedAsMissing(std::string_view name);
 
 // True when the name resolves to a directory.
 bool IsDirectory(std::string_view name);
