@@ -440,6 +440,8 @@ bool ListedAsMissing(std::string_view name) {
       slash == std::string::npos ? spelled : spelled.substr(slash + 1);
   for (const std::string& entry : listed->second)
     if (SameIgnoringCase(entry, last)) return false;
+  // A file made under it is made under the name as spelled.
+  Remember(name, spelled);
   return true;
 }
 
