@@ -35,10 +35,11 @@ void Door::UsageFailure(const std::string& first) {
 
 void Door::ReadConfiguration(const std::string& word,
                              const std::string& typed) {
-  // Matched against the directory once; the exact name then opens at once.
   // Read first; only a file that cannot be read is looked at more closely.
+  // The open tries the name as spelled and matches it against its
+  // directory only on a miss, so a file that is there costs no look first.
   // A name that leads to a device is read no further than the limit.
-  const std::string path = platform::ResolveDosPath(typed);
+  const std::string path(typed);
   std::optional<platform::FileStart> file =
       platform::ReadFileUpTo(path, kMaxConfigurationBytes);
   if (!file) {
@@ -138,11 +139,11 @@ void Door::DoorStartup(const std::string& command_tail) {
 void Door::ReadDropFile(bool force_local) {
   state.SysopName = state.SysopFirstName + " " + state.SysopLastName;
   const std::string& path = state.DropFilePath;
-  const std::string resolved = platform::ResolveDosPath(path);
   // Read no further than a drop file can reach: a name that leads to a
-  // device or a stream must not be read for ever.
+  // device or a stream must not be read for ever. The open matches the
+  // name against its directory only when it misses as spelled.
   std::optional<platform::FileStart> file =
-      platform::ReadFileUpTo(resolved, static_cast<size_t>(kMaxDropFileBytes));
+      platform::ReadFileUpTo(path, static_cast<size_t>(kMaxDropFileBytes));
   if (file && file->more)
     StartupFailure("Drop file ( " + path + " ) is not a drop file: it is " +
                    (file->length >= 0
@@ -151,7 +152,7 @@ void Door::ReadDropFile(bool force_local) {
                    " bytes long, and a drop file is never over " +
                    std::to_string(kMaxDropFileBytes) + ".");
   if (!file) {
-    if (!platform::FileExists(resolved) || platform::IsDirectory(resolved))
+    if (!platform::FileExists(path) || platform::IsDirectory(path))
       StartupFailure("Could not find ( " + path + " )!");
     StartupFailure("Drop file ( " + path + " ) cannot be read!");
   }

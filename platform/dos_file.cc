@@ -155,6 +155,15 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
@@ -418,6 +427,25 @@ bool FileExists(std::string_view name) {
   const std::string path = ResolveUncached(name, true, true);
   Remember(name, path);
   return path != spelled && lstat(path.c_str(), &st) == 0;
+}
+
+bool ListedAsMissing(std::string_view name) {
+  NameCache& names = Names();
+  if (!names.enabled || names.resolved.count(name) != 0) return false;
+  const std::string spelled = ResolveUncached(name, false);
+  const size_t slash = spelled.rfind('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : spelled.substr(0, slash);
+  auto listed = names.listed.find(dir);
+  if (listed == names.listed.end()) return false;
+  const std::string last =
+      slash == std::string::npos ? spelled : spelled.substr(slash + 1);
+  for (const std::string& entry : listed->second)
+    if (SameIgnoringCase(entry, last)) return false;
+  // A file made under it is made under the name as spelled.
+  Remember(name, spelled);
+  return true;
 }
 
 bool IsDirectory(std::string_view name) {
@@ -863,6 +891,14 @@ bool TempFile::Commit(Durability durability) {
   return true;
 }
 
+int TempFile::CommitKeepingOpen() {
+  if (rename(temp_.c_str(), path_.c_str()) != 0) return -1;
+  committed_ = true;
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
 bool TempFile::CommitIfAbsent() {
   if (fsync(fd_) != 0) return false;
   int fd = fd_;
@@ -918,42 +954,56 @@ IoResult WriteWholeFile(std::string_view name, std::string_view content,
 IoResult RewriteFileLocked(
     std::string_view name,
     const std::function<std::optional<std::string>(const std::string&)>& change,
-    Durability durability) {
-  std::string path;
-  std::optional<struct stat> old;
-  bool known = false;
-  IoResult where =
-      ReplacementTarget(name, ResolveDosPath(name), path, old, known);
-  if (!where.ok()) return where;
-  // The temporary file is made before the lock is taken, so that others
-  // waiting for the lock do not wait for its creation too.
-  TempFile temp =
-      known ? TempFile(path, old ? &*old : nullptr) : TempFile(path);
-  if (!temp.ok())
-    return {IoStatus::kFailed,
-            Errno(name, "create a temporary file beside it")};
+    Durability durability, std::vector<int>* kept) {
+  std::string path = ResolveDosPath(name);
+  // Made before the lock is taken, so that others waiting for the lock do
+  // not wait for its creation too; once made it serves every try.
+  std::optional<TempFile> temp;
+  bool followed = false;
   for (;;) {
-    Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664));
+    // The open itself tells whether the file is there, so an existing one
+    // is opened without O_CREAT and nothing looks at the name first.
+    Fd fd(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 && errno == ELOOP && !followed) {
+      // A link is rewritten at the file it leads to.
+      char* real = realpath(path.c_str(), nullptr);
+      if (real == nullptr)
+        return {IoStatus::kFailed,
+                Describe(name, "is a symbolic link to a missing file")};
+      path = real;
+      free(real);
+      followed = true;
+      continue;
+    }
+    if (fd.get() < 0 && errno == ENOENT)
+      fd.reset(
+          open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664));
     if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open")};
+    struct stat opened {};
+    if (fstat(fd.get(), &opened) != 0)
+      return {IoStatus::kFailed, Errno(name, "examine")};
+    // The new file takes the mode and owner of the one it replaces.
+    if (!temp) temp.emplace(path, &opened);
+    if (!temp->ok())
+      return {IoStatus::kFailed,
+              Errno(name, "create a temporary file beside it")};
     // flock belongs to this open file, so it also keeps apart two users of
     // the file inside one program, which record locks would not.
     while (flock(fd.get(), LOCK_EX) != 0) {
       if (errno != EINTR) return {IoStatus::kFailed, Errno(name, "lock")};
     }
     // The file may have been replaced while this program waited: the lock
-    // then guards a file that no longer has the name.
-    struct stat held {
-    }, named{};
-    if (fstat(fd.get(), &held) != 0)
-      return {IoStatus::kFailed, Errno(name, "examine")};
-    if (stat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev)
+    // then guards a file that no longer has the name. The name's status,
+    // taken under the lock, gives the length too: the file is only ever
+    // replaced, never written in place, so that length is the whole file.
+    struct stat named {};
+    if (stat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev)
       continue;
-    // Nobody changes the file while the lock is held: once its length as
-    // examined is in, it is read whole, and the lock is not held for a
-    // read that would only find the end.
+    // Once its length is in, the file is read whole, and the lock is not
+    // held for a read that would only find the end.
     std::string content;
-    const size_t length = static_cast<size_t>(held.st_size);
+    const size_t length = static_cast<size_t>(named.st_size);
     char buffer[65536];
     while (content.size() < length) {
       ssize_t n = read(fd.get(), buffer, sizeof buffer);
@@ -964,15 +1014,25 @@ IoResult RewriteFileLocked(
     }
     std::optional<std::string> replacement = change(content);
     if (!replacement) return {};
-    if (!temp.Write(*replacement))
+    if (!temp->Write(*replacement))
       return {IoStatus::kFailed, Errno(name, "write")};
-    if (!temp.Commit(Durability::kRenamed))
+    if (kept != nullptr) {
+      // The caller closes both after giving up its own locks: the old
+      // file's space is freed then, and the new one can be flushed through
+      // its own descriptor.
+      const int made = temp->CommitKeepingOpen();
+      if (made < 0) return {IoStatus::kFailed, Errno(name, "replace")};
+      kept->push_back(fd.release());
+      kept->push_back(made);
+      break;
+    }
+    if (!temp->Commit(Durability::kRenamed))
       return {IoStatus::kFailed, Errno(name, "replace")};
     break;
   }
   // The rename has made the new content the file's, and the lock is gone
   // with the old file's descriptor: the flush to disk keeps nobody waiting.
-  if (durability == Durability::kSynced) {
+  if (durability == Durability::kSynced && kept == nullptr) {
     Fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() >= 0) fsync(fd.get());
   }

@@ -43,6 +43,10 @@ int OpenDos(std::string_view name, int flags, unsigned mode = 0);
 
 // True when the name resolves to an existing directory entry of any kind.
 bool FileExists(std::string_view name);
+// True when the directory listing kept for the visit holds neither the name
+// nor a variant of it in another case. Only a guide, without a call: the
+// file may have been made since, so a caller must still handle finding it.
+bool ListedAsMissing(std::string_view name);
 
 // True when the name resolves to a directory.
 bool IsDirectory(std::string_view name);
@@ -259,6 +263,10 @@ class TempFile {
   // Flushes to disk (when kSynced), closes and renames over the target path
   // (with kSwapped: trades names with the file there, then removes it).
   bool Commit(Durability durability = Durability::kSynced);
+  // Renames over the target path without a flush, and hands back the
+  // descriptor, still open, for the caller to flush and close (-1 with
+  // errno set on failure, the file then still temporary).
+  int CommitKeepingOpen();
   // Flushes to disk, closes and links the file in under the target path
   // only when nothing has that name (errno EEXIST otherwise).
   bool CommitIfAbsent();
@@ -298,11 +306,15 @@ class ReplacementFile {
 // through a temporary file and a rename. A program that waited for the lock
 // while another replaced the file takes the lock again on the new file.
 // With kSynced the new content is flushed to disk after the lock is given
-// up, so no other program waits behind the flush.
+// up, so no other program waits behind the flush. With `kept`, the old
+// file's descriptor (the lock on it still held) and then the new file's are
+// added to it and left open for the caller to close; the caller then
+// flushes the new one itself, whatever `durability` says.
 IoResult RewriteFileLocked(
     std::string_view name,
     const std::function<std::optional<std::string>(const std::string&)>& change,
-    Durability durability = Durability::kSynced);
+    Durability durability = Durability::kSynced,
+    std::vector<int>* kept = nullptr);
 
 // Makes the file at least `size` bytes long, creating it when missing and
 // padding it with zero bytes; what it holds stays in place, so two nodes

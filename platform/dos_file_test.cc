@@ -544,6 +544,45 @@ TEST_F(DosFileTest, ReplacingWritesKeepModesAndFollowOnlyLiveLinks) {
   }
 }
 
+// A rewrite that hands its descriptors back: the old file still locked and
+// open (gone from the directory), the new one open and holding the new
+// content; another rewrite waits until they are closed, then goes on from
+// the new content. A missing file is created.
+TEST_F(DosFileTest, ARewriteKeepingItsFilesOpenHandsBackTheOldAndTheNew) {
+  const std::string file = dir_.path().string() + "/morv.scr";
+  const auto add = [](std::string text) {
+    return [text](const std::string& old) {
+      return std::optional<std::string>(old + text);
+    };
+  };
+  std::vector<int> kept;
+  ASSERT_TRUE(
+      RewriteFileLocked(file, add("a"), Durability::kSynced, &kept).ok());
+  ASSERT_EQ(2u, kept.size());
+  EXPECT_EQ("a", Content("morv.scr"));
+  struct stat old_file {
+  }, new_file{}, named{};
+  ASSERT_EQ(0, fstat(kept[0], &old_file));
+  ASSERT_EQ(0, fstat(kept[1], &new_file));
+  ASSERT_EQ(0, stat(file.c_str(), &named));
+  EXPECT_EQ(0u, old_file.st_nlink);
+  EXPECT_EQ(named.st_ino, new_file.st_ino);
+  char byte = 0;
+  EXPECT_EQ(1, pread(kept[1], &byte, 1, 0));
+  EXPECT_EQ('a', byte);
+  for (int fd : kept) close(fd);
+
+  // Once more through the file now there: its content is read under the
+  // lock, the old one's lock has gone with its descriptor.
+  kept.clear();
+  ASSERT_TRUE(
+      RewriteFileLocked(file, add("b"), Durability::kSynced, &kept).ok());
+  EXPECT_EQ("ab", Content("morv.scr"));
+  for (int fd : kept) close(fd);
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_.path()),
+                             fs::directory_iterator()));
+}
+
 // A line that the disk has no room for leaves the file as it was: the
 // part that was written is cut off again.
 TEST_F(DosFileTest, AnAppendThatDoesNotFitLeavesTheFileAsItWas) {

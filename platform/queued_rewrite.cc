@@ -197,11 +197,6 @@ QueuedRewrite ReadApplied(std::string_view name) {
   return out;
 }
 
-void Flush(std::string_view name) {
-  Descriptor fd(open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() >= 0) fsync(fd.get());
-}
-
 }  // namespace
 
 QueuedRewrite RewriteFileQueued(
@@ -218,17 +213,18 @@ QueuedRewrite RewriteFileQueued(
   auto rewrite = [&](const std::vector<std::string>& entries,
                      const std::function<bool()>& last) {
     // The file this rewrite replaces is held open until both locks are
-    // given up, so that the system frees its space then, not under them.
-    held_open.emplace_back(
-        open(ResolveDosPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+    // given up, so that the system frees its space then, not under them;
+    // the new one too, to be flushed then through its own descriptor.
     std::string made;
+    std::vector<int> kept;
     IoResult io = RewriteFileLocked(
         name,
         [&](const std::string& content) -> std::optional<std::string> {
           made = apply(content, entries, last());
           return made;
         },
-        Durability::kRenamed);
+        Durability::kRenamed, &kept);
+    for (int fd : kept) held_open.emplace_back(fd);
     if (!io.ok()) {
       if (!out.rewrote) out.io = std::move(io);
       return false;
@@ -238,9 +234,15 @@ QueuedRewrite RewriteFileQueued(
     out.rewrote = true;
     return true;
   };
+  // The last file made is flushed once both locks are given up.
+  auto finish = [&] {
+    if (out.rewrote && durability == Durability::kSynced && !held_open.empty())
+      fsync(held_open.back().get());
+    held_open.clear();
+  };
   auto alone = [&] {
     rewrite({std::string(entry)}, [] { return true; });
-    if (out.rewrote && durability == Durability::kSynced) Flush(name);
+    finish();
     return std::move(out);
   };
   if (entry.empty() || slot < 1 || slot > kQueueSlots) return alone();
@@ -348,8 +350,7 @@ QueuedRewrite RewriteFileQueued(
   // The slots could not be read: the entry goes in alone.
   if (!out.rewrote && out.io.ok() && !read_ok) return alone();
   turn.Release();
-  held_open.clear();
-  if (out.rewrote && durability == Durability::kSynced) Flush(name);
+  finish();
   return out;
 }
 

@@ -55,9 +55,14 @@ bool DailyFoodFile::Update(int slot,
           return true;
         });
   };
-  platform::IoResult result = update();
-  if (result.status != platform::IoStatus::kMissing)
-    return Done(dir_, result, err);
+  // A file the directory listing did not hold is made at once, without an
+  // open that would only miss; one made since is found by the link.
+  platform::IoResult result;
+  if (!platform::ListedAsMissing(path)) {
+    result = update();
+    if (result.status != platform::IoStatus::kMissing)
+      return Done(dir_, result, err);
+  }
   // A missing file appears whole with this slot's record in it, or not at
   // all; when another node created it first, the record is changed in that
   // one.

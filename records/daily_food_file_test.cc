@@ -2,10 +2,12 @@
 // short file whole without undoing the dates it holds.
 #include "records/daily_food_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "platform/dos_file.h"
 #include "tests/support/scoped_dir.h"
 
 namespace morv::records {
@@ -43,6 +45,34 @@ TEST(DailyFoodFileTest, UpdateMakesTheFileWholeAndKeepsItsDates) {
   ASSERT_TRUE(file.Remove(&err));
   EXPECT_EQ("", dir.Read("morvfood.dat"));
   ASSERT_TRUE(file.Remove(&err)) << "a file already gone is no failure";
+}
+
+// The directory listing kept for the visit says the file is missing, but
+// another node has made it since: the update goes into that file, keeping
+// the other node's date, instead of replacing it.
+TEST(DailyFoodFileTest, AFileMadeSinceTheListingIsUpdatedNotReplaced) {
+  test::ScopedDir dir("morv_food");
+  platform::KeepResolvedNames(true);
+  const std::string game = dir.path().string();
+  // A name that misses reads the directory once, for the visit.
+  EXPECT_LT(platform::OpenDos(game + "/morv.log", O_RDONLY | O_CLOEXEC), 0);
+  EXPECT_TRUE(platform::ListedAsMissing(game + "/MORVFOOD.DAT"));
+  std::string other(50 * kDailyFoodRecordSize, '\0');
+  other[0] = '\x05';  // slot 1's date, from the other node
+  dir.Write("morvfood.dat", other);
+
+  DailyFoodFile file{GameDir(game)};
+  std::string err;
+  const bool updated = file.Update(
+      3, [](DailyFoodRecord& r) { return (r.Day = 7), true; }, &err);
+  platform::KeepResolvedNames(false);
+  ASSERT_TRUE(updated) << err;
+  const std::string bytes = dir.Read("morvfood.dat");
+  ASSERT_EQ(50u * kDailyFoodRecordSize, bytes.size());
+  EXPECT_EQ('\x05', bytes[0]);
+  EXPECT_EQ('\x07', bytes[2 * kDailyFoodRecordSize]);
+  EXPECT_FALSE(platform::ListedAsMissing(game + "/morvfood.dat"))
+      << "without kept names nothing is taken as missing";
 }
 
 }  // namespace
