@@ -174,6 +174,15 @@ std::optional<platform::CallerKey> CallerLine::NextKey() {
   return std::nullopt;
 }
 
+std::optional<platform::CallerKey> CallerLine::PeekKey() {
+  if (kept_keys_.empty()) {
+    std::optional<platform::CallerKey> key = NextKey();
+    if (!key) return std::nullopt;
+    kept_keys_.push_front(*key);
+  }
+  return kept_keys_.front();
+}
+
 bool CallerLine::KeyWaiting() {
   if (line_ == nullptr) return false;
   return !kept_keys_.empty() || decoder_.HasKey() || line_->ReceiveCount() > 0;

@@ -76,6 +76,8 @@ class CallerLine {
   // nothing while none is complete. A lone ESC becomes the Escape key once
   // the line has been quiet for kEscapeDelayMs.
   std::optional<platform::CallerKey> NextKey();
+  // The key NextKey would give, left in its place.
+  std::optional<platform::CallerKey> PeekKey();
   // True when a key may be ready: one decoded, or bytes not yet looked at.
   bool KeyWaiting();
   // Queues the text, in pieces of the transmit ring, waiting for room as

@@ -215,6 +215,11 @@ class Door {
   // The caller's next key ("" for none); keys the door has no use for
   // (cursor and function keys) are taken and dropped.
   std::string RemoteKey();
+  // Takes the caller's next key only when it is one that stops a listing
+  // (a blank, Ctrl-K, Ctrl-X) and says so; any other key is left, in its
+  // place, for the next prompt.
+  bool TakeRemoteStopKey();
+  static bool IsStopKey(const std::string& key);
   // How many lines of a listing go before its More prompt.
   int PageLines();
 

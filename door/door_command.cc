@@ -150,14 +150,11 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       line_count_ -= 1;
       BlankLines(1);
       std::string local = console_.PollKey();
-      // A listing that runs on leaves the caller's keys for the next prompt.
-      std::string remote = state.NonStop == 0 ? RemoteKey() : "";
-      if (!local.empty() || !remote.empty()) {
-        auto stops = [](const std::string& k) {
-          return k == " " || k == "\x0b" || k == "\x18";
-        };
-        if (stops(remote) || stops(local)) stop = true;
-      }
+      // A listing that runs on leaves the caller's keys for the next prompt,
+      // and so does one he stops: only the key that stops it is taken, and
+      // the keys typed ahead for the questions after it stay theirs.
+      if (state.NonStop == 0 && (TakeRemoteStopKey() || IsStopKey(local)))
+        stop = true;
       if (continuous || ++line_count < page_lines) continue;
       std::string more = DoorCommand("MORE");
       if (more == "N") stop = true;

@@ -225,6 +225,32 @@ TEST_F(ShowFileTest, BlankStopsAtTheEndOfTheLineUnlessNonStop) {
   }
 }
 
+// Keys typed ahead of a listing are the answers to the questions after it:
+// the listing leaves them, in order, and takes only a key that stops it.
+TEST_F(ShowFileTest, KeysTypedAheadAreLeftForTheNextPrompt) {
+  Write("news", 10);
+  struct {
+    const char* name;
+    const char* typed;
+    bool whole;         // all ten lines shown
+    const char* reply;  // what the prompt after the listing reads
+  } cases[] = {
+      {"an answer and Enter", "5\r", true, "5"},
+      {"a blank first stops and is taken", " 7\r", false, "7"},
+      {"a blank behind an answer is the answer's", "3 \r", true, "3 "},
+      {"a cursor key before the answer is dropped", "\x1b[A42\r", true, "42"},
+  };
+  for (const auto& c : cases) {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.line.incoming = c.typed;
+    t.door.ShowFile(P("news"), 0, 0, 0);
+    EXPECT_EQ(c.whole, t.line.sent.find("line 10") != std::string::npos)
+        << c.name;
+    EXPECT_EQ(c.reply, t.door.InputLine("? ", 12, InputMode())) << c.name;
+  }
+}
+
 TEST_F(ShowFileTest, LocalStopKeys) {
   Write("news", 10);
   TestDoor t;

@@ -58,6 +58,10 @@ std::string KeyText(const platform::CallerKey& key) {
 
 }  // namespace
 
+bool Door::IsStopKey(const std::string& key) {
+  return key == " " || key == "\x0b" || key == "\x18";
+}
+
 std::string Door::RemoteKey() {
   if (!Remote()) return "";
   if (!CarrierPresent()) CarrierLossExit();
@@ -67,6 +71,22 @@ std::string Door::RemoteKey() {
     if (!text.empty()) return text;
   }
   return "";
+}
+
+bool Door::TakeRemoteStopKey() {
+  if (!Remote()) return false;
+  if (!CarrierPresent()) CarrierLossExit();
+  while (std::optional<platform::CallerKey> key = line_.PeekKey()) {
+    std::string text = KeyText(*key);
+    if (text.empty()) {
+      line_.NextKey();  // no key for the door, dropped as RemoteKey does
+      continue;
+    }
+    if (!IsStopKey(text)) return false;
+    RemoteKey();
+    return true;
+  }
+  return false;
 }
 
 int Door::PageLines() {

@@ -55,9 +55,11 @@ void Door::ShowTextLines(const std::vector<std::string>& lines, int centre,
       ApplyCentring(line);
     }
     SendText(line);
+    // The caller's keys typed ahead stay for the next prompt; only one that
+    // stops the listing is taken.
     std::string key = console_.PollKey();
-    if (key.empty()) key = RemoteKey();
-    if (state.NonStop == 0 && (key == " " || key == "\x0b" || key == "\x18"))
+    if (state.NonStop == 0 &&
+        (IsStopKey(key) || (key.empty() && TakeRemoteStopKey())))
       return;
     BlankLines(1);
   }

@@ -116,6 +116,27 @@ TEST(ShowTextLines, CentresAndStopsOnABlank) {
   EXPECT_EQ("third", n.Row(3));
 }
 
+// The map's legend in a plain call: an answer the caller typed ahead is
+// left for the prompt after it; his blank stops the legend and is taken.
+TEST(ShowTextLines, LeavesTheCallersAnswersForTheNextPrompt) {
+  std::vector<std::string> lines = {"", "first", "second", "third"};
+  for (int non_stop : {0, 1}) {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.door.state.NonStop = non_stop;
+    t.line.incoming = "5\r";
+    t.door.ShowTextLines(lines, 0, 3);
+    EXPECT_NE(std::string::npos, t.line.sent.find("third")) << non_stop;
+    EXPECT_EQ("5", t.door.InputLine("? ", 12)) << non_stop;
+  }
+  TestDoor s;
+  s.MakeRemote(0);
+  s.line.incoming = " 7\r";
+  s.door.ShowTextLines(lines, 0, 3);
+  EXPECT_EQ(std::string::npos, s.line.sent.find("second"));
+  EXPECT_EQ("7", s.door.InputLine("? ", 12));
+}
+
 TEST(CutText, RemovesARange) {
   EXPECT_EQ("ADEF", CutText("ABCDEF", 2, 3));
   EXPECT_EQ("", CutText("ABCDEF", 1, 6));

@@ -264,6 +264,32 @@ TEST_P(ClientTest, ScreensAsTheCallerSeesThem) {
   EXPECT_EQ(0, door_.WaitForExit(kWaitMs)) << door_.Errors();
 }
 
+// Answers typed ahead as a quick typist or a paste sends them: the digit
+// and Enter right after the troops question shows, and the next answers
+// before their questions. Each question takes its own answer.
+TEST_P(ClientTest, AnswersTypedAheadAreTakenInOrder) {
+  ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
+  caller_->Type(" ");
+  ASSERT_TRUE(WaitForText(kMusicQuestion)) << Dump(screen_);
+  caller_->Type("n");
+  ASSERT_TRUE(WaitForText(kLoggedIn)) << Dump(screen_);
+  caller_->Type(" ");
+  ASSERT_TRUE(WaitForText(kCommandPrompt)) << Dump(screen_);
+  caller_->Type("S");
+  ASSERT_TRUE(WaitForText(kTroopsQuestion)) << Dump(screen_);
+  caller_->Type("5");
+  caller_->Press(Key::kEnter);
+  caller_->Type("1");
+  caller_->Press(Key::kEnter);
+  caller_->Type("3");
+  caller_->Press(Key::kEnter);
+  ASSERT_TRUE(WaitForText("Input the target's Y-COORDINATE:")) << Dump(screen_);
+  Settled();
+  // The message area holds the last two questions of the four.
+  EXPECT_TRUE(Shows(screen_, "Input the target's X-COORDINATE: 3"))
+      << Dump(screen_);
+}
+
 std::string CallerName(const testing::TestParamInfo<CallerKind>& info) {
   return info.param.name;
 }
