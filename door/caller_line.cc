@@ -150,6 +150,15 @@ void CallerLine::TakeBytes() {
   // Asked between every line of long output: the clock is read only when
   // bytes came in or a lone ESC waits for its delay.
   int count = line_->ReceiveCount();
+  // The decoder is given no more than it has room to keep (a byte makes two
+  // keys at most: an ESC and the key after it); the rest waits in the
+  // receive ring, so that a long paste is taken whole as it is typed in.
+  const size_t held = decoder_.pending() + kept_keys_.size();
+  const size_t room = platform::CallerKeyDecoder::kMaxKeys > held + 1
+                          ? (platform::CallerKeyDecoder::kMaxKeys - held) / 2
+                          : 0;
+  if (count > 0 && room == 0) return;
+  count = static_cast<int>(std::min<size_t>(static_cast<size_t>(count), room));
   if (count > 0) {
     decoder_.Feed(line_->Read(count));
     last_input_ms_ = clock_.MonotonicMs();

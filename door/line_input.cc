@@ -246,9 +246,10 @@ void Door::Echo(const std::string& shown) {
 
 std::string Door::PollKey() {
   CheckTermination();
-  std::string key = RemoteKey();
-  std::string local = console_.PollKey();
-  if (!local.empty()) key = local;
+  // A key at the console goes before the caller's, which then stays for
+  // the next input rather than being read and lost under it.
+  std::string key = console_.PollKey();
+  if (key.empty()) key = RemoteKey();
   // Callers ask again and again until a key comes; a short sleep between
   // empty answers keeps such a loop from spinning.
   if (key.empty()) WaitBriefly(50);

@@ -275,6 +275,30 @@ TEST(PollKey, LoneEscIsTheEscapeKeyAfterAShortWait) {
   EXPECT_LE(polls, 4) << "the wait is short";
 }
 
+// A paste far longer than the keys the decoder keeps waits in the receive
+// ring and is taken whole, in order, by the prompts that follow.
+TEST(InputLine, ALongPasteIsTakenWhole) {
+  TestDoor t;
+  t.MakeRemote(0);
+  std::string first, second;
+  for (int i = 0; i < 1500; ++i) first += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 700; ++i) second += static_cast<char>('0' + i % 10);
+  t.line.incoming = first + "\r" + second + "\r";
+  EXPECT_EQ(first, t.door.InputLine("", 14));
+  EXPECT_EQ(second, t.door.InputLine("", 14));
+}
+
+// A key at the console goes first; the caller's key waiting beside it is
+// the next key, not lost under it.
+TEST(PollKey, TheSysopsKeyLeavesTheCallersForTheNextPoll) {
+  TestDoor t;
+  t.MakeRemote(0);
+  t.line.incoming = "c";
+  t.console.TypeKey("s");
+  EXPECT_EQ("s", t.door.PollKey());
+  EXPECT_EQ("c", t.door.PollKey());
+}
+
 TEST(Chat, IsShownAtPromptsThatHideTheKey) {
   TestDoor t;
   t.MakeRemote(0);

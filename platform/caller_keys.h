@@ -88,11 +88,14 @@ class CallerKeyDecoder {
   bool waiting() const;
 
   bool HasKey() const { return !keys_.empty(); }
+  // Keys decoded and not yet taken.
+  size_t pending() const { return keys_.size(); }
   // The oldest decoded key, or nothing when none is ready.
   std::optional<CallerKey> NextKey();
 
-  // Keys decoded but not taken are kept up to this many; a caller who
-  // floods the line loses what comes after.
+  // Keys decoded but not taken are kept up to this many, and what comes
+  // after them is lost: whoever feeds the decoder feeds no more bytes than
+  // there is room for (pending() keys held, at most two keys a byte).
   static constexpr size_t kMaxKeys = 512;
   // A sequence with more parameter and intermediate bytes than this is
   // kept no further and dropped whole at its end; a control character or
