@@ -603,6 +603,12 @@ int PtyTerminal::WaitForExit(int timeout_ms) {
   return exit_status_;
 }
 
+void PtyTerminal::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  eof_ = true;
+}
+
 void PtyTerminal::Signal(int signal_number) {
   if (Running()) kill(pid_, signal_number);
 }

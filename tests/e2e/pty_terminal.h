@@ -136,6 +136,12 @@ class PtyTerminal {
   // Sends the program a signal (a hang-up, a request to end).
   void Signal(int signal_number);
 
+  // Closes the terminal's side of the pty, as closing a terminal window
+  // does: the program's reads and writes on the pty fail from then on, and
+  // a program whose controlling terminal it is gets SIGHUP. The screen
+  // keeps what was read before.
+  void CloseTerminal();
+
   // New terminal size: the program gets SIGWINCH.
   void Resize(int rows, int cols);
 
