@@ -2,30 +2,12 @@
 // escape sequences and UTF-8.
 #include "platform/caller_keys.h"
 
-#include <iterator>
-
-#include "platform/escape_keys.h"
-
 namespace morv::platform {
 namespace {
 
 using Kind = CallerKey::Kind;
 
 constexpr uint8_t kEsc = 27;
-
-// The caller's key for each key its terminal names by escape sequence, in
-// the order of NamedKey.
-constexpr Kind kNamedKeyKinds[] = {
-    Kind::kUp,     Kind::kDown,     Kind::kRight,      Kind::kLeft,
-    Kind::kHome,   Kind::kEnd,      Kind::kInsert,     Kind::kDelete,
-    Kind::kPageUp, Kind::kPageDown, Kind::kF1,         Kind::kF2,
-    Kind::kF3,     Kind::kF4,       Kind::kF5,         Kind::kF6,
-    Kind::kF7,     Kind::kF8,       Kind::kF9,         Kind::kF10,
-    Kind::kF11,    Kind::kF12,      Kind::kPasteStart, Kind::kPasteEnd,
-};
-static_assert(std::size(kNamedKeyKinds) == kNamedKeyCount);
-
-Kind KindOf(NamedKey key) { return kNamedKeyKinds[static_cast<size_t>(key)]; }
 
 // The keypad in application mode, "ESC O j" to "ESC O y": the characters
 // on its keys.
@@ -53,8 +35,8 @@ bool Numbers(const std::string& parameters, int& first, int& second,
   return true;
 }
 
-Kind FunctionKey(int number) {
-  return static_cast<Kind>(static_cast<int>(Kind::kF1) + number - 1);
+NamedKey FunctionKey(int number) {
+  return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 1);
 }
 
 }  // namespace
@@ -212,13 +194,14 @@ void CallerKeyDecoder::CsiFinal(uint8_t final_byte) {
   // xterm sends F3 with a modifier ("1;2R"); the door asks for the
   // position only when it waits for the answer.
   if (final_byte == 'R' && count == 2) {
-    Emit(CallerKey{Kind::kCursorReport, 0, first < 1 ? 1 : first,
-                   second < 1 ? 1 : second});
+    Emit(CallerKey{.kind = Kind::kCursorReport,
+                   .row = first < 1 ? 1 : first,
+                   .column = second < 1 ? 1 : second});
     return;
   }
   if (std::optional<NamedKey> key =
           CsiKeyOf(static_cast<char>(final_byte), first))
-    Emit(KindOf(*key));
+    Emit(*key);
 }
 
 void CallerKeyDecoder::LinuxFunction(uint8_t byte) {
@@ -241,8 +224,7 @@ void CallerKeyDecoder::Ss3(uint8_t byte) {
     } else if (byte >= 'j' && byte <= 'y') {
       Emit(CallerKey{Kind::kChar, static_cast<uint8_t>(kKeypad[byte - 'j'])});
     } else {
-      if (std::optional<NamedKey> key = FinalLetterKeyOf(byte))
-        Emit(KindOf(*key));
+      if (std::optional<NamedKey> key = FinalLetterKeyOf(byte)) Emit(*key);
     }
   } else {
     Abandon(byte);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/escape_keys.h"
 
 namespace morv::platform {
 
@@ -23,37 +24,17 @@ struct CallerKey {
     kEnter,
     kBackspace,  // BS and DEL alike
     kEscape,
-    kUp,
-    kDown,
-    kRight,
-    kLeft,
-    kHome,
-    kEnd,
-    kInsert,
-    kDelete,
-    kPageUp,
-    kPageDown,
-    kF1,  // kF1 to kF12 follow one another
-    kF2,
-    kF3,
-    kF4,
-    kF5,
-    kF6,
-    kF7,
-    kF8,
-    kF9,
-    kF10,
-    kF11,
-    kF12,
+    kNamed,         // a key named by escape sequence, in `named`
     kCursorReport,  // the terminal's answer to ESC[6n: `row`, `column`
-    kPasteStart,    // bracketed paste begins (ESC[200~) ...
-    kPasteEnd,      // ... and ends (ESC[201~)
   };
 
   Kind kind = Kind::kChar;
   uint8_t ch = 0;
   int row = 0;     // 1-based, kCursorReport only
   int column = 0;  // 1-based, kCursorReport only
+  // kNamed only: a cursor, editing or function key, or a bracketed paste's
+  // start or end.
+  NamedKey named = NamedKey::kUp;
 
   bool operator==(const CallerKey&) const = default;
 };
@@ -115,6 +96,9 @@ class CallerKeyDecoder {
   void Keep(uint8_t byte);
   void Emit(CallerKey key);
   void Emit(CallerKey::Kind kind) { Emit(CallerKey{kind}); }
+  void Emit(NamedKey key) {
+    Emit(CallerKey{.kind = CallerKey::Kind::kNamed, .named = key});
+  }
   // Returns to the ground state and decodes `byte` afresh there.
   void Abandon(uint8_t byte);
 

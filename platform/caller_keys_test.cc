@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,13 @@ using Keys = std::vector<std::string>;
 // A key as the tables write it: a printable ASCII character as itself, a
 // CP437 character above 0x7F as "xNN", a control as "^C", the rest by name.
 std::string Name(const CallerKey& key) {
-  static const char* const kNames[] = {
-      "",     "",     "Enter", "BS",  "Esc",    "Up",    "Down", "Right",
-      "Left", "Home", "End",   "Ins", "Del",    "PgUp",  "PgDn", "F1",
-      "F2",   "F3",   "F4",    "F5",  "F6",     "F7",    "F8",   "F9",
-      "F10",  "F11",  "F12",   "",    "Paste[", "Paste]"};
+  static const char* const kNames[] = {"", "", "Enter", "BS", "Esc"};
+  // By NamedKey.
+  static const char* const kNamedKeys[] = {
+      "Up",   "Down", "Right", "Left", "Home", "End", "Ins",    "Del",
+      "PgUp", "PgDn", "F1",    "F2",   "F3",   "F4",  "F5",     "F6",
+      "F7",   "F8",   "F9",    "F10",  "F11",  "F12", "Paste[", "Paste]"};
+  static_assert(std::size(kNamedKeys) == kNamedKeyCount);
   char buffer[32];
   switch (key.kind) {
     case Kind::kChar:
@@ -30,6 +33,8 @@ std::string Name(const CallerKey& key) {
     case Kind::kControl:
       if (key.ch >= 0x20) return "bad control";
       return std::string("^") + static_cast<char>('@' + key.ch);
+    case Kind::kNamed:
+      return kNamedKeys[static_cast<int>(key.named)];
     case Kind::kCursorReport:
       std::snprintf(buffer, sizeof buffer, "CPR %d;%d", key.row, key.column);
       return buffer;

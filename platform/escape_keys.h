@@ -9,6 +9,8 @@
 
 namespace morv::platform {
 
+// The one list of these keys: the console's decoder turns them into PC scan
+// codes, the caller's decoder hands them on as they are.
 enum class NamedKey {
   kUp,
   kDown,
