@@ -290,6 +290,26 @@ TEST_P(ClientTest, AnswersTypedAheadAreTakenInOrder) {
       << Dump(screen_);
 }
 
+// The same answers sent in one piece, with the command before them, as a
+// paste sends them.
+TEST_P(ClientTest, APastedPatrolIsTakenInOrder) {
+  // The browser's driver takes its text a line at a time: no CR inside.
+  if (std::string(GetParam().name) == "WebTerminal")
+    GTEST_SKIP() << "the web terminal's driver cannot type a CR in its text";
+  ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
+  caller_->Type(" ");
+  ASSERT_TRUE(WaitForText(kMusicQuestion)) << Dump(screen_);
+  caller_->Type("n");
+  ASSERT_TRUE(WaitForText(kLoggedIn)) << Dump(screen_);
+  caller_->Type(" ");
+  ASSERT_TRUE(WaitForText(kCommandPrompt)) << Dump(screen_);
+  caller_->Type("S5\r1\r3\r");
+  ASSERT_TRUE(WaitForText("Input the target's Y-COORDINATE:")) << Dump(screen_);
+  Settled();
+  EXPECT_TRUE(Shows(screen_, "Input the target's X-COORDINATE: 3"))
+      << Dump(screen_);
+}
+
 std::string CallerName(const testing::TestParamInfo<CallerKind>& info) {
   return info.param.name;
 }
