@@ -26,6 +26,9 @@ std::string NextKey(Console& console,
     std::string key = console.PollKey();
     if (key.size() == 1 && key[0] == kCtrlC) return "";
     if (!key.empty()) return key;
+    // A terminal that closed sends no more keys: waiting on would be for
+    // ever (a hang-up signal comes only from a controlling terminal).
+    if (console.TerminalLost()) return "";
     console.Wait(kKeyWaitMs);
   }
 }

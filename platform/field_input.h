@@ -24,8 +24,9 @@ inline constexpr size_t kMaxFieldLength = 255;
 std::string FieldView(std::string_view text, int width);
 
 // Waits for the next key (PC keys, see console.h), sleeping on the console
-// between polls. "" once the input has ended: Ctrl-C was typed, or
-// `input_ended` (when given) turned true.
+// between polls. "" once the input has ended: Ctrl-C was typed, the
+// console's terminal closed and its keys have been read, or `input_ended`
+// (when given) turned true.
 std::string NextKey(Console& console, const std::function<bool()>& input_ended);
 
 // Reads one line typed at the writer's cursor into a field of `width`

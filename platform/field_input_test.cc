@@ -89,5 +89,17 @@ TEST_F(ReadFieldTest, EndedInputGivesNothing) {
   EXPECT_EQ(4u, console_.pending_keys());
 }
 
+// The sysop's terminal closes: the keys read before it still count, and
+// the field then ends instead of waiting for keys that cannot come.
+TEST_F(ReadFieldTest, AClosedTerminalEndsTheInputAfterItsKeys) {
+  console_.LoseTerminal();
+  console_.Type("ab\r");
+  // Ends a wait that should not happen, so that a fault fails, not hangs.
+  auto waited = [this] { return console_.waits() > 2; };
+  EXPECT_EQ("ab", ReadField(console_, screen_, 6, waited));
+  EXPECT_FALSE(ReadField(console_, screen_, 6, waited));
+  EXPECT_EQ(0, console_.waits()) << "no wait for keys after the close";
+}
+
 }  // namespace
 }  // namespace morv::platform

@@ -30,6 +30,9 @@ class FakeConsole : public Console {
   // A scripted sysop, unless told there is none.
   bool HasTerminal() const override { return has_terminal_; }
   void SetHasTerminal(bool has) { has_terminal_ = has; }
+  // The sysop's terminal closed once the queued keys have been read.
+  bool TerminalLost() const override { return terminal_lost_; }
+  void LoseTerminal() { terminal_lost_ = true; }
 
   // Queues typed text, one key per character.
   void Type(const std::string& text);
@@ -55,6 +58,7 @@ class FakeConsole : public Console {
   int64_t waited_ms_ = 0;
   int waits_ = 0;
   bool has_terminal_ = true;
+  bool terminal_lost_ = false;
   static constexpr int kAnswerMs = 100;
 };
 
