@@ -265,7 +265,24 @@ class WebCaller : public Caller {
     return true;
   }
 
-  void Type(const std::string& text) override { Command("type " + text); }
+  // Text with a carriage return in it is pasted, as a caller pastes
+  // answers: the keyboard's typing cannot type one.
+  void Type(const std::string& text) override {
+    if (text.find('\r') == std::string::npos) {
+      Command("type " + text);
+      return;
+    }
+    std::string escaped;
+    for (char c : text) {
+      if (c == '\r')
+        escaped += "\\r";
+      else if (c == '\\')
+        escaped += "\\\\";
+      else
+        escaped += c;
+    }
+    Command("paste " + escaped);
+  }
 
   void Press(Key key) override {
     Command(key == Key::kEnter       ? "press Enter"

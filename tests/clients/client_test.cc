@@ -293,9 +293,6 @@ TEST_P(ClientTest, AnswersTypedAheadAreTakenInOrder) {
 // The same answers sent in one piece, with the command before them, as a
 // paste sends them.
 TEST_P(ClientTest, APastedPatrolIsTakenInOrder) {
-  // The browser's driver takes its text a line at a time: no CR inside.
-  if (std::string(GetParam().name) == "WebTerminal")
-    GTEST_SKIP() << "the web terminal's driver cannot type a CR in its text";
   ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
   caller_->Type(" ");
   ASSERT_TRUE(WaitForText(kMusicQuestion)) << Dump(screen_);

@@ -3,6 +3,8 @@
 // Prints "ready" once the page's WebSocket is open, then takes one command
 // a line on standard input:
 //   type TEXT     types TEXT on the keyboard
+//   paste TEXT    pastes TEXT into the terminal in one piece; in TEXT, \r
+//                 stands for a carriage return and \\ for a backslash
 //   press KEY     presses KEY (Backspace, ArrowUp, Enter...)
 //   screen        prints the screen's rows, each after "|", then "."
 //   state         prints the connection's state: open or closed
@@ -29,6 +31,10 @@ async function main() {
       const argument = space < 0 ? '' : line.slice(space + 1);
       if (command === 'type') {
         await page.keyboard.type(argument);
+        process.stdout.write('ok\n');
+      } else if (command === 'paste') {
+        const text = argument.replace(/\\(.)/g, (_, c) => (c === 'r' ? '\r' : c));
+        await page.evaluate((t) => window.pasteText(t), text);
         process.stdout.write('ok\n');
       } else if (command === 'press') {
         await page.keyboard.press(argument);
