@@ -60,6 +60,10 @@ void Door::Pause(int seconds) {
 void Door::LeaveDoor() {
   if (state.RaiseOnCarrierLoss == 1 && state.CallAborted == 1) {
     state.CallAborted = 0;
+    if (call_lost_ && lost_call_unwinds_ == 0 && !call_lost_running_) {
+      call_lost_running_ = true;
+      call_lost_();
+    }
     throw RunError(kCallAbortedError, "call aborted");
   }
   if (!TrimRight(state.ClosingLine1).empty()) {

@@ -14,10 +14,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "door/call_clock.h"
@@ -134,6 +136,29 @@ class Door {
   // memory and close descriptors, do not run. Off (for tests), LeaveDoor
   // always throws ProgramEnd.
   void EndProcessOnLeaving(bool on) { end_process_ = on; }
+  // With RaiseOnCarrierLoss at 1, an aborted call reaches the game as
+  // RunError 255, thrown from where the loss was found. With a handler
+  // given here, LeaveDoor calls it there instead, and the handler ends the
+  // visit (it does not return): nothing is unwound on the way, which a
+  // hang-up, the commonest end of a call, need not pay for. A part of the
+  // game that must see the loss on its way out (to finish a move it has
+  // begun) holds a LostCallUnwinds while it runs, and the loss is thrown
+  // as before; so is a second loss while the handler runs.
+  void OnCallLost(std::function<void()> handler) {
+    call_lost_ = std::move(handler);
+  }
+  class LostCallUnwinds {
+   public:
+    explicit LostCallUnwinds(Door& door) : door_(door) {
+      ++door_.lost_call_unwinds_;
+    }
+    ~LostCallUnwinds() { --door_.lost_call_unwinds_; }
+    LostCallUnwinds(const LostCallUnwinds&) = delete;
+    LostCallUnwinds& operator=(const LostCallUnwinds&) = delete;
+
+   private:
+    Door& door_;
+  };
 
  private:
   friend class TestDoor;  // the door's test fixture
@@ -278,7 +303,10 @@ class Door {
   // hang-up ends the visit quietly.
   bool call_begun_ = false;
   bool termination_handled_ = false;
-  bool end_process_ = false;  // see EndProcessOnLeaving
+  bool end_process_ = false;         // see EndProcessOnLeaving
+  std::function<void()> call_lost_;  // see OnCallLost
+  int lost_call_unwinds_ = 0;        // LostCallUnwinds alive
+  bool call_lost_running_ = false;
   std::string farewell_;
   std::string kept_;
   // The drop file as start-up read it: the BBS does not change it while
