@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,16 @@
 #include "platform/console.h"
 #include "platform/video_page.h"
 
+namespace morv::platform {
+class TempFile;
+}  // namespace morv::platform
+
 namespace morv::door {
 
 class Door {
  public:
   Door(platform::Console& console, platform::Clock& clock);
+  ~Door();
 
   DoorState state;
 
@@ -195,6 +201,10 @@ class Door {
   void OpenCallerLine();
   // Writes the drop file back for `BbsType`; "" or what went wrong.
   std::string RewriteDropFile();
+  // Makes the temporary file that the drop file's rewrite will fill and
+  // trade names with, once per visit, while the caller reads his first
+  // screen: a hang-up then leaves without making a file.
+  void PrepareDropFileRewrite();
   // The log's start line: the node, the caller and the line he is on.
   void LogStart();
   // Tells the sysop, on standard error and in the log, when the game
@@ -312,6 +322,12 @@ class Door {
   // The drop file as start-up read it: the BBS does not change it while
   // the door runs, so it is written back from these bytes.
   std::optional<std::string> drop_file_bytes_;
+  // The rewrite's file, made beside the drop file as it then was (its
+  // device, inode, mode and owner).
+  std::unique_ptr<platform::TempFile> drop_rewrite_;
+  bool drop_rewrite_tried_ = false;
+  uint64_t drop_device_ = 0, drop_inode_ = 0;
+  uint32_t drop_mode_ = 0, drop_owner_ = 0, drop_group_ = 0;
   uint64_t random_state_;
 
   // What output keeps between texts.
