@@ -2,6 +2,7 @@
 // timed pauses that watch the carrier, and LeaveDoor, the one way back to
 // the BBS.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -99,8 +100,15 @@ void Door::LeaveDoor() {
                                            : end_cause_));
   farewell_.insert(0, kept_);
   line_.Close(Remote());
-  console_.Present();
-  if (end_process_ && (!console_.HasTerminal() || console_.TerminalLost())) {
+  // A hang-up signal from the sysop's terminal with the terminal gone (the
+  // LOCAL console's terminal closed) is a terminal found lost: there is
+  // nothing left to show or restore on it.
+  const bool terminal_gone =
+      console_.TerminalLost() ||
+      (platform::HangupRequested() && console_.HasTerminal() &&
+       platform::TerminalHungUp(STDOUT_FILENO));
+  if (!terminal_gone) console_.Present();
+  if (end_process_ && (!console_.HasTerminal() || terminal_gone)) {
     // As main would print it: a failure on standard error, else the
     // farewell on standard output when no terminal keeps the last page and
     // standard output is not the caller's line.
