@@ -153,6 +153,8 @@ class Door {
   void OnCallLost(std::function<void()> handler) {
     call_lost_ = std::move(handler);
   }
+  // True once the handler given to OnCallLost has been called.
+  bool HandlingLostCall() const { return call_lost_running_; }
   class LostCallUnwinds {
    public:
     explicit LostCallUnwinds(Door& door) : door_(door) {

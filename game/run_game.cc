@@ -330,9 +330,7 @@ void Game::RunGame(const std::string& command_tail) {
   door.DoorStartup(command_tail);
   // A lost call is handled where the door finds it: the player is saved
   // and the program ends from there, with nothing thrown.
-  bool lost_call_handled = false;
-  door.OnCallLost([this, &lost_call_handled] {
-    lost_call_handled = true;
+  door.OnCallLost([this] {
     EndAbortedVisit(*this,
                     door::RunError(door::kCallAbortedError, "call aborted"));
   });
@@ -347,7 +345,7 @@ void Game::RunGame(const std::string& command_tail) {
     failure = error;
   } catch (const std::exception& error) {
     // A failure in the handler's own save is not handled again.
-    if (lost_call_handled) throw;
+    if (door.HandlingLostCall()) throw;
     failure = door::RunError(1, error.what());
   }
   EndAbortedVisit(*this, *failure);
