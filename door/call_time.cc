@@ -1,6 +1,9 @@
 // The call's time and its end: the warnings before the time runs out,
 // timed pauses that watch the carrier, and LeaveDoor, the one way back to
 // the BBS.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 
@@ -60,6 +63,10 @@ void Door::Pause(int seconds) {
 void Door::LeaveDoor() {
   if (state.RaiseOnCarrierLoss == 1 && state.CallAborted == 1) {
     state.CallAborted = 0;
+    if (call_lost_ && lost_call_unwinds_ == 0 && !call_lost_running_) {
+      call_lost_running_ = true;
+      call_lost_();
+    }
     throw RunError(kCallAbortedError, "call aborted");
   }
   if (!TrimRight(state.ClosingLine1).empty()) {
@@ -93,8 +100,15 @@ void Door::LeaveDoor() {
                                            : end_cause_));
   farewell_.insert(0, kept_);
   line_.Close(Remote());
-  console_.Present();
-  if (end_process_ && (!console_.HasTerminal() || console_.TerminalLost())) {
+  // A hang-up signal from the sysop's terminal with the terminal gone (the
+  // LOCAL console's terminal closed) is a terminal found lost: there is
+  // nothing left to show or restore on it.
+  const bool terminal_gone =
+      console_.TerminalLost() ||
+      (platform::HangupRequested() && console_.HasTerminal() &&
+       platform::TerminalHungUp(STDOUT_FILENO));
+  if (!terminal_gone) console_.Present();
+  if (end_process_ && (!console_.HasTerminal() || terminal_gone)) {
     // As main would print it: a failure on standard error, else the
     // farewell on standard output when no terminal keeps the last page and
     // standard output is not the caller's line.
@@ -127,6 +141,19 @@ std::string Door::RewriteDropFile() {
            (error.rfind("has ", 0) == 0 || error.rfind("is ", 0) == 0 ? "it "
                                                                       : "") +
            error + ".";
+  // The file made while the caller read his first screen, as long as the
+  // drop file is still the one it was made beside.
+  if (std::unique_ptr<platform::TempFile> prepared = std::move(drop_rewrite_)) {
+    struct stat now {};
+    if (lstat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+        now.st_dev == drop_device_ && now.st_ino == drop_inode_ &&
+        (now.st_mode & 07777) == drop_mode_ && now.st_uid == drop_owner_ &&
+        now.st_gid == drop_group_ && prepared->Write(bytes) &&
+        prepared->Commit(platform::Durability::kSwapped))
+      return "";
+    // Anything else is written the long way (and fails there with its
+    // reason); the unused file is removed as `prepared` goes.
+  }
   // Trading names with the old file keeps a killed door from leaving half
   // a drop file. The BBS reads it as soon as the door has exited, from
   // memory; waiting for the disk (most of the time from a hang-up to the
@@ -136,6 +163,26 @@ std::string Door::RewriteDropFile() {
       platform::WriteWholeFile(path, bytes, platform::Durability::kSwapped);
   if (!written.ok()) return "Drop file not written back: " + written.message;
   return "";
+}
+
+void Door::PrepareDropFileRewrite() {
+  if (drop_rewrite_tried_) return;
+  drop_rewrite_tried_ = true;
+  const DropLayout& layout = LayoutOf(state.BbsType);
+  if (state.BbsType == "LOCAL" || layout.format == nullptr) return;
+  // A drop file behind a link is replaced beside its target, which the
+  // rewrite looks up itself.
+  struct stat old {};
+  if (lstat(state.DropFilePath.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+    return;
+  auto temp = std::make_unique<platform::TempFile>(state.DropFilePath, &old);
+  if (!temp->ok()) return;
+  drop_device_ = old.st_dev;
+  drop_inode_ = old.st_ino;
+  drop_mode_ = old.st_mode & 07777;
+  drop_owner_ = old.st_uid;
+  drop_group_ = old.st_gid;
+  drop_rewrite_ = std::move(temp);
 }
 
 void Door::StartupFailure(const std::string& message) {

@@ -84,6 +84,53 @@ TEST(LeaveDoor, AbortedCallIsHandedToTheGameOnce) {
   EXPECT_THROW(t.door.LeaveDoor(), ProgramEnd);
 }
 
+// The game's handler of a lost call runs where the loss is found: the
+// carrier check of a pause here. It ends the visit itself; a loss while it
+// runs, or one found under a LostCallUnwinds, is thrown as before.
+TEST(LeaveDoor, LostCallRunsTheHandlerInPlace) {
+  TestDoor t;
+  t.MakeRemote(1);
+  t.door.state.RaiseOnCarrierLoss = 1;
+  int handled = 0;
+  int aborted_seen = -1;
+  t.door.OnCallLost([&] {
+    ++handled;
+    aborted_seen = t.door.state.CallAborted;
+    t.door.LeaveDoor();
+  });
+  t.line.carrier = false;
+  EXPECT_THROW(t.door.Pause(5), ProgramEnd) << "no RunError: nothing unwound";
+  EXPECT_EQ(1, handled);
+  EXPECT_EQ(0, aborted_seen);
+  EXPECT_EQ(1, t.door.state.Call.ConnectSpeed);
+}
+
+TEST(LeaveDoor, LostCallIsThrownWhereItMustUnwindAndInTheHandler) {
+  TestDoor t;
+  t.door.state.RaiseOnCarrierLoss = 1;
+  int handled = 0;
+  t.door.OnCallLost([&] {
+    ++handled;
+    t.door.state.CallAborted = 1;  // lost again while saving
+    t.door.LeaveDoor();
+  });
+  {
+    Door::LostCallUnwinds unwinds(t.door);
+    t.door.state.CallAborted = 1;
+    EXPECT_THROW(t.door.LeaveDoor(), RunError);
+    EXPECT_EQ(0, handled);
+  }
+  t.door.state.CallAborted = 1;
+  try {
+    t.door.LeaveDoor();
+    FAIL() << "LeaveDoor returned";
+  } catch (const RunError& e) {
+    EXPECT_EQ(kCallAbortedError, e.code());
+  }
+  EXPECT_EQ(1, handled) << "the second loss is thrown, not handled again";
+  EXPECT_THROW(t.door.LeaveDoor(), ProgramEnd);
+}
+
 TEST(TimeWarnings, EachComesOnceAndOnlyAtItsMinute) {
   TestDoor t;
   t.CheckTimeWarnings(6);

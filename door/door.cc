@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/dos_file.h"
 #include "platform/network_fs.h"
 #include "platform/random.h"
 
@@ -20,6 +21,10 @@ Door::Door(platform::Console& console, platform::Clock& clock)
       random_state_(platform::RandomSeed()) {
   state.Call.ConnectSpeed = 1;
 }
+
+// Out of line: the rewrite's temporary file is a type the header only
+// names. Should the visit end without the rewrite, the file goes with it.
+Door::~Door() = default;
 
 void Door::KeepMessage(const std::string& message) {
   kept_ += message + "\n";

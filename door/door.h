@@ -14,10 +14,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "door/call_clock.h"
@@ -32,11 +35,16 @@
 #include "platform/console.h"
 #include "platform/video_page.h"
 
+namespace morv::platform {
+class TempFile;
+}  // namespace morv::platform
+
 namespace morv::door {
 
 class Door {
  public:
   Door(platform::Console& console, platform::Clock& clock);
+  ~Door();
 
   DoorState state;
 
@@ -134,6 +142,31 @@ class Door {
   // memory and close descriptors, do not run. Off (for tests), LeaveDoor
   // always throws ProgramEnd.
   void EndProcessOnLeaving(bool on) { end_process_ = on; }
+  // With RaiseOnCarrierLoss at 1, an aborted call reaches the game as
+  // RunError 255, thrown from where the loss was found. With a handler
+  // given here, LeaveDoor calls it there instead, and the handler ends the
+  // visit (it does not return): nothing is unwound on the way, which a
+  // hang-up, the commonest end of a call, need not pay for. A part of the
+  // game that must see the loss on its way out (to finish a move it has
+  // begun) holds a LostCallUnwinds while it runs, and the loss is thrown
+  // as before; so is a second loss while the handler runs.
+  void OnCallLost(std::function<void()> handler) {
+    call_lost_ = std::move(handler);
+  }
+  // True once the handler given to OnCallLost has been called.
+  bool HandlingLostCall() const { return call_lost_running_; }
+  class LostCallUnwinds {
+   public:
+    explicit LostCallUnwinds(Door& door) : door_(door) {
+      ++door_.lost_call_unwinds_;
+    }
+    ~LostCallUnwinds() { --door_.lost_call_unwinds_; }
+    LostCallUnwinds(const LostCallUnwinds&) = delete;
+    LostCallUnwinds& operator=(const LostCallUnwinds&) = delete;
+
+   private:
+    Door& door_;
+  };
 
  private:
   friend class TestDoor;  // the door's test fixture
@@ -170,6 +203,10 @@ class Door {
   void OpenCallerLine();
   // Writes the drop file back for `BbsType`; "" or what went wrong.
   std::string RewriteDropFile();
+  // Makes the temporary file that the drop file's rewrite will fill and
+  // trade names with, once per visit, while the caller reads his first
+  // screen: a hang-up then leaves without making a file.
+  void PrepareDropFileRewrite();
   // The log's start line: the node, the caller and the line he is on.
   void LogStart();
   // Tells the sysop, on standard error and in the log, when the game
@@ -283,12 +320,21 @@ class Door {
   // hang-up ends the visit quietly.
   bool call_begun_ = false;
   bool termination_handled_ = false;
-  bool end_process_ = false;  // see EndProcessOnLeaving
+  bool end_process_ = false;         // see EndProcessOnLeaving
+  std::function<void()> call_lost_;  // see OnCallLost
+  int lost_call_unwinds_ = 0;        // LostCallUnwinds alive
+  bool call_lost_running_ = false;
   std::string farewell_;
   std::string kept_;
   // The drop file as start-up read it: the BBS does not change it while
   // the door runs, so it is written back from these bytes.
   std::optional<std::string> drop_file_bytes_;
+  // The rewrite's file, made beside the drop file as it then was (its
+  // device, inode, mode and owner).
+  std::unique_ptr<platform::TempFile> drop_rewrite_;
+  bool drop_rewrite_tried_ = false;
+  uint64_t drop_device_ = 0, drop_inode_ = 0;
+  uint32_t drop_mode_ = 0, drop_owner_ = 0, drop_group_ = 0;
   uint64_t random_state_;
 
   // What output keeps between texts.

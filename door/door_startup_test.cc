@@ -400,6 +400,61 @@ TEST_F(LeaveDoorDropTest, RewriteKeepsTheFilesMode) {
   }
 }
 
+// The rewrite's file is made while the call runs and trades names with the
+// drop file at the end; a drop file that is no longer the one it was made
+// beside (replaced, or its mode changed) is written the long way. Either
+// way the drop file is rewritten with its mode and nothing else is left,
+// and a visit that ends without the rewrite takes the file with it.
+TEST_F(LeaveDoorDropTest, PreparedRewriteOrTheLongWay) {
+  WriteConfig(P("DOOR.SYS") + "\r\n" + kConfig);
+  auto hidden = [this] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      count += entry.path().filename().string().rfind(".DOOR.SYS.", 0) == 0;
+    return count;
+  };
+  struct Case {
+    const char* during;
+    fs::perms mode_after;
+  };
+  const Case cases[] = {{"nothing", fs::perms(0640)},
+                        {"replaced", fs::perms(0640)},
+                        {"chmod", fs::perms(0600)}};
+  for (const Case& c : cases) {
+    const std::string during = c.during;
+    WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
+    fs::permissions(P("DOOR.SYS"), fs::perms(0640));
+    TestDoor t;
+    ASSERT_EQ(-1, Start(t, P("morv.cfg")));
+    t.PrepareDropFileRewrite();
+    t.PrepareDropFileRewrite();  // once per visit
+    EXPECT_EQ(1, hidden()) << during;
+    if (during == "replaced") {
+      fs::rename(P("DOOR.SYS"), P("old"));
+      WriteFile(P("DOOR.SYS"), DoorSys("COM0:"));
+      fs::permissions(P("DOOR.SYS"), fs::perms(0640));
+      fs::remove(P("old"));
+    } else if (during == "chmod") {
+      fs::permissions(P("DOOR.SYS"), fs::perms(0600));
+    }
+    t.door.state.ClosingLine1 = "Bye";
+    t.door.state.Call.PrinterFlag = -1;
+    ASSERT_EQ(0, Leave(t)) << during;
+    EXPECT_EQ("Y", SplitDropLines(ReadFile(P("DOOR.SYS"))).lines[6]) << during;
+    EXPECT_EQ(c.mode_after,
+              fs::status(P("DOOR.SYS")).permissions() & fs::perms::all)
+        << during;
+    EXPECT_EQ(0, hidden()) << during;
+  }
+  {
+    TestDoor t;
+    ASSERT_EQ(-1, Start(t, P("morv.cfg")));
+    t.PrepareDropFileRewrite();
+    EXPECT_EQ(1, hidden());
+  }
+  EXPECT_EQ(0, hidden()) << "the visit that never left took its file along";
+}
+
 // No layout is near 64 kB: a bigger file is refused unread, by name, and a
 // real drop file with trailing bytes up to the limit is still read. A name
 // that leads to a device that never ends is read no further than the

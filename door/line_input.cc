@@ -50,6 +50,7 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
     line_.Flush();
     log_.WriteHeld();
   }
+  PrepareDropFileRewrite();
   line_.Wait(timeout_ms, keyboard);
 }
 

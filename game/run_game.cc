@@ -311,8 +311,29 @@ void OnRunError(Game& game, const door::RunError& error) {
   door.LeaveDoor();
 }
 
+namespace {
+
+// What the error handler does at the end of a call, and a second abort
+// while it saves: the record is as saved, and the call ends.
+[[noreturn]] void EndAbortedVisit(Game& game, const door::RunError& error) {
+  try {
+    OnRunError(game, error);
+  } catch (const door::RunError&) {
+    game.door.state.RaiseOnCarrierLoss = 0;
+    game.door.LeaveDoor();
+  }
+}
+
+}  // namespace
+
 void Game::RunGame(const std::string& command_tail) {
   door.DoorStartup(command_tail);
+  // A lost call is handled where the door finds it: the player is saved
+  // and the program ends from there, with nothing thrown.
+  door.OnCallLost([this] {
+    EndAbortedVisit(*this,
+                    door::RunError(door::kCallAbortedError, "call aborted"));
+  });
   // Any failure of the program ends the visit through the error handler,
   // which saves what a logged-in player has.
   std::optional<door::RunError> failure;
@@ -323,15 +344,11 @@ void Game::RunGame(const std::string& command_tail) {
   } catch (const door::RunError& error) {
     failure = error;
   } catch (const std::exception& error) {
+    // A failure in the handler's own save is not handled again.
+    if (door.HandlingLostCall()) throw;
     failure = door::RunError(1, error.what());
   }
-  try {
-    OnRunError(*this, *failure);
-  } catch (const door::RunError&) {
-    // A second abort while saving: the record is as saved; end the call.
-    door.state.RaiseOnCarrierLoss = 0;
-    door.LeaveDoor();
-  }
+  EndAbortedVisit(*this, *failure);
 }
 
 }  // namespace morv::game

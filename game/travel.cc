@@ -70,6 +70,8 @@ void TravelMenu(Game& game) {
   s.Player.Fuel -= cost;
   SaveCurrentCity(game);
   try {
+    // The catch below must see a lost call.
+    door::Door::LostCallUnwinds unwinds(game.door);
     RoadEvents(game, r);
   } catch (const door::RunError&) {
     // The call ended on the road: the army comes home and reaches the new

@@ -186,5 +186,29 @@ TEST_F(TravelTest, HangUpOnTheRoadStillArrivesBeforeTheSave) {
   EXPECT_EQ(game_.state.Player.Troops, saved.Troops);
 }
 
+// The same hang-up with the program's own handler of lost calls, which
+// saves where the loss is found: the road's events still unwind to arrive.
+TEST_F(TravelTest, HangUpOnTheRoadArrivesWithTheHandlerInPlace) {
+  HangUpOnTheRoad line;
+  t_.MakeRemote(1);
+  t_.AttachLine(&line);
+  t_.door.state.RaiseOnCarrierLoss = 1;
+  bool handled = false;
+  t_.door.OnCallLost([&] {
+    handled = true;
+    OnRunError(game_, door::RunError(door::kCallAbortedError, "call aborted"));
+  });
+  line.incoming = "1";
+  try {
+    TravelMenu(game_);
+    FAIL() << "the hang-up was not noticed";
+  } catch (const door::RunError& e) {
+    EXPECT_FALSE(handled);
+    EXPECT_THROW(OnRunError(game_, e), door::ProgramEnd);
+  }
+  EXPECT_EQ(1, GetPlayer(1).CityNumber);
+  EXPECT_GT(GetPlayer(1).Troops, 0);
+}
+
 }  // namespace
 }  // namespace morv::game

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,11 @@ void InstallTerminationSignals() {
 bool TerminationRequested() { return termination_requested != 0; }
 
 bool HangupRequested() { return hangup_requested != 0; }
+
+bool TerminalHungUp(int fd) {
+  struct termios modes {};
+  return tcgetattr(fd, &modes) != 0 && errno == EIO;
+}
 
 namespace {
 

@@ -21,6 +21,10 @@ bool TerminationRequested();
 // True once SIGHUP has arrived: the terminal or the line went away.
 bool HangupRequested();
 
+// True when `fd` is a terminal that has hung up (its other side closed, as
+// a hang-up signal from it usually means): nothing written to it arrives.
+bool TerminalHungUp(int fd);
+
 // poll() that a termination signal always ends: one that arrives just
 // before the wait begins ends that wait at once instead of being noticed
 // only when it is over, however long it is. A negative timeout waits for

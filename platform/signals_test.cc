@@ -2,6 +2,7 @@
 // its own: the signal flags, once set, stay set for the process.
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -96,6 +97,24 @@ TEST(PollUnlessTerminatedTest, ReportsTheCallersDescriptors) {
       return 8;
     return 0;
   });
+}
+
+TEST(TerminalHungUpTest, OnlyATerminalWhoseOtherSideClosed) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(0, grantpt(master));
+  ASSERT_EQ(0, unlockpt(master));
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  EXPECT_FALSE(TerminalHungUp(slave)) << "the terminal is there";
+  int pipe_ends[2];
+  ASSERT_EQ(0, pipe(pipe_ends));
+  EXPECT_FALSE(TerminalHungUp(pipe_ends[1])) << "no terminal at all";
+  close(master);
+  EXPECT_TRUE(TerminalHungUp(slave));
+  close(slave);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
 }
 
 }  // namespace

@@ -218,7 +218,18 @@ class KillTest : public testing::Test {
     std::string why;
     ASSERT_TRUE(dir_.SetUp(SetupAnswers(), &why)) << why;
     dir_.UseDropFile("DOOR.SYS", DoorSys());
-    states_.push_back(dir_.Files());
+    states_.push_back(StateFiles());
+  }
+
+  // The files as a step leaves them. A rewrite's temporary file, made
+  // before its rewrite and named anew by each run, is no file of a step.
+  Files StateFiles() const {
+    static const std::regex kTemporary(R"(\..+\.[A-Za-z0-9]{6})");
+    Files files = dir_.Files();
+    std::erase_if(files, [](const auto& file) {
+      return std::regex_match(file.first, kTemporary);
+    });
+    return files;
   }
 
   // Puts the game directory back as `files` leave it.
@@ -279,18 +290,18 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     Clock::time_point start = Clock::now();
     ASSERT_NO_FATAL_FAILURE(LogIn(term));
     login_ms = MillisecondsSince(start);
-    states_.push_back(dir_.Files());
+    states_.push_back(StateFiles());
     ASSERT_NO_FATAL_FAILURE(AskToQuit(term));
     start = Clock::now();
     term.Send("Y");
     ASSERT_NO_FATAL_FAILURE(WaitForScores(term));
     quit_ms = MillisecondsSince(start);
-    states_.push_back(dir_.Files());
+    states_.push_back(StateFiles());
     start = Clock::now();
     term.Send(" ");
     ASSERT_EQ(0, term.WaitForExit()) << term.Dump();
     leave_ms = MillisecondsSince(start);
-    states_.push_back(dir_.Files());
+    states_.push_back(StateFiles());
   }
   ASSERT_NE(states_[kBefore].at("DOOR.SYS"), states_[kAfter].at("DOOR.SYS"));
   ASSERT_EQ(states_[kBefore].at("DOOR.SYS"), states_[kAtScores].at("DOOR.SYS"));
@@ -308,7 +319,7 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     term.Signal(SIGHUP);
     ASSERT_EQ(0, term.WaitForExit()) << term.Dump();
     hangup_ms = MillisecondsSince(start);
-    states_.push_back(dir_.Files());
+    states_.push_back(StateFiles());
   }
 
   struct Phase {

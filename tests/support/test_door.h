@@ -99,6 +99,7 @@ class TestDoor {
   }
   void DrawStatusLine() { door.DrawStatusLine(); }
   void OpenCallerLine() { door.OpenCallerLine(); }
+  void PrepareDropFileRewrite() { door.PrepareDropFileRewrite(); }
   void EraseInputLine() { door.BackspaceToColumn(1); }
 
   platform::FakeClock clock;
