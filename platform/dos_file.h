@@ -173,7 +173,8 @@ IoResult MergeRecord(std::string_view name, int number,
 // text file. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);
 
-// The whole file as bytes; nullopt when it cannot be read.
+// The whole file as bytes; nullopt when it cannot be read. A file that
+// fits in a page is read with one read, without a question of its length.
 std::optional<std::string> ReadWholeFile(std::string_view name);
 
 // The start of a file that is never long when it is what it should be.
@@ -182,10 +183,9 @@ struct FileStart {
   int64_t length = 0;  // its length; -1 for one that has none (a device)
   bool more = false;   // it holds more than the limit: `bytes` are not all
 };
-// Reads at most `limit` bytes of the file in one open: a file whose length
-// is over the limit is not read at all, and one without a length (a
-// device, a pipe) is read no further than one byte past it. nullopt when
-// the file cannot be read.
+// Reads at most `limit` bytes of the file in one open: a file, device or
+// pipe is read no further than one byte past the limit, and only one that
+// runs past it is asked its length. nullopt when the file cannot be read.
 std::optional<FileStart> ReadFileUpTo(std::string_view name, size_t limit);
 
 // Appends `line` and CR LF in one write under a lock on the whole file,

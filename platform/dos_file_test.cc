@@ -210,8 +210,28 @@ TEST_F(DosFileTest, ReadsTextLines) {
   EXPECT_FALSE(ReadTextLines(P("MISSING.TXT")).has_value());
 }
 
-// A limited read takes a short file whole, refuses a long one unread by
-// its length, and stops a device that never ends one byte past the limit.
+// Whole reads around the first read's page: a file that fills it exactly,
+// one a byte past it, and one many pages long all come back whole, and a
+// limit inside a long file still tells the file's length.
+TEST_F(DosFileTest, ReadsFilesWholeAcrossTheFirstRead) {
+  for (size_t length : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096},
+                        size_t{4097}, size_t{8192}, size_t{100000}}) {
+    std::string text(length, ' ');
+    for (size_t i = 0; i < length; ++i)
+      text[i] = static_cast<char>('a' + i % 26);
+    Make("big.txt", text);
+    EXPECT_EQ(text, ReadWholeFile(P("big.txt")).value_or("none")) << length;
+    auto up_to = ReadFileUpTo(P("BIG.TXT"), 65536);
+    ASSERT_TRUE(up_to.has_value()) << length;
+    EXPECT_EQ(length > 65536, up_to->more) << length;
+    EXPECT_EQ(static_cast<int64_t>(length), up_to->length) << length;
+    EXPECT_EQ(text.substr(0, 65536), up_to->bytes) << length;
+  }
+}
+
+// A limited read takes a short file whole, tells a long one by its length
+// after reading no further than the limit, and stops a device that never
+// ends one byte past the limit.
 TEST_F(DosFileTest, ReadsAFileUpToALimit) {
   Make("drop.sys", "abcdef");
   auto fits = ReadFileUpTo(P("DROP.SYS"), 6);
@@ -224,7 +244,7 @@ TEST_F(DosFileTest, ReadsAFileUpToALimit) {
   ASSERT_TRUE(over.has_value());
   EXPECT_TRUE(over->more);
   EXPECT_EQ(6, over->length);
-  EXPECT_EQ("", over->bytes);
+  EXPECT_EQ("abcde", over->bytes);
 
   auto endless = ReadFileUpTo("/dev/zero", 10000);
   ASSERT_TRUE(endless.has_value());
