@@ -141,6 +141,9 @@ class RangeLock {
   RangeLock(const RangeLock&) = delete;
   RangeLock& operator=(const RangeLock&) = delete;
   bool ok() const { return held_; }
+  // The descriptor is closed before anything else touches the file, and
+  // the close gives the lock back with it: no call of its own.
+  void GoesWithClose() { held_ = false; }
 
  private:
   int fd_;
@@ -726,6 +729,8 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
 
 namespace {
 
+// The line appended to the open file `fd`, whose closing then gives its
+// lock back: the caller closes it at once.
 IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
   std::string text(line);
   text += "\r\n";
@@ -733,6 +738,7 @@ IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
   // system, appends from two machines were seen to mix without it.
   RangeLock lock(fd, 0, 0, true);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  lock.GoesWithClose();
   ssize_t n;
   do {
     n = write(fd, text.data(), text.size());
@@ -764,24 +770,6 @@ IoResult AppendTextLine(std::string_view name, std::string_view line) {
   if (fd.get() < 0)
     return {IoStatus::kFailed, Errno(name, "open for appending")};
   return AppendLine(fd.get(), name, line);
-}
-
-AppendFile::~AppendFile() { Close(); }
-
-void AppendFile::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  name_.clear();
-}
-
-IoResult AppendFile::Append(std::string_view name, std::string_view line) {
-  if (fd_ >= 0 && name != name_) Close();
-  if (fd_ < 0) {
-    fd_ = OpenForAppending(name);
-    if (fd_ < 0) return {IoStatus::kFailed, Errno(name, "open for appending")};
-    name_ = std::string(name);
-  }
-  return AppendLine(fd_, name, line);
 }
 
 namespace {

@@ -190,27 +190,10 @@ std::optional<FileStart> ReadFileUpTo(std::string_view name, size_t limit);
 
 // Appends `line` and CR LF in one write under a lock on the whole file,
 // creating the file when missing. The line lands whole or not at all: what
-// a full disk took of it is cut off again.
+// a full disk took of it is cut off again. The file is opened for the line
+// and closed after it, which gives the lock back; a file renamed away (a
+// log the sysop put aside) gets no more lines.
 IoResult AppendTextLine(std::string_view name, std::string_view line);
-
-// AppendTextLine on a file opened at the first line and kept open for the
-// lines after it (a log written all through a visit): each line is still
-// one write under a lock on the whole file. A line for another name closes
-// the file and opens that one.
-class AppendFile {
- public:
-  AppendFile() = default;
-  ~AppendFile();
-  AppendFile(const AppendFile&) = delete;
-  AppendFile& operator=(const AppendFile&) = delete;
-
-  IoResult Append(std::string_view name, std::string_view line);
-  void Close();
-
- private:
-  std::string name_;
-  int fd_ = -1;
-};
 
 // Whether a replacing write waits for the disk before the rename. The
 // rename after a complete write is what keeps a killed program from leaving

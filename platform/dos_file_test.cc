@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -334,16 +335,26 @@ TEST_F(DosFileTest, ExistsAsSpelledOrInAnotherCase) {
   KeepResolvedNames(false);
 }
 
-TEST_F(DosFileTest, AppendFileKeepsOneFileForItsLines) {
+TEST_F(DosFileTest, AppendedLinesGoToTheFileUnderAnyCaseAndFreeItsLock) {
   Make("MORV.LOG", "old\r\n");
-  AppendFile log;
-  ASSERT_TRUE(log.Append(P("morv.log"), "start").ok());
-  ASSERT_TRUE(log.Append(P("morv.log"), "end").ok());
+  ASSERT_TRUE(AppendTextLine(P("morv.log"), "start").ok());
+  ASSERT_TRUE(AppendTextLine(P("morv.log"), "end").ok());
   EXPECT_EQ("old\r\nstart\r\nend\r\n", Content("MORV.LOG"));
-  // A line for another file goes to that file.
-  ASSERT_TRUE(log.Append(P("other.log"), "elsewhere").ok());
+  ASSERT_TRUE(AppendTextLine(P("other.log"), "elsewhere").ok());
   EXPECT_EQ("elsewhere\r\n", Content("other.log"));
   EXPECT_EQ((std::set<std::string>{"MORV.LOG", "other.log"}), Entries());
+  // The lock went with the close: another process may lock the file now.
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(P("MORV.LOG").c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    _exit(fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(DosFileTest, ReplacementFileIsMadeBeforeItReplaces) {
