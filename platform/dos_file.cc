@@ -660,12 +660,13 @@ int64_t RegularLength(int fd) {
   return st.st_size;
 }
 
-// Reads `fd` into `bytes` from `got` on until the end or `limit` bytes.
+// Reads `fd` into `bytes` until the end or `limit` bytes, from its offset
+// on, or with `from` set from that offset on, without moving it.
 // A read of a regular file that comes short has met its end, so a file
 // shorter than its room costs one read and no question of its length; one
 // that fills the first read is asked its length once, and the rest read
 // into room for it and one byte more. False with errno set on a failure.
-bool ReadOn(int fd, std::string& bytes, size_t limit) {
+bool ReadOn(int fd, std::string& bytes, size_t limit, off_t from = -1) {
   bytes.resize(std::min(limit, kFirstRead));
   size_t got = 0;
   bool sized = false;
@@ -682,7 +683,9 @@ bool ReadOn(int fd, std::string& bytes, size_t limit) {
       bytes.resize(std::max(room, got + 1));
     }
     const size_t asked = bytes.size() - got;
-    ssize_t n = read(fd, bytes.data() + got, asked);
+    ssize_t n = from < 0 ? read(fd, bytes.data() + got, asked)
+                         : pread(fd, bytes.data() + got, asked,
+                                 from + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     got += static_cast<size_t>(n);
@@ -731,7 +734,8 @@ namespace {
 
 // The line appended to the open file `fd`, whose closing then gives its
 // lock back: the caller closes it at once.
-IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
+IoResult AppendLine(int fd, std::string_view name, std::string_view line,
+                    std::string* content) {
   std::string text(line);
   text += "\r\n";
   // One write under a lock on the whole file: on a replicated network file
@@ -756,6 +760,8 @@ IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
     errno = saved;
     return {IoStatus::kFailed, Errno(name, "append")};
   }
+  if (content != nullptr && !ReadOn(fd, *content, SIZE_MAX - 1, 0))
+    return {IoStatus::kFailed, Errno(name, "read")};
   return {};
 }
 
@@ -765,11 +771,24 @@ int OpenForAppending(std::string_view name) {
 
 }  // namespace
 
-IoResult AppendTextLine(std::string_view name, std::string_view line) {
-  Fd fd(OpenForAppending(name));
+IoResult AppendTextLine(std::string_view name, std::string_view line,
+                        std::string* content) {
+  Fd fd(content == nullptr
+            ? OpenForAppending(name)
+            : OpenDos(name, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0664));
+  if (fd.get() < 0 && content != nullptr && errno == EACCES) {
+    // A file this program may append to but not read: the line goes in
+    // and the file is read as a reader would.
+    IoResult appended = AppendTextLine(name, line);
+    if (!appended.ok()) return appended;
+    std::optional<std::string> text = ReadWholeFile(name);
+    if (!text) return {IoStatus::kFailed, Errno(name, "read")};
+    *content = std::move(*text);
+    return {};
+  }
   if (fd.get() < 0)
     return {IoStatus::kFailed, Errno(name, "open for appending")};
-  return AppendLine(fd.get(), name, line);
+  return AppendLine(fd.get(), name, line, content);
 }
 
 namespace {

@@ -192,8 +192,11 @@ std::optional<FileStart> ReadFileUpTo(std::string_view name, size_t limit);
 // creating the file when missing. The line lands whole or not at all: what
 // a full disk took of it is cut off again. The file is opened for the line
 // and closed after it, which gives the lock back; a file renamed away (a
-// log the sysop put aside) gets no more lines.
-IoResult AppendTextLine(std::string_view name, std::string_view line);
+// log the sysop put aside) gets no more lines. With `content`, the file is
+// also read whole, under the same lock, by the same open: it receives the
+// file as it stands with the line in.
+IoResult AppendTextLine(std::string_view name, std::string_view line,
+                        std::string* content = nullptr);
 
 // Whether a replacing write waits for the disk before the rename. The
 // rename after a complete write is what keeps a killed program from leaving

@@ -335,6 +335,24 @@ TEST_F(DosFileTest, ExistsAsSpelledOrInAnotherCase) {
   KeepResolvedNames(false);
 }
 
+// An append that reads gives the whole file with its own line at the end,
+// whatever its length (across the first read's page) and under any case
+// of the name; a missing file is made with the line alone.
+TEST_F(DosFileTest, AppendThatReadsGivesTheFileWithTheLineIn) {
+  for (size_t length : {size_t{0}, size_t{10}, size_t{4094}, size_t{9000}}) {
+    const std::string before(length, 'n');
+    Make("NEWS.DAT", before);
+    std::string content = "left over";
+    ASSERT_TRUE(AppendTextLine(P("news.dat"), "mine", &content).ok());
+    EXPECT_EQ(before + "mine\r\n", content) << length;
+    EXPECT_EQ(content, Content("NEWS.DAT")) << length;
+  }
+  std::string content;
+  ASSERT_TRUE(AppendTextLine(P("new.dat"), "first", &content).ok());
+  EXPECT_EQ("first\r\n", content);
+  EXPECT_EQ("first\r\n", Content("new.dat"));
+}
+
 TEST_F(DosFileTest, AppendedLinesGoToTheFileUnderAnyCaseAndFreeItsLock) {
   Make("MORV.LOG", "old\r\n");
   ASSERT_TRUE(AppendTextLine(P("morv.log"), "start").ok());
