@@ -966,7 +966,7 @@ IoResult WriteWholeFile(std::string_view name, std::string_view content,
 IoResult RewriteFileLocked(
     std::string_view name,
     const std::function<std::optional<std::string>(const std::string&)>& change,
-    Durability durability, std::vector<int>* kept, bool wait) {
+    Durability durability, std::vector<int>* kept) {
   std::string path = ResolveDosPath(name);
   // Made before the lock is taken, so that others waiting for the lock do
   // not wait for its creation too; once made it serves every try.
@@ -991,15 +991,6 @@ IoResult RewriteFileLocked(
       fd.reset(
           open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664));
     if (fd.get() < 0) return {IoStatus::kFailed, Errno(name, "open")};
-    // A program that would not wait asks for the lock first, so that a
-    // busy file costs it no temporary file.
-    if (!wait) {
-      while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-          return {IoStatus::kBusy, Describe(name, "is being rewritten")};
-        if (errno != EINTR) return {IoStatus::kFailed, Errno(name, "lock")};
-      }
-    }
     struct stat opened {};
     if (fstat(fd.get(), &opened) != 0)
       return {IoStatus::kFailed, Errno(name, "examine")};
@@ -1010,7 +1001,7 @@ IoResult RewriteFileLocked(
               Errno(name, "create a temporary file beside it")};
     // flock belongs to this open file, so it also keeps apart two users of
     // the file inside one program, which record locks would not.
-    while (wait && flock(fd.get(), LOCK_EX) != 0) {
+    while (flock(fd.get(), LOCK_EX) != 0) {
       if (errno != EINTR) return {IoStatus::kFailed, Errno(name, "lock")};
     }
     // The file may have been replaced while this program waited: the lock

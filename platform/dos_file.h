@@ -59,7 +59,6 @@ enum class IoStatus {
   kMissing,  // the file does not exist
   kShort,    // the file ends before the record does
   kExists,   // the file is there already (CreateWholeFile)
-  kBusy,     // another program holds the lock, and this one would not wait
   kFailed,   // any other error (errno is kept in the message)
 };
 
@@ -296,13 +295,12 @@ class ReplacementFile {
 // up, so no other program waits behind the flush. With `kept`, the old
 // file's descriptor (the lock on it still held) and then the new file's are
 // added to it and left open for the caller to close; the caller then
-// flushes the new one itself, whatever `durability` says. Without `wait`,
-// a lock another program holds is kBusy at once, and nothing is changed.
+// flushes the new one itself, whatever `durability` says.
 IoResult RewriteFileLocked(
     std::string_view name,
     const std::function<std::optional<std::string>(const std::string&)>& change,
     Durability durability = Durability::kSynced,
-    std::vector<int>* kept = nullptr, bool wait = true);
+    std::vector<int>* kept = nullptr);
 
 // Makes the file at least `size` bytes long, creating it when missing and
 // padding it with zero bytes; what it holds stays in place, so two nodes

@@ -185,11 +185,7 @@ void EmptySlots(int fd, size_t size,
       changed = true;
     }
   }
-  if (!changed) return;
-  // A queue that holds nothing any more is cut to nothing, which tells the
-  // next program without a read that nothing waits.
-  if (IsEmpty(bytes) && ftruncate(fd, 0) == 0) return;
-  WriteAt(fd, bytes, 0);
+  if (changed) WriteAt(fd, bytes, 0);
 }
 
 // The file after another program applied this one's entry: it has renamed
@@ -220,7 +216,7 @@ QueuedRewrite RewriteFileQueued(
   // A later rewrite that fails leaves the file as the last one made it,
   // with this program's entry in.
   auto rewrite = [&](const std::vector<std::string>& entries,
-                     const std::function<bool()>& last, bool wait = true) {
+                     const std::function<bool()>& last) {
     // The file this rewrite replaces is held open until both locks are
     // given up, so that the system frees its space then, not under them;
     // the new one too, to be flushed then through its own descriptor.
@@ -232,7 +228,7 @@ QueuedRewrite RewriteFileQueued(
           made = apply(content, entries, last());
           return made;
         },
-        Durability::kRenamed, &kept, wait);
+        Durability::kRenamed, &kept);
     for (int fd : kept) held_open.emplace_back(fd);
     if (!io.ok()) {
       if (!out.rewrote) out.io = std::move(io);
@@ -255,24 +251,6 @@ QueuedRewrite RewriteFileQueued(
     return std::move(out);
   };
   if (entry.empty() || slot < 1 || slot > kQueueSlots) return alone();
-  // With nothing waiting in the queue (its file empty or missing) and
-  // nobody holding the file's lock, the file is rewritten with this
-  // program's entry at once, without the queue: a program alone neither
-  // opens nor locks it. One that comes meanwhile finds the file's lock
-  // held and queues; its entry goes in after this one.
-  struct stat queued {};
-  const std::string queue_path = ResolveDosPath(queue_name);
-  if (stat(queue_path.c_str(), &queued) != 0 ? errno == ENOENT
-                                             : queued.st_size == 0) {
-    if (rewrite(
-            {std::string(entry)}, [] { return true; }, false)) {
-      finish();
-      return out;
-    }
-    // Busy, or failed: the queue takes the entry, as for any other.
-    out = {};
-    held_open.clear();
-  }
   const size_t size = entry.size();
   const off_t at = static_cast<off_t>(size) * (slot - 1);
   Descriptor queue(OpenQueue(queue_name));
@@ -280,9 +258,9 @@ QueuedRewrite RewriteFileQueued(
   // Read while this program holds the apply lock either way: nobody else
   // empties slots then, and nobody else fills this one.
   const auto waiting = [&]() -> std::optional<bool> {
-    // A slot past the file's end (emptied slots are cut off) is empty.
     std::string mine(size, '\0');
-    if (pread(queue.get(), mine.data(), size, at) < 0) return {};
+    if (pread(queue.get(), mine.data(), size, at) != static_cast<ssize_t>(size))
+      return {};
     return mine == entry;
   };
   // A program that finds nobody applying has its turn at once and keeps its

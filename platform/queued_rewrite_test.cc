@@ -63,10 +63,9 @@ TEST_F(QueuedRewriteTest, EntriesThatComeDuringARewriteGoInWithTheNext) {
       last.push_back(is_last);
     }
     if (!first_started.exchange(true)) {
-      // The first rewrite lasts until every other program has queued but
-      // the one that has the queue's turn, which waits for the file and
-      // keeps its own entry to itself.
-      while (Waiting() < kOthers - 1)
+      // The first rewrite lasts until every other program has queued (the
+      // first program, finding nobody applying, keeps its entry to itself).
+      while (Waiting() < kOthers)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return Add(content, entries);
@@ -86,34 +85,27 @@ TEST_F(QueuedRewriteTest, EntriesThatComeDuringARewriteGoInWithTheNext) {
   holder.join();
   for (std::thread& t : others) t.join();
 
-  // Three rewrites: the first program's entry alone, without the queue;
-  // then, by the program that had the queue's turn, its own entry and the
-  // five that came meanwhile, after the entries already in. The last
-  // rewrite of the turn is told so.
-  ASSERT_EQ(3u, applied.size());
+  // Two rewrites, both by the first program: its own entry, then the six
+  // that came meanwhile, after the entries already in; the last rewrite of
+  // the turn is told so.
+  ASSERT_EQ(2u, applied.size());
   EXPECT_EQ(std::vector<std::string>{"a"}, applied[0]);
-  ASSERT_EQ(1u, applied[1].size());
-  EXPECT_EQ(static_cast<size_t>(kOthers - 1), applied[2].size());
+  EXPECT_EQ(static_cast<size_t>(kOthers), applied[1].size());
   EXPECT_TRUE(last.back());
   EXPECT_TRUE(first.io.ok()) << first.io.message;
   EXPECT_TRUE(first.rewrote);
-  EXPECT_EQ("a", first.content);
-  std::string letters = dir_.Read("set.dat");
-  EXPECT_EQ("a" + applied[1][0], letters.substr(0, 2));
+  std::string letters = first.content;
+  EXPECT_EQ('a', letters.front());
   std::sort(letters.begin(), letters.end());
   EXPECT_EQ("abcdefg", letters);
-  int rewrote = 0;
   for (int i = 0; i < kOthers; ++i) {
     EXPECT_TRUE(results[i].io.ok()) << results[i].io.message;
-    rewrote += results[i].rewrote ? 1 : 0;
-    if (results[i].rewrote) {
-      EXPECT_EQ(dir_.Read("set.dat"), results[i].content);
-    }
+    EXPECT_FALSE(results[i].rewrote);
     EXPECT_NE(std::string::npos, results[i].content.find('b' + i))
         << "each program gets the file with its own entry in";
   }
-  EXPECT_EQ(1, rewrote) << "one program applies the queue";
-  EXPECT_EQ("", dir_.Read("set.que")) << "a queue emptied is cut to nothing";
+  EXPECT_EQ(first.content, dir_.Read("set.dat"));
+  EXPECT_EQ(0, Waiting());
 }
 
 TEST_F(QueuedRewriteTest, ManyProgramsAtOnceLoseAndRepeatNothing) {
@@ -167,22 +159,6 @@ TEST_F(QueuedRewriteTest, WhatAKilledProgramLeftQueuedGoesInWithTheNext) {
   EXPECT_EQ("xwy", dir_.Read("set.dat"))
       << "in slot order, the one applied before not again";
   EXPECT_EQ(0, Waiting());
-}
-
-// A program alone, with nothing queued, rewrites the file without the
-// queue, which it neither makes nor touches; one that finds the file's
-// lock held queues instead and is served once the lock is free.
-TEST_F(QueuedRewriteTest, AProgramAloneLeavesTheQueueAlone) {
-  dir_.Write("set.dat", "x");
-  QueuedRewrite got = Put(1, "a");
-  EXPECT_TRUE(got.io.ok()) << got.io.message;
-  EXPECT_TRUE(got.rewrote);
-  EXPECT_EQ("xa", dir_.Read("set.dat"));
-  EXPECT_FALSE(std::filesystem::exists(queue_));
-  dir_.Write("set.que", "");
-  got = Put(2, "b");
-  EXPECT_EQ("xab", dir_.Read("set.dat"));
-  EXPECT_EQ("", dir_.Read("set.que")) << "an empty queue is not written";
 }
 
 TEST_F(QueuedRewriteTest, AnOlderEntryInItsOwnSlotGivesWayToTheNewOne) {
