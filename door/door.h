@@ -92,6 +92,9 @@ class Door {
                 int key_at_end) {
     ShowFile(name, ansi_variant, paging, key_at_end);
   }
+  // ShowFile of a text file's content already in hand (read by the same
+  // open that wrote to it).
+  void ShowFileText(const std::string& text, int paging, int key_at_end);
   // Lines 1 to `count` of `lines`, centred when `centre` is 1; a blank,
   // Ctrl-K or Ctrl-X stops the listing.
   void ShowTextLines(const std::vector<std::string>& lines, int centre,
@@ -345,6 +348,11 @@ class Door {
   int line_count_ = 0;           // lines since the last prompt, for paging
   bool time_check_ = true;       // false: the next text skips the time check
   bool local_echo_off_ = false;  // texts go to the caller only
+
+  // The lines of a file shown by ShowFile, page by page; nullptr shows
+  // that the file was not found.
+  void ShowLines(const std::vector<std::string_view>* lines, int paging,
+                 int key_at_end);
   // The screens of art shown this visit, by the name asked for and whether
   // the caller takes ANSI: a redraw shows its art without going to the
   // disk. Text files (the news) are read at each showing.

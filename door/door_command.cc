@@ -132,8 +132,16 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       shown = &art;
     }
   }
-  const std::vector<std::string_view>* lines =
-      shown != nullptr ? &shown->lines : nullptr;
+  ShowLines(shown != nullptr ? &shown->lines : nullptr, paging, key_at_end);
+}
+
+void Door::ShowFileText(const std::string& text, int paging, int key_at_end) {
+  const std::vector<std::string_view> lines = DosTextLines(text);
+  ShowLines(&lines, paging, key_at_end);
+}
+
+void Door::ShowLines(const std::vector<std::string_view>* lines, int paging,
+                     int key_at_end) {
   if (!lines) {
     PrintText(std::string(state.FileNotFoundText), 1, 1, 12);
   } else {

@@ -48,7 +48,7 @@ std::string DoorLog::Write(std::string_view event) {
   if (path_.empty()) return "";
   std::string why = WriteHeld();
   platform::IoResult written =
-      file_.Append(path_, DoorLogLine(clock_.Now(), node_, event));
+      platform::AppendTextLine(path_, DoorLogLine(clock_.Now(), node_, event));
   return written.ok() ? why : written.message;
 }
 
@@ -62,7 +62,7 @@ std::string DoorLog::WriteHeld() {
   std::string line = std::move(held_);
   held_.clear();
   if (path_.empty()) return "";
-  platform::IoResult written = file_.Append(path_, line);
+  platform::IoResult written = platform::AppendTextLine(path_, line);
   return written.ok() ? "" : written.message;
 }
 

@@ -42,8 +42,8 @@ class DoorLog {
   DoorLog& operator=(const DoorLog&) = delete;
 
   // Appends one line for `event` (after a held one); "" or why it could
-  // not be written. The file stays open from the first line to the end of
-  // the visit.
+  // not be written. The file is opened for each line and closed after it
+  // (its name is looked up once a visit).
   std::string Write(std::string_view event);
   // Stamps the line for `event` now and keeps it, to be written before
   // the next line, by WriteHeld, or at the end: the start of a visit is
@@ -58,7 +58,6 @@ class DoorLog {
   std::string path_ = kDoorLogFile;
   int node_ = 0;
   std::string held_;  // a whole line, stamped when it was held
-  platform::AppendFile file_;
 };
 
 }  // namespace morv::door

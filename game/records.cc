@@ -206,6 +206,13 @@ void AppendNews(Game& game, const std::string& text) {
   Check(game.files.news.Append(text, &err), err);
 }
 
+std::string AppendNewsAndRead(Game& game, const std::string& text) {
+  std::string err;
+  std::string news;
+  Check(game.files.news.AppendAndRead(text, &news, &err), err);
+  return news;
+}
+
 std::string GameFilePath(const Game& game, const std::string& name) {
   return game.files.dir.PathOf(name);
 }

@@ -65,6 +65,8 @@ void SaveCityAndComputeScore(Game& game);
 void CheckGameFiles(Game& game);
 
 void AppendNews(Game& game, const std::string& text);
+// AppendNews, returning the whole newspaper as it then stands.
+std::string AppendNewsAndRead(Game& game, const std::string& text);
 
 // Where a file shown to the caller (news.dat, the display files) lies in
 // the game directory.

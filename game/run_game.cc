@@ -168,9 +168,12 @@ void StartVisit(Game& game) {
     changed = true;
   }
   if (changed) SavePlayer(game);
-  AppendNews(game, "At " + door.clock().Now().TimeText() + " " +
-                       TrimRight(s.Player.Name) + " logged into the game...");
-  ShowGameFile(game, kNewsFile, AnsiVariant::kNo, Paging::kOn, KeyAtEnd::kYes);
+  // The news is shown as the open that put the log-in in read it.
+  const std::string news = AppendNewsAndRead(
+      game, "At " + door.clock().Now().TimeText() + " " +
+                TrimRight(s.Player.Name) + " logged into the game...");
+  door.ShowFileText(news, static_cast<int>(Paging::kOn),
+                    static_cast<int>(KeyAtEnd::kYes));
   // The current city and the score come from one read of every city, made
   // after the news has waited for its key: the city is as fresh as the
   // first prompt's per-turn read would make it, which it stands in for.

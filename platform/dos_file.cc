@@ -58,7 +58,9 @@ std::vector<std::string> ListDirectory(const std::string& dir) {
   std::vector<std::string> entries;
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return entries;
-  alignas(8) char buffer[32768];
+  // A page: a game directory's names fit in one or two reads, and the
+  // stack stays as small as the rest of the program keeps it.
+  alignas(8) char buffer[4096];
   for (;;) {
     const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -139,6 +141,9 @@ class RangeLock {
   RangeLock(const RangeLock&) = delete;
   RangeLock& operator=(const RangeLock&) = delete;
   bool ok() const { return held_; }
+  // The descriptor is closed before anything else touches the file, and
+  // the close gives the lock back with it: no call of its own.
+  void GoesWithClose() { held_ = false; }
 
  private:
   int fd_;
@@ -642,33 +647,61 @@ IoResult RecordFile::Merge(int number, std::span<const FieldSpan> fields,
   return MergeLocked(fd_, name_, number, fields, base, mine);
 }
 
+namespace {
+
+// The first read of a whole file: a page, which holds most of the game's
+// files, so that the length is not asked for first.
+constexpr size_t kFirstRead = 4096;
+
+// The length of a regular file, -1 for anything else or on a failure.
+int64_t RegularLength(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+// Reads `fd` into `bytes` until the end or `limit` bytes, from its offset
+// on, or with `from` set from that offset on, without moving it.
+// A read of a regular file that comes short has met its end, so a file
+// shorter than its room costs one read and no question of its length; one
+// that fills the first read is asked its length once, and the rest read
+// into room for it and one byte more. False with errno set on a failure.
+bool ReadOn(int fd, std::string& bytes, size_t limit, off_t from = -1) {
+  bytes.resize(std::min(limit, kFirstRead));
+  size_t got = 0;
+  bool sized = false;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got >= limit) break;
+      size_t room = std::min(limit, 2 * bytes.size());
+      if (!sized) {
+        sized = true;
+        const int64_t length = RegularLength(fd);
+        if (length >= 0 && static_cast<uint64_t>(length) >= got)
+          room = std::min<size_t>(limit, static_cast<size_t>(length) + 1);
+      }
+      bytes.resize(std::max(room, got + 1));
+    }
+    const size_t asked = bytes.size() - got;
+    ssize_t n = from < 0 ? read(fd, bytes.data() + got, asked)
+                         : pread(fd, bytes.data() + got, asked,
+                                 from + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    got += static_cast<size_t>(n);
+    if (n == 0 || static_cast<size_t>(n) < asked) break;
+  }
+  bytes.resize(got);
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadWholeFile(std::string_view name) {
   Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
-  // Room for the file as it stands and one byte more: a read that comes
-  // short of the room after the whole length is in has met the end, so a
-  // file is read with one read; one that grows meanwhile is read on to its
-  // new end.
-  struct stat st {};
-  size_t room = 4096;
-  size_t length = SIZE_MAX;
-  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
-    length = static_cast<size_t>(st.st_size);
-    room = length + 1;
-  }
-  std::string content(room, '\0');
-  size_t got = 0;
-  for (;;) {
-    if (got == content.size()) content.resize(content.size() * 2);
-    const size_t asked = content.size() - got;
-    ssize_t n = read(fd.get(), content.data() + got, asked);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-    if (static_cast<size_t>(n) < asked && got >= length) break;
-  }
-  content.resize(got);
+  std::string content;
+  if (!ReadOn(fd.get(), content, SIZE_MAX - 1)) return std::nullopt;
   return content;
 }
 
@@ -676,38 +709,16 @@ std::optional<FileStart> ReadFileUpTo(std::string_view name, size_t limit) {
   Fd fd(OpenDos(name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
   FileStart start;
-  start.length = -1;
-  struct stat st {};
-  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
-    start.length = st.st_size;
-    if (static_cast<uint64_t>(st.st_size) > limit) {
-      start.more = true;
-      return start;
-    }
-  }
   // One byte of room past the limit tells a file that runs on from one
-  // that ends there; a regular file that fits is read with one read.
-  const size_t room = start.length >= 0 ? static_cast<size_t>(start.length) + 1
-                                        : std::min<size_t>(limit + 1, 4096);
-  start.bytes.resize(room);
-  size_t got = 0;
-  for (;;) {
-    if (got == start.bytes.size()) {
-      if (got > limit) break;
-      start.bytes.resize(std::min(limit + 1, 2 * start.bytes.size()));
-    }
-    const size_t asked = start.bytes.size() - got;
-    ssize_t n = read(fd.get(), start.bytes.data() + got, asked);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-    if (start.length >= 0 && static_cast<size_t>(n) < asked &&
-        got >= static_cast<size_t>(start.length))
-      break;
+  // that ends there; a device or a stream is read no further than that.
+  if (!ReadOn(fd.get(), start.bytes, limit + 1)) return std::nullopt;
+  start.length = static_cast<int64_t>(start.bytes.size());
+  if (start.bytes.size() > limit) {
+    // Only a file over the limit is asked its length, to be told.
+    start.more = true;
+    start.length = RegularLength(fd.get());
+    start.bytes.resize(limit);
   }
-  start.more = got > limit;
-  start.bytes.resize(std::min(got, limit));
   return start;
 }
 
@@ -721,13 +732,17 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view name) {
 
 namespace {
 
-IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
+// The line appended to the open file `fd`, whose closing then gives its
+// lock back: the caller closes it at once.
+IoResult AppendLine(int fd, std::string_view name, std::string_view line,
+                    std::string* content) {
   std::string text(line);
   text += "\r\n";
   // One write under a lock on the whole file: on a replicated network file
   // system, appends from two machines were seen to mix without it.
   RangeLock lock(fd, 0, 0, true);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
+  lock.GoesWithClose();
   ssize_t n;
   do {
     n = write(fd, text.data(), text.size());
@@ -745,6 +760,8 @@ IoResult AppendLine(int fd, std::string_view name, std::string_view line) {
     errno = saved;
     return {IoStatus::kFailed, Errno(name, "append")};
   }
+  if (content != nullptr && !ReadOn(fd, *content, SIZE_MAX - 1, 0))
+    return {IoStatus::kFailed, Errno(name, "read")};
   return {};
 }
 
@@ -754,29 +771,24 @@ int OpenForAppending(std::string_view name) {
 
 }  // namespace
 
-IoResult AppendTextLine(std::string_view name, std::string_view line) {
-  Fd fd(OpenForAppending(name));
+IoResult AppendTextLine(std::string_view name, std::string_view line,
+                        std::string* content) {
+  Fd fd(content == nullptr
+            ? OpenForAppending(name)
+            : OpenDos(name, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0664));
+  if (fd.get() < 0 && content != nullptr && errno == EACCES) {
+    // A file this program may append to but not read: the line goes in
+    // and the file is read as a reader would.
+    IoResult appended = AppendTextLine(name, line);
+    if (!appended.ok()) return appended;
+    std::optional<std::string> text = ReadWholeFile(name);
+    if (!text) return {IoStatus::kFailed, Errno(name, "read")};
+    *content = std::move(*text);
+    return {};
+  }
   if (fd.get() < 0)
     return {IoStatus::kFailed, Errno(name, "open for appending")};
-  return AppendLine(fd.get(), name, line);
-}
-
-AppendFile::~AppendFile() { Close(); }
-
-void AppendFile::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  name_.clear();
-}
-
-IoResult AppendFile::Append(std::string_view name, std::string_view line) {
-  if (fd_ >= 0 && name != name_) Close();
-  if (fd_ < 0) {
-    fd_ = OpenForAppending(name);
-    if (fd_ < 0) return {IoStatus::kFailed, Errno(name, "open for appending")};
-    name_ = std::string(name);
-  }
-  return AppendLine(fd_, name, line);
+  return AppendLine(fd.get(), name, line, content);
 }
 
 namespace {

@@ -173,7 +173,8 @@ IoResult MergeRecord(std::string_view name, int number,
 // text file. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(std::string_view name);
 
-// The whole file as bytes; nullopt when it cannot be read.
+// The whole file as bytes; nullopt when it cannot be read. A file that
+// fits in a page is read with one read, without a question of its length.
 std::optional<std::string> ReadWholeFile(std::string_view name);
 
 // The start of a file that is never long when it is what it should be.
@@ -182,35 +183,20 @@ struct FileStart {
   int64_t length = 0;  // its length; -1 for one that has none (a device)
   bool more = false;   // it holds more than the limit: `bytes` are not all
 };
-// Reads at most `limit` bytes of the file in one open: a file whose length
-// is over the limit is not read at all, and one without a length (a
-// device, a pipe) is read no further than one byte past it. nullopt when
-// the file cannot be read.
+// Reads at most `limit` bytes of the file in one open: a file, device or
+// pipe is read no further than one byte past the limit, and only one that
+// runs past it is asked its length. nullopt when the file cannot be read.
 std::optional<FileStart> ReadFileUpTo(std::string_view name, size_t limit);
 
 // Appends `line` and CR LF in one write under a lock on the whole file,
 // creating the file when missing. The line lands whole or not at all: what
-// a full disk took of it is cut off again.
-IoResult AppendTextLine(std::string_view name, std::string_view line);
-
-// AppendTextLine on a file opened at the first line and kept open for the
-// lines after it (a log written all through a visit): each line is still
-// one write under a lock on the whole file. A line for another name closes
-// the file and opens that one.
-class AppendFile {
- public:
-  AppendFile() = default;
-  ~AppendFile();
-  AppendFile(const AppendFile&) = delete;
-  AppendFile& operator=(const AppendFile&) = delete;
-
-  IoResult Append(std::string_view name, std::string_view line);
-  void Close();
-
- private:
-  std::string name_;
-  int fd_ = -1;
-};
+// a full disk took of it is cut off again. The file is opened for the line
+// and closed after it, which gives the lock back; a file renamed away (a
+// log the sysop put aside) gets no more lines. With `content`, the file is
+// also read whole, under the same lock, by the same open: it receives the
+// file as it stands with the line in.
+IoResult AppendTextLine(std::string_view name, std::string_view line,
+                        std::string* content = nullptr);
 
 // Whether a replacing write waits for the disk before the rename. The
 // rename after a complete write is what keeps a killed program from leaving

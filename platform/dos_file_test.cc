@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -210,8 +211,28 @@ TEST_F(DosFileTest, ReadsTextLines) {
   EXPECT_FALSE(ReadTextLines(P("MISSING.TXT")).has_value());
 }
 
-// A limited read takes a short file whole, refuses a long one unread by
-// its length, and stops a device that never ends one byte past the limit.
+// Whole reads around the first read's page: a file that fills it exactly,
+// one a byte past it, and one many pages long all come back whole, and a
+// limit inside a long file still tells the file's length.
+TEST_F(DosFileTest, ReadsFilesWholeAcrossTheFirstRead) {
+  for (size_t length : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096},
+                        size_t{4097}, size_t{8192}, size_t{100000}}) {
+    std::string text(length, ' ');
+    for (size_t i = 0; i < length; ++i)
+      text[i] = static_cast<char>('a' + i % 26);
+    Make("big.txt", text);
+    EXPECT_EQ(text, ReadWholeFile(P("big.txt")).value_or("none")) << length;
+    auto up_to = ReadFileUpTo(P("BIG.TXT"), 65536);
+    ASSERT_TRUE(up_to.has_value()) << length;
+    EXPECT_EQ(length > 65536, up_to->more) << length;
+    EXPECT_EQ(static_cast<int64_t>(length), up_to->length) << length;
+    EXPECT_EQ(text.substr(0, 65536), up_to->bytes) << length;
+  }
+}
+
+// A limited read takes a short file whole, tells a long one by its length
+// after reading no further than the limit, and stops a device that never
+// ends one byte past the limit.
 TEST_F(DosFileTest, ReadsAFileUpToALimit) {
   Make("drop.sys", "abcdef");
   auto fits = ReadFileUpTo(P("DROP.SYS"), 6);
@@ -224,7 +245,7 @@ TEST_F(DosFileTest, ReadsAFileUpToALimit) {
   ASSERT_TRUE(over.has_value());
   EXPECT_TRUE(over->more);
   EXPECT_EQ(6, over->length);
-  EXPECT_EQ("", over->bytes);
+  EXPECT_EQ("abcde", over->bytes);
 
   auto endless = ReadFileUpTo("/dev/zero", 10000);
   ASSERT_TRUE(endless.has_value());
@@ -314,16 +335,44 @@ TEST_F(DosFileTest, ExistsAsSpelledOrInAnotherCase) {
   KeepResolvedNames(false);
 }
 
-TEST_F(DosFileTest, AppendFileKeepsOneFileForItsLines) {
+// An append that reads gives the whole file with its own line at the end,
+// whatever its length (across the first read's page) and under any case
+// of the name; a missing file is made with the line alone.
+TEST_F(DosFileTest, AppendThatReadsGivesTheFileWithTheLineIn) {
+  for (size_t length : {size_t{0}, size_t{10}, size_t{4094}, size_t{9000}}) {
+    const std::string before(length, 'n');
+    Make("NEWS.DAT", before);
+    std::string content = "left over";
+    ASSERT_TRUE(AppendTextLine(P("news.dat"), "mine", &content).ok());
+    EXPECT_EQ(before + "mine\r\n", content) << length;
+    EXPECT_EQ(content, Content("NEWS.DAT")) << length;
+  }
+  std::string content;
+  ASSERT_TRUE(AppendTextLine(P("new.dat"), "first", &content).ok());
+  EXPECT_EQ("first\r\n", content);
+  EXPECT_EQ("first\r\n", Content("new.dat"));
+}
+
+TEST_F(DosFileTest, AppendedLinesGoToTheFileUnderAnyCaseAndFreeItsLock) {
   Make("MORV.LOG", "old\r\n");
-  AppendFile log;
-  ASSERT_TRUE(log.Append(P("morv.log"), "start").ok());
-  ASSERT_TRUE(log.Append(P("morv.log"), "end").ok());
+  ASSERT_TRUE(AppendTextLine(P("morv.log"), "start").ok());
+  ASSERT_TRUE(AppendTextLine(P("morv.log"), "end").ok());
   EXPECT_EQ("old\r\nstart\r\nend\r\n", Content("MORV.LOG"));
-  // A line for another file goes to that file.
-  ASSERT_TRUE(log.Append(P("other.log"), "elsewhere").ok());
+  ASSERT_TRUE(AppendTextLine(P("other.log"), "elsewhere").ok());
   EXPECT_EQ("elsewhere\r\n", Content("other.log"));
   EXPECT_EQ((std::set<std::string>{"MORV.LOG", "other.log"}), Entries());
+  // The lock went with the close: another process may lock the file now.
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(P("MORV.LOG").c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    _exit(fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(DosFileTest, ReplacementFileIsMadeBeforeItReplaces) {

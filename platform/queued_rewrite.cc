@@ -35,6 +35,11 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Closes the file now.
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
 
  private:
   int fd_;
@@ -54,6 +59,9 @@ class RangeLock {
   // Takes the lock only when nobody holds it in a way that conflicts;
   // false when somebody does (errno EAGAIN or EACCES) or on an error.
   bool TryTake(Kind kind) { return held_ = Set(kind, false); }
+  // The lock goes with the descriptor when it is closed: nothing to give
+  // back then.
+  void GoesWithClose() { held_ = false; }
   void Release() {
     if (!held_) return;
     const int saved = errno;
@@ -90,21 +98,20 @@ int OpenQueue(std::string_view queue_name) {
   return fd;
 }
 
-// Everything the queue file holds.
-bool ReadAll(int fd, std::string& bytes) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return false;
-  bytes.assign(static_cast<size_t>(st.st_size), '\0');
+// Every slot the queue file holds, `size` bytes each, with one read: the
+// file is never longer than its slots, and a read that comes short has met
+// its end (slots past it are empty).
+bool ReadAll(int fd, size_t size, std::string& bytes) {
+  bytes.assign(size * kQueueSlots, '\0');
   size_t got = 0;
   while (got < bytes.size()) {
-    ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got,
-                      static_cast<off_t>(got));
+    const size_t asked = bytes.size() - got;
+    ssize_t n = pread(fd, bytes.data() + got, asked, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    if (n == 0) break;
     got += static_cast<size_t>(n);
+    if (n == 0 || static_cast<size_t>(n) < asked) break;
   }
-  bytes.resize(got);
   return true;
 }
 
@@ -131,8 +138,7 @@ std::optional<std::vector<std::string>> ReadSlots(int fd, size_t size) {
   const off_t span = static_cast<off_t>(size) * kQueueSlots;
   RangeLock lock(fd, 0, span);
   std::string bytes;
-  if (!lock.Take(RangeLock::kShared) || !ReadAll(fd, bytes)) return {};
-  bytes.resize(static_cast<size_t>(span), '\0');
+  if (!lock.Take(RangeLock::kShared) || !ReadAll(fd, size, bytes)) return {};
   std::vector<std::string> slots;
   for (size_t at = 0; at < bytes.size(); at += size)
     slots.push_back(bytes.substr(at, size));
@@ -144,8 +150,7 @@ std::optional<std::vector<std::string>> ReadSlots(int fd, size_t size) {
 // still empty).
 std::vector<std::string> GlanceAtSlots(int fd, size_t size) {
   std::string bytes;
-  if (!ReadAll(fd, bytes)) bytes.clear();
-  bytes.resize(size * kQueueSlots, '\0');
+  if (!ReadAll(fd, size, bytes)) bytes.assign(size * kQueueSlots, '\0');
   std::vector<std::string> slots;
   for (size_t at = 0; at < bytes.size(); at += size)
     slots.push_back(bytes.substr(at, size));
@@ -171,7 +176,7 @@ void EmptySlots(int fd, size_t size,
                 const std::map<size_t, std::string>& applied) {
   RangeLock lock(fd, 0, static_cast<off_t>(size) * kQueueSlots);
   std::string bytes;
-  if (!lock.Take(RangeLock::kAlone) || !ReadAll(fd, bytes)) return;
+  if (!lock.Take(RangeLock::kAlone) || !ReadAll(fd, size, bytes)) return;
   bool changed = false;
   for (const auto& [index, entry] : applied) {
     const size_t at = index * size;
@@ -306,8 +311,25 @@ QueuedRewrite RewriteFileQueued(
     return fresh;
   };
   bool read_ok = true;
+  // A program that had its turn at once puts its own entry in first,
+  // without a look at the queue, and its first rewrite is told it is the
+  // last: the look after it finds whatever waits, which goes in with a
+  // further rewrite. A program alone looks at the queue once.
+  const bool own_first = !in_slot;
+  bool own_seen = false;
   for (int round = 0; round < kRoundsPerTurn; ++round) {
-    std::vector<std::string> slots = GlanceAtSlots(queue.get(), size);
+    std::vector<std::string> slots;
+    if (round == 0 && own_first) {
+      slots.assign(kQueueSlots, std::string(size, '\0'));
+    } else {
+      slots = GlanceAtSlots(queue.get(), size);
+      // Its own slot may hold an older entry of its own, left by a kill:
+      // the new one takes its place. Nobody else writes the slot, so the
+      // look without the lock sees it whole.
+      if (!in_slot && !own_seen && !IsEmpty(slots[own]))
+        to_empty[own] = slots[own];
+      own_seen = true;
+    }
     // Entries seen waiting are read again under the lock, whole.
     if (!fresh_in(slots).empty()) {
       std::optional<std::vector<std::string>> locked =
@@ -318,12 +340,7 @@ QueuedRewrite RewriteFileQueued(
       }
       slots = std::move(*locked);
     }
-    if (!in_slot) {
-      // Its own slot may hold an older entry of its own, left by a kill:
-      // the new one takes its place.
-      if (round == 0 && !IsEmpty(slots[own])) to_empty[own] = slots[own];
-      slots[own] = std::string(entry);
-    }
+    if (!in_slot) slots[own] = std::string(entry);
     const std::vector<size_t> fresh = fresh_in(slots);
     if (fresh.empty()) break;
     std::vector<std::string> entries;
@@ -332,7 +349,7 @@ QueuedRewrite RewriteFileQueued(
     // Entries left in their slots after a failed rewrite are the next
     // program's to apply.
     if (!rewrite(entries, [&] {
-          if (final) return true;
+          if (final || (round == 0 && own_first)) return true;
           std::vector<std::string> now = GlanceAtSlots(queue.get(), size);
           for (size_t i : fresh) now[i].assign(size, '\0');
           if (!in_slot) now[own].assign(size, '\0');
@@ -349,7 +366,9 @@ QueuedRewrite RewriteFileQueued(
   if (!out.rewrote && !in_slot) PutInSlot(queue.get(), at, entry);
   // The slots could not be read: the entry goes in alone.
   if (!out.rewrote && out.io.ok() && !read_ok) return alone();
-  turn.Release();
+  // Closing the queue gives the turn back with it.
+  turn.GoesWithClose();
+  queue.Close();
   finish();
   return out;
 }

@@ -161,6 +161,19 @@ TEST_F(QueuedRewriteTest, WhatAKilledProgramLeftQueuedGoesInWithTheNext) {
   EXPECT_EQ(0, Waiting());
 }
 
+TEST_F(QueuedRewriteTest, AnOlderEntryInItsOwnSlotGivesWayToTheNewOne) {
+  // Slot 2's last program was killed with "v" queued; the program that
+  // now plays slot 2 brings "w" and finds nobody applying.
+  dir_.Write("set.dat", "x");
+  dir_.Write("set.que", std::string("\0v", 2));
+  QueuedRewrite got = Put(2, "w");
+  EXPECT_TRUE(got.io.ok()) << got.io.message;
+  EXPECT_TRUE(got.rewrote);
+  EXPECT_EQ("xw", got.content);
+  EXPECT_EQ("xw", dir_.Read("set.dat"));
+  EXPECT_EQ(0, Waiting());
+}
+
 TEST_F(QueuedRewriteTest, AQueueThatCannotBeUsedLeavesTheEntryToTheFile) {
   std::filesystem::create_directory(queue_);
   QueuedRewrite got = Put(1, "a");

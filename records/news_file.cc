@@ -21,6 +21,13 @@ bool NewsFile::Append(std::string_view line, std::string* err) {
               err);
 }
 
+bool NewsFile::AppendAndRead(std::string_view line, std::string* content,
+                             std::string* err) {
+  return Done(dir_,
+              platform::AppendTextLine(dir_.PathOf(kNewsFile), line, content),
+              err);
+}
+
 bool NewsFile::Start(std::string_view first_line, std::string* err) {
   return Done(dir_,
               platform::WriteWholeFile(dir_.PathOf(kNewsFile),

@@ -18,6 +18,10 @@ class NewsFile {
   // Appends one line with a single write, so lines of two nodes never mix;
   // the file is created when missing.
   bool Append(std::string_view line, std::string* err);
+  // Append, and the whole file as it then stands into `content`, read by
+  // the open that appended.
+  bool AppendAndRead(std::string_view line, std::string* content,
+                     std::string* err);
 
   // Replaces the file with its first line, through a temporary file and a
   // rename.

@@ -212,6 +212,17 @@ class RecordTable {
       std::copy_n(base_bytes.begin() + f.offset, f.length,
                   mine_bytes.begin() + f.offset);
     const Bytes wanted = Encode(*mine);
+    // A record this program has not changed gets nothing written, whatever
+    // the file holds: it is only read, under a read lock, which other
+    // nodes saving unchanged records share.
+    if (wanted == base_bytes) {
+      if (all != nullptr) {
+        if (!ReadAll(all, err)) return false;
+        *mine = (*all)[static_cast<size_t>(number - 1)];
+        return true;
+      }
+      return Read(number, mine, err);
+    }
     auto merge = [&](std::span<uint8_t> raw) {
       bool changed = MergeChangedFields(kFields, base_bytes, mine_bytes, raw);
       for (const FieldSpan& f : counters) {

@@ -3,9 +3,13 @@
 // merge that keep another writer's changes to the other fields.
 #include "records/record_table.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "common/text.h"
@@ -332,6 +336,54 @@ TEST_F(RecordTableTest, ASaveWithTheWholeFileGivesEveryRecordAsItThenStands) {
     ASSERT_TRUE(other_node.Read(c, &now, &err_));
     EXPECT_EQ(now, all[c - 1]) << "city " << c;
   }
+}
+
+// A save of a city this visit has not changed only reads: it goes on
+// beside another node's read lock on the whole file instead of waiting for
+// it, alone or with the whole file, and gives the records as they stand.
+TEST_F(RecordTableTest, AnUnchangedSaveSharesTheFileWithReaders) {
+  CityRecord base;
+  ASSERT_TRUE(files_.cities.Read(5, &base, &err_));
+  CityFile other_node(GameDir(dir_.path().string()));
+  ASSERT_TRUE(other_node.Update(
+      5,
+      [](CityRecord& city) {
+        city.CacheFood += 10;
+        city.Owner = 12;
+        return true;
+      },
+      &err_));
+  const int reader = open(dir_.Path("cityinfo.dat").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(0, fcntl(reader, F_OFD_SETLK, &lock));
+  for (const bool whole : {false, true}) {
+    CityRecord mine = base;
+    std::vector<CityRecord> all;
+    auto save = std::async(std::launch::async, [&] {
+      std::string err;
+      const bool ok = files_.cities.MergeCounting(
+          5, kCityCounterFields, base, &mine, &err, whole ? &all : nullptr);
+      return ok ? "" : err + " ";
+    });
+    const bool shared =
+        save.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!shared) {
+      lock.l_type = F_UNLCK;
+      fcntl(reader, F_OFD_SETLK, &lock);
+    }
+    EXPECT_EQ("", save.get());
+    ASSERT_TRUE(shared) << "the save waited for a reader";
+    EXPECT_EQ(base.CacheFood + 10, mine.CacheFood) << whole;
+    EXPECT_EQ(12, mine.Owner) << whole;
+    if (whole) {
+      ASSERT_EQ(static_cast<size_t>(kCityCount), all.size());
+      EXPECT_EQ(mine, all[4]);
+    }
+  }
+  close(reader);
 }
 
 TEST_F(RecordTableTest, TheOpenFileIsKeptUntilTheNextCheck) {

@@ -149,9 +149,12 @@ TEST_F(ScoreFileUpdateTest, ScoresLeftQueuedGoInWithTheNextUpdate) {
                               ScoreRecord("BOB", 20, "03-04-2024")}));
   ScoreUpdate update = scores_.Update(3, "CAROL", 5, "03-05-2024", "bull.txt");
   EXPECT_EQ("", update.error);
+  // CAROL's node has its turn at once and puts her score in first; the
+  // look after that rewrite finds the scores left over, which go in with
+  // the next.
   const std::vector<ScoreRecord> want = {ScoreRecord("ANN", 10, "03-05-2024"),
-                                         ScoreRecord("BOB", 20, "03-04-2024"),
-                                         ScoreRecord("CAROL", 5, "03-05-2024")};
+                                         ScoreRecord("CAROL", 5, "03-05-2024"),
+                                         ScoreRecord("BOB", 20, "03-04-2024")};
   EXPECT_EQ(FormatScoreFile(want), dir_.Read("morv.scr"));
   EXPECT_TRUE(NothingQueued());
   EXPECT_EQ((std::vector<std::string>{"BOB", "ANN", "CAROL"}),
