@@ -92,14 +92,32 @@ std::string MatchComponent(const std::string& directory, std::string component,
   struct stat st {};
   std::string exact =
       directory.empty() ? component : directory + "/" + component;
-  if (!missing && lstat(exact.c_str(), &st) == 0) return component;
   NameCache& names = Names();
   auto listed = names.listed.end();
   if (names.enabled) {
     listed = names.listed.find(dir);
-    if (listed == names.listed.end())
-      listed = names.listed.emplace(dir, ListDirectory(dir)).first;
+    // A directory already read this visit answers without a call: its
+    // entry as spelled, else one that differs in case, else the name as
+    // spelled (a file that is still to be made).
+    if (listed != names.listed.end() &&
+        !ListedExactly(listed->second, component)) {
+      for (const std::string& entry : listed->second)
+        if (SameIgnoringCase(entry, component)) return entry;
+    }
+    if (listed != names.listed.end()) return component;
   }
+  if (!missing && lstat(exact.c_str(), &st) == 0) return component;
+  // DOS keeps its names in capitals, so a game copied from DOS has them
+  // so: that spelling is tried before the whole directory is read.
+  std::string capitals = component;
+  for (char& c : capitals)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (capitals != component &&
+      lstat((directory.empty() ? capitals : directory + "/" + capitals).c_str(),
+            &st) == 0)
+    return capitals;
+  if (names.enabled)
+    listed = names.listed.emplace(dir, ListDirectory(dir)).first;
   const std::vector<std::string> read =
       names.enabled ? std::vector<std::string>() : ListDirectory(dir);
   for (const std::string& entry : names.enabled ? listed->second : read)

@@ -309,6 +309,19 @@ TEST_F(DosFileTest,
   KeepResolvedNames(false);
 }
 
+// A name in capitals, as DOS keeps them, is found without reading the
+// directory: a file made later under another case is still found by the
+// one read that its own miss makes.
+TEST_F(DosFileTest, CapitalsAreTriedBeforeTheDirectoryIsRead) {
+  KeepResolvedNames(true);
+  Make("MORVG", "art");
+  EXPECT_EQ("art", ReadWholeFile(P("morvG")).value_or("none"));
+  EXPECT_TRUE(FileExists(P("Morvg")));
+  Make("Late.Txt", "late");
+  EXPECT_EQ("late", ReadWholeFile(P("late.txt")).value_or("none"));
+  KeepResolvedNames(false);
+}
+
 TEST_F(DosFileTest, ExistsAsSpelledOrInAnotherCase) {
   Make("NEWS.DAT");
   struct Case {
