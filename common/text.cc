@@ -2,6 +2,8 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace morv {
 
@@ -39,15 +41,39 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The first CR or LF in text[from, end), or `end`; eight bytes at a time
+// while none of them is below 14, since text runs long between line ends.
+size_t LineEnd(const char* text, size_t from, size_t end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  for (;;) {
+    while (from + 8 <= end) {
+      uint64_t x;
+      std::memcpy(&x, text + from, 8);
+      // A top bit is left set when some byte is below 14.
+      if (((x - kOnes * 14) & ~x & (kOnes * 0x80)) != 0) break;
+      from += 8;
+    }
+    // Past the eight bytes that hold a low byte, the fast scan goes on.
+    const size_t stop = std::min(end, from + 8);
+    for (; from < stop; ++from)
+      if (text[from] == '\r' || text[from] == '\n') return from;
+    if (from == end) return end;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string_view> DosTextLines(std::string_view text) {
   text = text.substr(0, std::min(text.size(), text.find('\x1a')));
   std::vector<std::string_view> lines;
+  // Nearly every line ends in LF: one vector for all of them.
+  lines.reserve(
+      static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
-    // A scan for either end, not find_first_of, which looks each character
-    // up in the set of two.
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const size_t end = LineEnd(text.data(), start, text.size());
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
     if (end < text.size() && text[end] == '\r' && start < text.size() &&

@@ -14,6 +14,32 @@
 #include "platform/dos_file.h"
 
 namespace morv::door {
+namespace {
+
+// Lines a listing sends as one text: few enough that a key stops it soon.
+constexpr size_t kLinesTogether = 4;
+
+// How many of the lines from `first` on (at most `most`) follow each other
+// in `file`, each with CR LF after it and no code in it: those are, in one
+// piece of the file, the bytes that showing them one by one sends.
+size_t LinesInOnePiece(std::string_view file,
+                       const std::vector<std::string_view>& lines, size_t first,
+                       size_t most) {
+  const char* const file_end = file.data() + file.size();
+  const char* next = lines[first].data();
+  size_t count = 0;
+  for (; count < most && first + count < lines.size(); ++count) {
+    const std::string_view line = lines[first + count];
+    const char* after = line.data() + line.size();
+    if (line.data() != next || file_end - after < 2 || after[0] != '\r' ||
+        after[1] != '\n' || line.find('@') != std::string_view::npos)
+      break;
+    next = after + 2;
+  }
+  return count;
+}
+
+}  // namespace
 
 std::string ProperName(const std::string& text) {
   std::string name = Trim(text);
@@ -145,20 +171,47 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
     int line_count = 0;
     bool continuous = paging == 0;
     bool stop = false;
-    for (size_t i = 0; i < lines->size() && !stop; ++i) {
-      SendText((*lines)[i]);
-      line_count_ -= 1;
-      BlankLines(1);
-      std::string local = console_.PollKey();
-      // A listing that runs on leaves the caller's keys for the next prompt.
-      std::string remote = state.NonStop == 0 ? RemoteKey() : "";
-      if (!local.empty() || !remote.empty()) {
+    for (size_t i = 0; i < lines->size() && !stop;) {
+      // After the first line (which a key typed ahead stops), lines go out
+      // a few at a time where the file holds them as the caller gets them;
+      // the keys are looked at after each group, as often as it has lines.
+      const size_t room =
+          continuous
+              ? kLinesTogether
+              : std::min<size_t>(kLinesTogether, page_lines - line_count);
+      const size_t together =
+          i == 0 || local_echo_off_
+              ? 0
+              : LinesInOnePiece(shown->text, *lines, i, room);
+      size_t count = 1;
+      if (together > 1) {
+        count = together;
+        const std::string_view last = (*lines)[i + count - 1];
+        SendText(std::string_view(
+            (*lines)[i].data(), static_cast<size_t>(last.data() + last.size() +
+                                                    2 - (*lines)[i].data())));
+        // Each line's end counts as BlankLines(1) counts it.
+        for (size_t n = 0; n < count; ++n)
+          if (line_count_ > 24) line_count_ = 1;
+      } else {
+        SendText((*lines)[i]);
+        line_count_ -= 1;
+        BlankLines(1);
+      }
+      i += count;
+      for (size_t n = 0; n < count && !stop; ++n) {
+        std::string local = console_.PollKey();
+        // A listing that runs on leaves the caller's keys for the next
+        // prompt.
+        std::string remote = state.NonStop == 0 ? RemoteKey() : "";
+        if (local.empty() && remote.empty()) break;
         auto stops = [](const std::string& k) {
           return k == " " || k == "\x0b" || k == "\x18";
         };
         if (stops(remote) || stops(local)) stop = true;
       }
-      if (continuous || ++line_count < page_lines) continue;
+      line_count += static_cast<int>(count);
+      if (continuous || line_count < page_lines) continue;
       std::string more = DoorCommand("MORE");
       if (more == "N") stop = true;
       if (more == "C") continuous = true;
