@@ -68,9 +68,6 @@ size_t LineEnd(const char* text, size_t from, size_t end) {
 std::vector<std::string_view> DosTextLines(std::string_view text) {
   text = text.substr(0, std::min(text.size(), text.find('\x1a')));
   std::vector<std::string_view> lines;
-  // Nearly every line ends in LF: one vector for all of them.
-  lines.reserve(
-      static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = LineEnd(text.data(), start, text.size());
