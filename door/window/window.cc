@@ -358,25 +358,21 @@ bool WindowLayer::FindRestart(Restart& restart) {
   const int height = w.bottom - w.top + 1;
   // The window after every eighth scroll, the last few of them: once
   // `height` scrolls are drawn, no cell drawn before them still shows.
-  constexpr int kEvery = 8;
-  constexpr int kSlots = platform::VideoPage::kRows / kEvery + 3;
-  struct Marked {
-    int scroll = -1;
-    Restart restart;
-  };
-  std::array<Marked, kSlots> after_scroll;
-  int scrolls_seen = 0;
-  Restart after_clear;
-  bool cleared = false;
-
-  Window probe = w;
-  size_t next_mark = 0;
+  // The text is followed on from where the last look stopped.
+  Walk& walk = walk_;
+  if (!walk.started) {
+    walk = Walk();
+    walk.started = true;
+    walk.probe = w;
+  }
+  Window& probe = walk.probe;
   dry_ = true;
   bool followed = true;
-  size_t i = 0;
+  size_t i = walk.at;
   while (i < kept_.size()) {
-    while (next_mark < kept_marks_.size() && kept_marks_[next_mark].at == i)
-      Apply(probe, kept_marks_[next_mark++]);
+    while (walk.next_mark < kept_marks_.size() &&
+           kept_marks_[walk.next_mark].at == i)
+      Apply(probe, kept_marks_[walk.next_mark++]);
     if (probe.word_wrap) {
       followed = false;
       break;
@@ -384,7 +380,8 @@ bool WindowLayer::FindRestart(Restart& restart) {
     // A run of characters that stops short of the right edge only moves
     // the cursor.
     size_t limit = kept_.size();
-    if (next_mark < kept_marks_.size()) limit = kept_marks_[next_mark].at;
+    if (walk.next_mark < kept_marks_.size())
+      limit = kept_marks_[walk.next_mark].at;
     if (const size_t end = PlainRunEnd(probe, kept_, i, limit); end > i) {
       probe.column += static_cast<int>(end - i);
       i = end;
@@ -394,22 +391,26 @@ bool WindowLayer::FindRestart(Restart& restart) {
     WriteChar(probe, static_cast<uint8_t>(kept_[i]));
     ++i;
     if (clears_ != 0) {
-      after_clear = {i, probe, true};
-      cleared = true;
-      scrolls_seen = 0;
-      for (Marked& m : after_scroll) m.scroll = -1;
-    } else if (scrolls_ != 0 && ++scrolls_seen % kEvery == 0) {
-      after_scroll[scrolls_seen / kEvery % kSlots] = {scrolls_seen,
-                                                      {i, probe, false}};
+      walk.after_clear = {i, probe, true};
+      walk.cleared = true;
+      walk.scrolls_seen = 0;
+      for (Marked& m : walk.after_scroll) m.scroll = -1;
+    } else if (scrolls_ != 0 && ++walk.scrolls_seen % kEvery == 0) {
+      walk.after_scroll[walk.scrolls_seen / kEvery % kSlots] = {
+          walk.scrolls_seen, {i, probe, false}};
     }
   }
   dry_ = false;
-  if (!followed) return false;
-  const int mark = (scrolls_seen - height) / kEvery * kEvery;
-  if (mark > 0 && after_scroll[mark / kEvery % kSlots].scroll == mark) {
-    restart = after_scroll[mark / kEvery % kSlots].restart;
-  } else if (cleared) {
-    restart = after_clear;
+  walk.at = i;
+  if (!followed) {
+    walk.started = false;
+    return false;
+  }
+  const int mark = (walk.scrolls_seen - height) / kEvery * kEvery;
+  if (mark > 0 && walk.after_scroll[mark / kEvery % kSlots].scroll == mark) {
+    restart = walk.after_scroll[mark / kEvery % kSlots].restart;
+  } else if (walk.cleared) {
+    restart = walk.after_clear;
   } else {
     restart = {};
   }
@@ -428,6 +429,22 @@ void WindowLayer::Compact() {
   for (Mark& m : kept_marks_) m.at -= restart.at;
   windows_[kept_window_] = restart.window;
   kept_clear_first_ = restart.clear_first;
+  // What was followed stays followed; places before the cut are gone.
+  walk_.at -= restart.at;
+  walk_.next_mark -= keep_from;
+  for (Marked& m : walk_.after_scroll) {
+    if (m.scroll < 0) continue;
+    if (m.restart.at < restart.at)
+      m.scroll = -1;
+    else
+      m.restart.at -= restart.at;
+  }
+  if (walk_.cleared) {
+    if (walk_.after_clear.at < restart.at)
+      walk_.cleared = false;
+    else
+      walk_.after_clear.at -= restart.at;
+  }
 }
 
 void WindowLayer::Settle() {
@@ -452,6 +469,7 @@ void WindowLayer::Draw() {
   const bool clear_first = kept_clear_first_;
   kept_clear_first_ = kept_moves_ = false;
   kept_window_ = -1;
+  walk_.started = false;
 
   if (clear_first) ClearWindow(w);
   size_t from = 0;
