@@ -377,6 +377,22 @@ bool WindowLayer::FindRestart(Restart& restart) {
       followed = false;
       break;
     }
+    // Line ends act alike inside and outside a sequence; long output is
+    // mostly text and line ends, so these are followed here.
+    if (const char c = kept_[i]; c == '\r') {
+      probe.column = probe.left;
+      ++i;
+      continue;
+    } else if (c == '\n') {
+      ++i;
+      if (probe.row < probe.bottom) {
+        ++probe.row;
+      } else if (++walk.scrolls_seen % kEvery == 0) {
+        walk.after_scroll[walk.scrolls_seen / kEvery % kSlots] = {
+            walk.scrolls_seen, {i, probe, false}};
+      }
+      continue;
+    }
     // A run of characters that stops short of the right edge only moves
     // the cursor.
     size_t limit = kept_.size();
