@@ -32,11 +32,21 @@ size_t LinesInOnePiece(std::string_view file,
     const std::string_view line = lines[first + count];
     const char* after = line.data() + line.size();
     if (line.data() != next || file_end - after < 2 || after[0] != '\r' ||
-        after[1] != '\n' || line.find('@') != std::string_view::npos)
+        after[1] != '\n')
       break;
     next = after + 2;
   }
-  return count;
+  // One look for a code over the whole piece; the lines before it stay.
+  const std::string_view piece(lines[first].data(),
+                               static_cast<size_t>(next - lines[first].data()));
+  const size_t code = piece.find('@');
+  if (code == std::string_view::npos) return count;
+  size_t before = 0;
+  while (before < count &&
+         lines[first + before].data() + lines[first + before].size() <
+             piece.data() + code)
+    ++before;
+  return before;
 }
 
 }  // namespace
