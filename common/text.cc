@@ -2,8 +2,6 @@
 #include "common/text.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace morv {
 
@@ -41,36 +39,17 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The first CR or LF in text[from, end), or `end`; eight bytes at a time
-// while none of them is below 14, since text runs long between line ends.
-size_t LineEnd(const char* text, size_t from, size_t end) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  for (;;) {
-    while (from + 8 <= end) {
-      uint64_t x;
-      std::memcpy(&x, text + from, 8);
-      // A top bit is left set when some byte is below 14.
-      if (((x - kOnes * 14) & ~x & (kOnes * 0x80)) != 0) break;
-      from += 8;
-    }
-    // Past the eight bytes that hold a low byte, the fast scan goes on.
-    const size_t stop = std::min(end, from + 8);
-    for (; from < stop; ++from)
-      if (text[from] == '\r' || text[from] == '\n') return from;
-    if (from == end) return end;
-  }
-}
-
-}  // namespace
-
 std::vector<std::string_view> DosTextLines(std::string_view text) {
   text = text.substr(0, std::min(text.size(), text.find('\x1a')));
   std::vector<std::string_view> lines;
+  // The next CR and the next LF, each looked for again only once passed,
+  // so that a file with one kind of break only is still read once.
+  size_t cr = text.find('\r'), lf = text.find('\n');
   size_t start = 0;
   while (start < text.size()) {
-    const size_t end = LineEnd(text.data(), start, text.size());
+    if (cr < start) cr = text.find('\r', start);
+    if (lf < start) lf = text.find('\n', start);
+    const size_t end = std::min({cr, lf, text.size()});
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
     if (end < text.size() && text[end] == '\r' && start < text.size() &&

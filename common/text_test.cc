@@ -15,8 +15,8 @@ std::vector<std::string> Lines(std::string_view text) {
 }
 
 TEST(DosTextLines, EveryLineBreakAtEveryPlace) {
-  // Long lines are scanned a word at a time: each break is tried at every
-  // offset of the word, after bytes just above and below the breaks.
+  // Each break after lines of every length up to 20, of bytes just above
+  // and below the breaks, and mixed with the other kinds after it.
   for (const std::string ending : {"\r\n", "\r", "\n"}) {
     for (size_t length = 0; length <= 20; ++length) {
       const std::string first(length, length % 2 ? '\x0e' : 'a');
