@@ -16,7 +16,7 @@ std::vector<std::string> Lines(std::string_view text) {
 
 TEST(DosTextLines, EveryLineBreakAtEveryPlace) {
   // Each break after lines of every length up to 20, of bytes just above
-  // and below the breaks, and mixed with the other kinds after it.
+  // and below the breaks.
   for (const std::string ending : {"\r\n", "\r", "\n"}) {
     for (size_t length = 0; length <= 20; ++length) {
       const std::string first(length, length % 2 ? '\x0e' : 'a');
@@ -42,6 +42,7 @@ TEST(DosTextLines, EmptyLinesAndTheEnd) {
       {"one break", "\r\n", {""}},
       {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
       {"CR CR", "a\r\rb\r", {"a", "", "b"}},
+      {"every kind in turn", "a\nb\r\nc\rd\ne", {"a", "b", "c", "d", "e"}},
       {"Ctrl-Z ends the text", "a\r\nb\x1a\r\nSAUCE", {"a", "b"}},
       {"a last line without a break",
        "a\r\nlast line here",
