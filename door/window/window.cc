@@ -4,6 +4,7 @@
 #include "door/window/window.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace morv::window {
@@ -77,16 +78,27 @@ constexpr std::array<bool, 256> PlainBytes(bool ansi) {
 constexpr std::array<bool, 256> kPlain = PlainBytes(false);
 constexpr std::array<bool, 256> kPlainAnsi = PlainBytes(true);
 
-// The first byte below 32 in text[from, to), or `to`; eight bytes at a
-// time, since text runs long between controls.
+// The place, in memory order, of the first byte of `word` that is not 0.
+int FirstByteSet(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little)
+    return __builtin_ctzll(word) / 8;
+  else
+    return __builtin_clzll(word) / 8;
+}
+
+// The first byte below 32 in text[from, to), or `to`; sixteen bytes at a
+// time (the compiler's vectors), since text runs long between controls.
 size_t FirstControl(std::string_view text, size_t from, size_t to) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  while (from + 8 <= to) {
-    uint64_t x;
-    std::memcpy(&x, text.data() + from, 8);
-    // A top bit is left set when some byte is below 32.
-    if (((x - kOnes * 32) & ~x & (kOnes * 0x80)) != 0) break;
-    from += 8;
+  using Bytes = uint8_t __attribute__((vector_size(16)));
+  while (from + 16 <= to) {
+    Bytes x;
+    std::memcpy(&x, text.data() + from, 16);
+    const auto below = x < 32;  // all ones in each byte below 32
+    uint64_t halves[2];
+    std::memcpy(halves, &below, 16);
+    if (halves[0] != 0) return from + FirstByteSet(halves[0]);
+    if (halves[1] != 0) return from + 8 + FirstByteSet(halves[1]);
+    from += 16;
   }
   while (from < to && static_cast<uint8_t>(text[from]) >= 32) ++from;
   return from;
