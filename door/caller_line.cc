@@ -246,11 +246,17 @@ bool CallerLine::Send(std::string_view cp437_text,
     if ((stream_ ? line_->SendGrowing(part, limit) : line_->Send(part)) != 0)
       return false;
     at += piece;
+    // Long output leaves a block at a time while the rest is made, so that
+    // the caller's side takes it in meanwhile; a screen is far shorter and
+    // still leaves in one write, at the next wait.
+    unflushed_ += piece;
+    if (stream_ && unflushed_ >= kWriteEvery) Flush();
   }
   return true;
 }
 
 void CallerLine::Flush() {
+  unflushed_ = 0;
   if (line_ != nullptr) line_->Flush();
 }
 
@@ -258,7 +264,7 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   // Output gathered since the last wait leaves now, in as few writes as
   // the line takes; what the line cannot take yet is tried again soon.
   if (line_ != nullptr) {
-    line_->Flush();
+    Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
     // A line behind on its output is waited on until it takes more, so
     // that long output goes on as fast as the caller reads it. A line
@@ -287,7 +293,10 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   }
   // A wait for the caller's next key is the door at rest: memory that a
   // long display freed goes back now, while nobody waits for the door.
-  if (keyboard && timeout_ms >= kRestMs) free_memory_.Check();
+  if (keyboard && timeout_ms >= kRestMs) {
+    serial_.ReleaseGrownRings();
+    free_memory_.Check();
+  }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
   if (keyboard)

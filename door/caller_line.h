@@ -132,6 +132,10 @@ class CallerLine {
   bool stream_ = false;
   // How much output a stream's queue holds before it must be sent.
   static constexpr int kStreamQueue = 1 << 20;
+  // Output queued on a stream since it was last offered to the line; past
+  // kWriteEvery it is offered at once.
+  size_t unflushed_ = 0;
+  static constexpr size_t kWriteEvery = 64 << 10;
   // A key wait at least this long is a rest, in which memory that was
   // freed goes back to the system once there is more than this much.
   static constexpr int kRestMs = 50;

@@ -106,12 +106,15 @@ void Ring::Drop(int count) {
   if (count_ != 0) return;
   // An empty ring starts again at its front: what is pushed next lies in
   // one piece, and only as much storage is ever written as the most that
-  // waited at once (a few keys, a screen).
+  // waited at once (a few keys, a screen). Grown storage stays for the
+  // rest of a long output, which empties the ring again and again.
   head_ = 0;
-  if (capacity_ > kRingSize) {
-    data_.reset();
-    capacity_ = kRingSize;
-  }
+}
+
+void Ring::Shrink() {
+  if (count_ != 0 || capacity_ <= kRingSize) return;
+  data_.reset();
+  capacity_ = kRingSize;
 }
 
 SerialLibrary::SerialLibrary() {
@@ -325,6 +328,10 @@ int SerialLibrary::WaitDescriptor(int port) const {
 int SerialLibrary::OutputDescriptor(int port) const {
   const Slot* slot = Find(port);
   return slot == nullptr ? -1 : slot->device->OutputDescriptor();
+}
+
+void SerialLibrary::ReleaseGrownRings() {
+  for (Slot& slot : slots_) slot.transmit.Shrink();
 }
 
 void SerialLibrary::Service(int64_t now_ms, bool transmit) {
