@@ -2,6 +2,9 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace morv {
 
@@ -39,17 +42,42 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The place, in memory order, of the first byte of `word` that is not 0.
+int FirstByteSet(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little)
+    return __builtin_ctzll(word) / 8;
+  else
+    return __builtin_clzll(word) / 8;
+}
+
+// The first CR or LF in text[from, end), or `end`; sixteen bytes at a
+// time (the compiler's vectors), since lines run long between breaks.
+size_t LineEnd(const char* text, size_t from, size_t end) {
+  using Bytes = uint8_t __attribute__((vector_size(16)));
+  while (from + 16 <= end) {
+    Bytes x;
+    std::memcpy(&x, text + from, 16);
+    const auto breaks = (x == '\r') | (x == '\n');  // all ones at a break
+    uint64_t halves[2];
+    std::memcpy(halves, &breaks, 16);
+    if (halves[0] != 0) return from + FirstByteSet(halves[0]);
+    if (halves[1] != 0) return from + 8 + FirstByteSet(halves[1]);
+    from += 16;
+  }
+  while (from < end && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
+}
+
+}  // namespace
+
 std::vector<std::string_view> DosTextLines(std::string_view text) {
   text = text.substr(0, std::min(text.size(), text.find('\x1a')));
   std::vector<std::string_view> lines;
-  // The next CR and the next LF, each looked for again only once passed,
-  // so that a file with one kind of break only is still read once.
-  size_t cr = text.find('\r'), lf = text.find('\n');
   size_t start = 0;
   while (start < text.size()) {
-    if (cr < start) cr = text.find('\r', start);
-    if (lf < start) lf = text.find('\n', start);
-    const size_t end = std::min({cr, lf, text.size()});
+    const size_t end = LineEnd(text.data(), start, text.size());
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
     if (end < text.size() && text[end] == '\r' && start < text.size() &&

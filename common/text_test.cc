@@ -15,10 +15,10 @@ std::vector<std::string> Lines(std::string_view text) {
 }
 
 TEST(DosTextLines, EveryLineBreakAtEveryPlace) {
-  // Each break after lines of every length up to 20, of bytes just above
-  // and below the breaks.
+  // Lines are scanned sixteen bytes at a time: each break is tried at every
+  // place in a block and past it, after bytes just above and below it.
   for (const std::string ending : {"\r\n", "\r", "\n"}) {
-    for (size_t length = 0; length <= 20; ++length) {
+    for (size_t length = 0; length <= 40; ++length) {
       const std::string first(length, length % 2 ? '\x0e' : 'a');
       const std::string second = std::string(length, '\x0c') + "z";
       const std::vector<std::string> lines =
