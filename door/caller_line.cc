@@ -250,7 +250,10 @@ bool CallerLine::Send(std::string_view cp437_text,
     // the caller's side takes it in meanwhile; a screen is far shorter and
     // still leaves in one write, at the next wait.
     unflushed_ += piece;
-    if (stream_ && unflushed_ >= kWriteEvery) Flush();
+    if (stream_ && unflushed_ >= kWriteEvery) {
+      unflushed_ = 0;
+      line_->Flush();
+    }
   }
   return true;
 }
@@ -258,13 +261,15 @@ bool CallerLine::Send(std::string_view cp437_text,
 void CallerLine::Flush() {
   unflushed_ = 0;
   if (line_ != nullptr) line_->Flush();
+  console_.Present();
 }
 
 void CallerLine::Wait(int timeout_ms, bool keyboard) {
   // Output gathered since the last wait leaves now, in as few writes as
   // the line takes; what the line cannot take yet is tried again soon.
   if (line_ != nullptr) {
-    Flush();
+    unflushed_ = 0;
+    line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
     // A line behind on its output is waited on until it takes more, so
     // that long output goes on as fast as the caller reads it. A line
@@ -294,6 +299,9 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   // A wait for the caller's next key is the door at rest: memory that a
   // long display freed goes back now, while nobody waits for the door.
   if (keyboard && timeout_ms >= kRestMs) {
+    // The console shows what is new first: giving memory back takes a
+    // while after a long display, and nobody should wait for it.
+    console_.Present();
     serial_.ReleaseGrownRings();
     free_memory_.Check();
   }

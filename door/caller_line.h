@@ -82,6 +82,8 @@ class CallerLine {
   // long as the carrier holds; `before_wait` runs before each wait. False
   // when the carrier went or the line refused the text.
   bool Send(std::string_view text, const std::function<void()>& before_wait);
+  // Sends what is queued as far as the line takes it now, and shows the
+  // console's page as it stands: both sides see what was written so far.
   void Flush();
   // Waits up to `timeout_ms` for a key at the console or a byte from the
   // line (`keyboard` false: for the line only, the keys left waiting),
