@@ -72,18 +72,24 @@ size_t LineEnd(const char* text, size_t from, size_t end) {
 
 }  // namespace
 
+std::string_view DosTextBody(std::string_view text) {
+  return text.substr(0, std::min(text.size(), text.find('\x1a')));
+}
+
+std::string_view NextDosLine(std::string_view body, size_t& at) {
+  const size_t end = LineEnd(body.data(), at, body.size());
+  const std::string_view line = body.substr(at, end - at);
+  at = end + 1;
+  if (end < body.size() && body[end] == '\r' && at < body.size() &&
+      body[at] == '\n')
+    ++at;
+  return line;
+}
+
 std::vector<std::string_view> DosTextLines(std::string_view text) {
-  text = text.substr(0, std::min(text.size(), text.find('\x1a')));
+  const std::string_view body = DosTextBody(text);
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = LineEnd(text.data(), start, text.size());
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() &&
-        text[start] == '\n')
-      ++start;
-  }
+  for (size_t at = 0; at < body.size();) lines.push_back(NextDosLine(body, at));
   return lines;
 }
 

@@ -299,8 +299,7 @@ class Door {
   // disk. Text files (the news) are read at each showing.
   struct Art {
     std::string name;  // the file shown, with "G." when the ANSI one was
-    std::string text;  // the whole file; `lines` look into it
-    std::vector<std::string_view> lines;
+    std::string text;  // the whole file
   };
   std::map<std::string, Art> art_;
 };

@@ -3,6 +3,7 @@
 #include "door/door_command.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,34 +20,30 @@ namespace {
 // Lines a listing sends as one text: few enough that a key stops it soon.
 constexpr size_t kLinesTogether = 4;
 
-// How many of the lines from `first` on (at most `most`) follow each other
-// in `file`, each with CR LF after it and no code in it: those are, in one
-// piece of the file, the bytes that showing them one by one sends.
-size_t LinesInOnePiece(std::string_view file,
-                       const std::vector<std::string_view>& lines, size_t first,
-                       size_t most) {
-  const char* const file_end = file.data() + file.size();
-  const char* next = lines[first].data();
+// How many lines from `at` on in `body` (at most `most`) end in CR LF
+// with no code before the last one's break: those are, in one piece of the
+// file, the bytes that showing them one by one sends. `end` is set to the
+// end of that piece.
+size_t LinesInOnePiece(std::string_view body, size_t at, size_t most,
+                       size_t& end) {
+  std::array<size_t, kLinesTogether> ends{};
   size_t count = 0;
-  for (; count < most && first + count < lines.size(); ++count) {
-    const std::string_view line = lines[first + count];
-    const char* after = line.data() + line.size();
-    if (line.data() != next || file_end - after < 2 || after[0] != '\r' ||
-        after[1] != '\n')
+  for (size_t next = at; count < most && next < body.size(); ++count) {
+    size_t after = next;
+    NextDosLine(body, after);
+    if (after - next < 2 || body[after - 2] != '\r' || body[after - 1] != '\n')
       break;
-    next = after + 2;
+    ends[count] = next = after;
   }
   // One look for a code over the whole piece; the lines before it stay.
-  const std::string_view piece(lines[first].data(),
-                               static_cast<size_t>(next - lines[first].data()));
-  const size_t code = piece.find('@');
-  if (code == std::string_view::npos) return count;
-  size_t before = 0;
-  while (before < count &&
-         lines[first + before].data() + lines[first + before].size() <
-             piece.data() + code)
-    ++before;
-  return before;
+  const size_t code = count == 0
+                          ? std::string_view::npos
+                          : body.substr(at, ends[count - 1] - at).find('@');
+  while (count > 0 && code != std::string_view::npos &&
+         ends[count - 1] - 2 > at + code)
+    --count;
+  end = count > 0 ? ends[count - 1] : at;
+  return count;
 }
 
 }  // namespace
@@ -164,24 +161,22 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       Art& art = ansi_variant == 1 ? art_[asked] : read;
       art.name = name;
       art.text = std::move(*text);
-      art.lines = DosTextLines(art.text);
       shown = &art;
     }
   }
-  const std::vector<std::string_view>* lines =
-      shown != nullptr ? &shown->lines : nullptr;
-  if (!lines) {
+  if (shown == nullptr) {
     PrintText(std::string(state.FileNotFoundText), 1, 1, 12);
   } else {
     console_.Page().SetCursorVisible(true);
     // A page ends where the caller's screen does, so no line scrolls away
     // before it is seen; a listing without paging, or one the caller let
     // run on, has no more pages.
+    const std::string_view body = DosTextBody(shown->text);
     const int page_lines = PageLines();
     int line_count = 0;
     bool continuous = paging == 0;
     bool stop = false;
-    for (size_t i = 0; i < lines->size() && !stop;) {
+    for (size_t at = 0; at < body.size() && !stop;) {
       // After the first line (which a key typed ahead stops), lines go out
       // a few at a time where the file holds them as the caller gets them;
       // the keys are looked at after each group, as often as it has lines.
@@ -189,26 +184,22 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
           continuous
               ? kLinesTogether
               : std::min<size_t>(kLinesTogether, page_lines - line_count);
+      size_t end = at;
       const size_t together =
-          i == 0 || local_echo_off_
-              ? 0
-              : LinesInOnePiece(shown->text, *lines, i, room);
+          at == 0 || local_echo_off_ ? 0 : LinesInOnePiece(body, at, room, end);
       size_t count = 1;
       if (together > 1) {
         count = together;
-        const std::string_view last = (*lines)[i + count - 1];
-        SendText(std::string_view(
-            (*lines)[i].data(), static_cast<size_t>(last.data() + last.size() +
-                                                    2 - (*lines)[i].data())));
+        SendText(body.substr(at, end - at));
+        at = end;
         // Each line's end counts as BlankLines(1) counts it.
         for (size_t n = 0; n < count; ++n)
           if (line_count_ > 24) line_count_ = 1;
       } else {
-        SendText((*lines)[i]);
+        SendText(NextDosLine(body, at));
         line_count_ -= 1;
         BlankLines(1);
       }
-      i += count;
       for (size_t n = 0; n < count && !stop; ++n) {
         std::string local = console_.PollKey();
         // A listing that runs on leaves the caller's keys for the next
