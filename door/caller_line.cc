@@ -219,6 +219,12 @@ int CallerLine::Rows() {
 bool CallerLine::Send(std::string_view cp437_text,
                       const std::function<void()>& before_wait) {
   if (line_ == nullptr) return true;
+  // Nearly every text is short and finds room in a stream's queue at once.
+  if (stream_ && !utf8_ && unflushed_ + cp437_text.size() < kWriteEvery &&
+      line_->SendGrowing(cp437_text, kStreamQueue) == 0) {
+    unflushed_ += cp437_text.size();
+    return true;
+  }
   std::string converted;
   if (utf8_) converted = platform::Cp437ToUtf8(cp437_text);
   std::string_view text = utf8_ ? std::string_view(converted) : cp437_text;

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace morv::serial {
 namespace {
@@ -44,10 +45,13 @@ bool Ring::Push(std::string_view text) {
   if (text.empty()) return true;
   if (!data_) data_ = Take(capacity_);
   // In at most two pieces: up to the end of the storage, then from its start.
-  int tail = (head_ + count_) % capacity_;
-  size_t first = std::min(text.size(), static_cast<size_t>(capacity_ - tail));
-  std::copy_n(text.data(), first, data_.get() + tail);
-  std::copy_n(text.data() + first, text.size() - first, data_.get());
+  int tail = head_ + count_;
+  if (tail >= capacity_) tail -= capacity_;
+  const size_t first =
+      std::min(text.size(), static_cast<size_t>(capacity_ - tail));
+  std::memcpy(data_.get() + tail, text.data(), first);
+  if (first < text.size())
+    std::memcpy(data_.get(), text.data() + first, text.size() - first);
   count_ += static_cast<int>(text.size());
   return true;
 }
