@@ -186,6 +186,8 @@ class Door {
 
   // Output (text_output.cc).
   void SendText(std::string_view text);
+  // SendText's part for a text with codes.
+  void SendCodedText(std::string_view text);
   std::string ColourChange(int foreground, int background);
   std::string ExpandMacro(const std::string& token);
   std::string VisibleText(const std::string& text);
