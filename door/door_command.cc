@@ -181,9 +181,9 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       // a few at a time where the file holds them as the caller gets them;
       // the keys are looked at after each group, as often as it has lines.
       const size_t room =
-          continuous
-              ? kLinesTogether
-              : std::min<size_t>(kLinesTogether, page_lines - line_count);
+          continuous ? kLinesTogether
+                     : std::min<size_t>(kLinesTogether,
+                                        std::max(1, page_lines - line_count));
       size_t end = at;
       const size_t together =
           at == 0 || local_echo_off_ ? 0 : LinesInOnePiece(body, at, room, end);
