@@ -53,23 +53,50 @@ void BM_WindowWriteAnsiScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowWriteAnsiScreen);
 
-void BM_ShowFileNonStop(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  fs::path dir =
-      fs::temp_directory_path() / ("morv_bench_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::path file = dir / "news.dat";
-  {
-    std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < 500; ++i)
+// A news file of `lines` lines, removed with the fixture.
+class NewsFile {
+ public:
+  explicit NewsFile(int lines) {
+    namespace fs = std::filesystem;
+    dir_ =
+        fs::temp_directory_path() / ("morv_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    path_ = (dir_ / "news.dat").string();
+    std::ofstream out(path_, std::ios::binary);
+    for (int i = 0; i < lines; ++i)
       out << "At 12:00:00 PLAYER " << i << " logged into the game...\r\n";
   }
+  ~NewsFile() { std::filesystem::remove_all(dir_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+// The listing run on without pages, at the console (Arg: its lines).
+void BM_ShowFileNonStop(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  NewsFile news(lines);
   LocalDoor d;
-  for (auto _ : state) d.door.ShowFile(file.string(), 0, 0, 0);
-  state.SetItemsProcessed(state.iterations() * 500);
-  fs::remove_all(dir);
+  for (auto _ : state) d.door.ShowFile(std::string(news.path()), 0, 0, 0);
+  state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_ShowFileNonStop);
+BENCHMARK(BM_ShowFileNonStop)->Arg(500)->Arg(10000);
+
+// The same for an ANSI caller: the console's page and the caller's bytes.
+void BM_ShowFileNonStopRemote(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  NewsFile news(lines);
+  LocalDoor d;
+  d.t.MakeRemote(1);
+  for (auto _ : state) {
+    d.t.line.sent.clear();
+    d.door.ShowFile(std::string(news.path()), 0, 0, 0);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_ShowFileNonStopRemote)->Arg(10000);
 
 }  // namespace
 

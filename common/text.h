@@ -24,6 +24,12 @@ std::string LowerCase(std::string_view text);
 // art keeps its SAUCE record after one), and CR LF, CR or LF ends a line.
 std::vector<std::string_view> DosTextLines(std::string_view text);
 
+// The same one at a time: the text up to its Ctrl-Z, and in that text the
+// line that starts at `at` (less than its size), with `at` moved past the
+// line's break.
+std::string_view DosTextBody(std::string_view text);
+std::string_view NextDosLine(std::string_view body, size_t& at);
+
 }  // namespace morv
 
 #endif  // MORV_COMMON_TEXT_H_

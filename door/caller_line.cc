@@ -237,6 +237,12 @@ int CallerLine::Rows() {
 bool CallerLine::Send(std::string_view cp437_text,
                       const std::function<void()>& before_wait) {
   if (line_ == nullptr) return true;
+  // Nearly every text is short and finds room in a stream's queue at once.
+  if (stream_ && !utf8_ && unflushed_ + cp437_text.size() < kWriteEvery &&
+      line_->SendGrowing(cp437_text, kStreamQueue) == 0) {
+    unflushed_ += cp437_text.size();
+    return true;
+  }
   std::string converted;
   if (utf8_) converted = platform::Cp437ToUtf8(cp437_text);
   std::string_view text = utf8_ ? std::string_view(converted) : cp437_text;
@@ -264,18 +270,29 @@ bool CallerLine::Send(std::string_view cp437_text,
     if ((stream_ ? line_->SendGrowing(part, limit) : line_->Send(part)) != 0)
       return false;
     at += piece;
+    // Long output leaves a block at a time while the rest is made, so that
+    // the caller's side takes it in meanwhile; a screen is far shorter and
+    // still leaves in one write, at the next wait.
+    unflushed_ += piece;
+    if (stream_ && unflushed_ >= kWriteEvery) {
+      unflushed_ = 0;
+      line_->Flush();
+    }
   }
   return true;
 }
 
 void CallerLine::Flush() {
+  unflushed_ = 0;
   if (line_ != nullptr) line_->Flush();
+  console_.Present();
 }
 
 void CallerLine::Wait(int timeout_ms, bool keyboard) {
   // Output gathered since the last wait leaves now, in as few writes as
   // the line takes; what the line cannot take yet is tried again soon.
   if (line_ != nullptr) {
+    unflushed_ = 0;
     line_->Flush();
     if (line_->QueuedCount() > 0 && timeout_ms > 10) timeout_ms = 10;
     // A line behind on its output is waited on until it takes more, so
@@ -305,7 +322,13 @@ void CallerLine::Wait(int timeout_ms, bool keyboard) {
   }
   // A wait for the caller's next key is the door at rest: memory that a
   // long display freed goes back now, while nobody waits for the door.
-  if (keyboard && timeout_ms >= kRestMs) free_memory_.Check();
+  if (keyboard && timeout_ms >= kRestMs) {
+    // The console shows what is new first: giving memory back takes a
+    // while after a long display, and nobody should wait for it.
+    console_.Present();
+    serial_.ReleaseGrownRings();
+    free_memory_.Check();
+  }
   int fds[1] = {line_ != nullptr ? line_->WaitDescriptor() : -1};
   std::span<const int> line_fds(fds, fds[0] >= 0 ? 1 : 0);
   if (keyboard)

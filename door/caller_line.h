@@ -84,6 +84,8 @@ class CallerLine {
   // long as the carrier holds; `before_wait` runs before each wait. False
   // when the carrier went or the line refused the text.
   bool Send(std::string_view text, const std::function<void()>& before_wait);
+  // Sends what is queued as far as the line takes it now, and shows the
+  // console's page as it stands: both sides see what was written so far.
   void Flush();
   // Waits up to `timeout_ms` for a key at the console or a byte from the
   // line (`keyboard` false: for the line only, the keys left waiting),
@@ -134,6 +136,10 @@ class CallerLine {
   bool stream_ = false;
   // How much output a stream's queue holds before it must be sent.
   static constexpr int kStreamQueue = 1 << 20;
+  // Output queued on a stream since it was last offered to the line; past
+  // kWriteEvery it is offered at once.
+  size_t unflushed_ = 0;
+  static constexpr size_t kWriteEvery = 64 << 10;
   // A key wait at least this long is a rest, in which memory that was
   // freed goes back to the system once there is more than this much.
   static constexpr int kRestMs = 50;

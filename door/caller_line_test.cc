@@ -225,6 +225,36 @@ TEST_F(CallerLineTest, AKeyWaitGivesBackWhatALongDisplayFreed) {
   EXPECT_LE(ResidentKb(), before - 300) << "about 600 kB was freed";
 }
 
+// Long output leaves in blocks while it is still being made, not all at
+// the end; a caller who reads slowly (the socket full, writes taking part
+// or nothing) still gets every byte in order once he reads on.
+TEST_F(CallerLineTest, LongOutputLeavesInBlocksAndArrivesWholeOnASlowLine) {
+  int small = 4096;
+  ASSERT_EQ(0,
+            setsockopt(fds_[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small));
+  ASSERT_EQ(0,
+            setsockopt(fds_[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small));
+  ASSERT_EQ("", Open());
+  std::string sent;
+  for (int i = 0; sent.size() < (300u << 10); ++i) {
+    const std::string line = "At 12:00:00 PLAYER " + std::to_string(i) +
+                             " logged into the game...\r\n";
+    ASSERT_TRUE(line_.Send(line, [] {}));
+    sent += line;
+  }
+  std::string got;
+  for (std::string piece; !(piece = Received()).empty();) got += piece;
+  EXPECT_FALSE(got.empty()) << "a block left before any wait";
+  EXPECT_LT(got.size(), sent.size()) << "the small socket took a part only";
+  // The caller reads on while the door waits, as it does at its next prompt.
+  for (int round = 0; round < 10000 && got.size() < sent.size(); ++round) {
+    line_.Wait(0, false);
+    for (std::string piece; !(piece = Received()).empty();) got += piece;
+  }
+  EXPECT_EQ(sent.size(), got.size());
+  EXPECT_TRUE(got == sent) << "every byte, in order";
+}
+
 TEST(CallerLine, LinesThatCannotBeUsedAreNamed) {
   struct {
     const char* kind;

@@ -226,6 +226,8 @@ class Door {
 
   // Output (text_output.cc).
   void SendText(std::string_view text);
+  // SendText's part for a text with codes.
+  void SendCodedText(std::string_view text);
   std::string ColourChange(int foreground, int background);
   std::string ExpandMacro(const std::string& token);
   std::string VisibleText(const std::string& text);
@@ -351,15 +353,13 @@ class Door {
 
   // The lines of a file shown by ShowFile, page by page; nullptr shows
   // that the file was not found.
-  void ShowLines(const std::vector<std::string_view>* lines, int paging,
-                 int key_at_end);
+  void ShowText(const std::string* text, int paging, int key_at_end);
   // The screens of art shown this visit, by the name asked for and whether
   // the caller takes ANSI: a redraw shows its art without going to the
   // disk. Text files (the news) are read at each showing.
   struct Art {
     std::string name;  // the file shown, with "G." when the ANSI one was
-    std::string text;  // the whole file; `lines` look into it
-    std::vector<std::string_view> lines;
+    std::string text;  // the whole file
   };
   std::map<std::string, Art> art_;
 };

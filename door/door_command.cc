@@ -3,6 +3,7 @@
 #include "door/door_command.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,38 @@
 #include "platform/dos_file.h"
 
 namespace morv::door {
+namespace {
+
+// Lines a listing sends as one text: few enough that a key stops it soon.
+constexpr size_t kLinesTogether = 4;
+
+// How many lines from `at` on in `body` (at most `most`) end in CR LF
+// with no code before the last one's break: those are, in one piece of the
+// file, the bytes that showing them one by one sends. `end` is set to the
+// end of that piece.
+size_t LinesInOnePiece(std::string_view body, size_t at, size_t most,
+                       size_t& end) {
+  std::array<size_t, kLinesTogether> ends{};
+  size_t count = 0;
+  for (size_t next = at; count < most && next < body.size(); ++count) {
+    size_t after = next;
+    NextDosLine(body, after);
+    if (after - next < 2 || body[after - 2] != '\r' || body[after - 1] != '\n')
+      break;
+    ends[count] = next = after;
+  }
+  // One look for a code over the whole piece; the lines before it stay.
+  const size_t code = count == 0
+                          ? std::string_view::npos
+                          : body.substr(at, ends[count - 1] - at).find('@');
+  while (count > 0 && code != std::string_view::npos &&
+         ends[count - 1] - 2 > at + code)
+    --count;
+  end = count > 0 ? ends[count - 1] : at;
+  return count;
+}
+
+}  // namespace
 
 std::string ProperName(const std::string& text) {
   std::string name = Trim(text);
@@ -128,42 +161,66 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       Art& art = ansi_variant == 1 ? art_[asked] : read;
       art.name = name;
       art.text = std::move(*text);
-      art.lines = DosTextLines(art.text);
       shown = &art;
     }
   }
-  ShowLines(shown != nullptr ? &shown->lines : nullptr, paging, key_at_end);
+  ShowText(shown != nullptr ? &shown->text : nullptr, paging, key_at_end);
 }
 
 void Door::ShowFileText(const std::string& text, int paging, int key_at_end) {
-  const std::vector<std::string_view> lines = DosTextLines(text);
-  ShowLines(&lines, paging, key_at_end);
+  ShowText(&text, paging, key_at_end);
 }
 
-void Door::ShowLines(const std::vector<std::string_view>* lines, int paging,
-                     int key_at_end) {
-  if (!lines) {
+void Door::ShowText(const std::string* text, int paging, int key_at_end) {
+  if (text == nullptr) {
     PrintText(std::string(state.FileNotFoundText), 1, 1, 12);
   } else {
     console_.Page().SetCursorVisible(true);
     // A page ends where the caller's screen does, so no line scrolls away
     // before it is seen; a listing without paging, or one the caller let
     // run on, has no more pages.
+    const std::string_view body = DosTextBody(*text);
     const int page_lines = PageLines();
     int line_count = 0;
     bool continuous = paging == 0;
     bool stop = false;
-    for (size_t i = 0; i < lines->size() && !stop; ++i) {
-      SendText((*lines)[i]);
-      line_count_ -= 1;
-      BlankLines(1);
-      std::string local = console_.PollKey();
-      // A listing that runs on leaves the caller's keys for the next prompt,
-      // and so does one he stops: only the key that stops it is taken, and
-      // the keys typed ahead for the questions after it stay theirs.
-      if (state.NonStop == 0 && (TakeRemoteStopKey() || IsStopKey(local)))
-        stop = true;
-      if (continuous || ++line_count < page_lines) continue;
+    for (size_t at = 0; at < body.size() && !stop;) {
+      // After the first line (which a key typed ahead stops), lines go out
+      // a few at a time where the file holds them as the caller gets them;
+      // the keys are looked at after each group, as often as it has lines.
+      const size_t room =
+          continuous ? kLinesTogether
+                     : std::min<size_t>(kLinesTogether,
+                                        std::max(1, page_lines - line_count));
+      size_t end = at;
+      const size_t together =
+          at == 0 || local_echo_off_ ? 0 : LinesInOnePiece(body, at, room, end);
+      size_t count = 1;
+      if (together > 1) {
+        count = together;
+        SendText(body.substr(at, end - at));
+        at = end;
+        // Each line's end counts as BlankLines(1) counts it.
+        for (size_t n = 0; n < count; ++n)
+          if (line_count_ > 24) line_count_ = 1;
+      } else {
+        SendText(NextDosLine(body, at));
+        line_count_ -= 1;
+        BlankLines(1);
+      }
+      for (size_t n = 0; n < count && !stop; ++n) {
+        std::string local = console_.PollKey();
+        // A listing that runs on leaves the caller's keys for the next
+        // prompt, and so does one he stops: only the key that stops it is
+        // taken, and the keys typed ahead for the questions after it stay
+        // theirs.
+        if (state.NonStop == 0 && (TakeRemoteStopKey() || IsStopKey(local)))
+          stop = true;
+        else if (local.empty())
+          break;
+      }
+      line_count += static_cast<int>(count);
+      if (continuous || line_count < page_lines) continue;
       std::string more = DoorCommand("MORE");
       if (more == "N") stop = true;
       if (more == "C") continuous = true;

@@ -151,6 +151,41 @@ TEST_F(ShowFileTest, LinesEndAtAnyLineBreakAndTheFileAtCtrlZ) {
   }
 }
 
+TEST_F(ShowFileTest, LongListingSendsEachLineAsShownAlone) {
+  // Lines go out in groups where the file holds them as sent; codes, other
+  // line breaks and a last line without one are sent line by line between.
+  std::string file, want;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string text = "news line " + std::to_string(i);
+    if (i % 7 == 0) {
+      file += "@X0C" + text + "\r\n";
+    } else if (i % 9 == 0) {
+      file += text + "\n";
+    } else if (i % 11 == 0) {
+      file += text + "\r";
+    } else {
+      file += text + (i == 40 ? "" : "\r\n");
+    }
+    want += text + "\r\n";
+  }
+  std::ofstream(P("news"), std::ios::binary) << file;
+  for (int paging = 0; paging <= 1; ++paging) {
+    TestDoor t;
+    t.MakeRemote(0);
+    t.console.TypeAfterWait("c");
+    t.door.ShowFile(P("news"), 0, paging, 0);
+    std::string sent = t.line.sent;
+    // The More prompt and its erasing are not lines of the file.
+    const size_t more = sent.find("More [");
+    if (paging == 1) {
+      ASSERT_NE(std::string::npos, more);
+      const size_t after = sent.find("news line 24", more);
+      sent.erase(more, after - more);
+    }
+    EXPECT_EQ(want, sent) << "paging " << paging;
+  }
+}
+
 TEST_F(ShowFileTest, PagesEndWhereTheCallersScreenDoes) {
   // The More prompt takes the last row the caller sees, so the page before
   // it is one line shorter than the screen.

@@ -57,11 +57,36 @@ void Door::PrintLiteral(const std::string& text, int lines, int colour) {
 
 void Door::SendText(std::string_view text) {
   DrawStatusLine();
+  if (text.find('@') == std::string_view::npos) {
+    if (Remote()) line_.Send(text, [this] { CheckTerminalLost(); });
+    if (!local_echo_off_) screen_.Print(text);
+  } else {
+    SendCodedText(text);
+  }
+  if (Remote()) {
+    if (!CarrierPresent()) CarrierLossExit();
+    state.CallAborted = 0;
+  }
+}
+
+void Door::SendCodedText(std::string_view text) {
+  // The caller's bytes, runs and colour changes alike, are gathered and go
+  // to the line as one piece; a macro may send or ask itself, so what is
+  // gathered goes before it.
+  std::string gathered;
+  auto to_caller = [&](std::string_view bytes) {
+    if (Remote()) gathered.append(bytes);
+  };
+  auto send_gathered = [&] {
+    if (gathered.empty()) return;
+    SendRemote(gathered);
+    gathered.clear();
+  };
   // Ordinary characters up to the next code go out together, straight
   // from the text.
   auto send = [&](std::string_view run) {
     if (run.empty()) return;
-    if (Remote()) line_.Send(run, [this] { CheckTerminalLost(); });
+    to_caller(run);
     if (!local_echo_off_) screen_.Print(run);
   };
   size_t i = 0;
@@ -75,23 +100,24 @@ void Door::SendText(std::string_view text) {
     TextCode code = ScanCode(text, i);
     switch (code.kind) {
       case CodeKind::kBlink:
-        if (ansi) SendRemote("\x1b[5m");
+        if (ansi) to_caller("\x1b[5m");
         screen_.Colour(foreground_ + 16, background_);
         break;
       case CodeKind::kInverse:
-        if (ansi) SendRemote("\x1b[7m");
+        if (ansi) to_caller("\x1b[7m");
         screen_.Colour(background_, foreground_);
         break;
       case CodeKind::kNormal:
-        if (ansi) SendRemote("\x1b[0m");
+        if (ansi) to_caller("\x1b[0m");
         screen_.Colour(foreground_, background_);
         break;
       case CodeKind::kColour:
-        SendRemote(ColourChange(code.foreground, code.background));
+        to_caller(ColourChange(code.foreground, code.background));
         break;
       case CodeKind::kNothing:
         break;
       case CodeKind::kMacro: {
+        send_gathered();
         std::string value = ExpandMacro(code.token);
         SendRemote(value);
         screen_.Print(value);
@@ -100,10 +126,7 @@ void Door::SendText(std::string_view text) {
     }
     i += code.length;
   }
-  if (Remote()) {
-    if (!CarrierPresent()) CarrierLossExit();
-    state.CallAborted = 0;
-  }
+  send_gathered();
 }
 
 std::string Door::ColourChange(int foreground, int background) {

@@ -32,6 +32,8 @@ TEST(SendText, WalksColourCodesAndMacros) {
        kEsc + "[1;36;44mQ"},
       {"code at the end", "ab@X", "ab", "ab" + kEsc + "[0;30;40m"},
       {"non-hex digits count as 0", "@XzzA", "A", kEsc + "[0;30;40mA"},
+      {"a macro that sends keeps its place", "@X0Cred@BEEP@@X0Eafter",
+       "redafter", kEsc + "[1;31;40mred\a" + kEsc + "[1;33;40mafter"},
   };
   for (const WalkCase& c : cases) {
     TestDoor t;

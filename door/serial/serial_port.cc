@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace morv::serial {
 namespace {
@@ -44,10 +45,13 @@ bool Ring::Push(std::string_view text) {
   if (text.empty()) return true;
   if (!data_) data_ = Take(capacity_);
   // In at most two pieces: up to the end of the storage, then from its start.
-  int tail = (head_ + count_) % capacity_;
-  size_t first = std::min(text.size(), static_cast<size_t>(capacity_ - tail));
-  std::copy_n(text.data(), first, data_.get() + tail);
-  std::copy_n(text.data() + first, text.size() - first, data_.get());
+  int tail = head_ + count_;
+  if (tail >= capacity_) tail -= capacity_;
+  const size_t first =
+      std::min(text.size(), static_cast<size_t>(capacity_ - tail));
+  std::memcpy(data_.get() + tail, text.data(), first);
+  if (first < text.size())
+    std::memcpy(data_.get(), text.data() + first, text.size() - first);
   count_ += static_cast<int>(text.size());
   return true;
 }
@@ -106,12 +110,15 @@ void Ring::Drop(int count) {
   if (count_ != 0) return;
   // An empty ring starts again at its front: what is pushed next lies in
   // one piece, and only as much storage is ever written as the most that
-  // waited at once (a few keys, a screen).
+  // waited at once (a few keys, a screen). Grown storage stays for the
+  // rest of a long output, which empties the ring again and again.
   head_ = 0;
-  if (capacity_ > kRingSize) {
-    data_.reset();
-    capacity_ = kRingSize;
-  }
+}
+
+void Ring::Shrink() {
+  if (count_ != 0 || capacity_ <= kRingSize) return;
+  data_.reset();
+  capacity_ = kRingSize;
 }
 
 SerialLibrary::SerialLibrary() {
@@ -325,6 +332,10 @@ int SerialLibrary::WaitDescriptor(int port) const {
 int SerialLibrary::OutputDescriptor(int port) const {
   const Slot* slot = Find(port);
   return slot == nullptr ? -1 : slot->device->OutputDescriptor();
+}
+
+void SerialLibrary::ReleaseGrownRings() {
+  for (Slot& slot : slots_) slot.transmit.Shrink();
 }
 
 void SerialLibrary::Service(int64_t now_ms, bool transmit) {

@@ -45,7 +45,7 @@ struct RingRelease {
 
 // A ring of 8192 characters. A stream's transmit ring may grow past that
 // while output waits (PushGrowing), so that long output reaches the line in
-// few large writes; it shrinks back once it is empty.
+// few large writes; it shrinks back when asked to once it is empty.
 class Ring {
  public:
   int count() const { return count_; }
@@ -64,6 +64,8 @@ class Ring {
   // else of `spare`, which then holds a copy.
   std::string_view Contents(std::string& spare) const;
   void Drop(int count);
+  // Gives grown storage back when the ring is empty.
+  void Shrink();
 
  private:
   using Storage = std::unique_ptr<char[], RingRelease>;
@@ -148,6 +150,9 @@ class SerialLibrary {
   // Sends what is queued as far as each line takes it now, without looking
   // for input: a write that answers a key does not cost a read first.
   void Transmit(int64_t now_ms);
+  // Gives back what transmit rings grew to and no longer hold: at rest,
+  // after long output.
+  void ReleaseGrownRings();
 
   const std::string& LastError() const { return last_error_; }
 

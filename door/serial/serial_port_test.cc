@@ -46,8 +46,9 @@ TEST(RingTest, AnEmptiedRingStartsAgainAtItsFront) {
 }
 
 // Growing takes what is queued across the end of the storage along, in
-// order; the limit holds, and an emptied ring is back to its own size.
-TEST(RingTest, GrowsForLongOutputUpToItsLimitAndShrinksWhenEmpty) {
+// order; the limit holds. An emptied ring keeps what it grew to until it
+// is asked to shrink, and only an empty one shrinks.
+TEST(RingTest, GrowsForLongOutputUpToItsLimitAndShrinksWhenEmptyAndAsked) {
   Ring ring;
   ASSERT_TRUE(ring.Push(std::string(kRingSize - 3, 'a')));
   ring.Drop(kRingSize - 5);
@@ -61,8 +62,14 @@ TEST(RingTest, GrowsForLongOutputUpToItsLimitAndShrinksWhenEmpty) {
   EXPECT_EQ("aabcdefg" + long_text, ring.Contents(spare));
   EXPECT_TRUE(spare.empty());  // one piece: no copy was needed
   ring.Drop(ring.count() - 1);
-  EXPECT_EQ("z", ring.Peek());
+  ring.Shrink();
+  EXPECT_EQ("z", ring.Peek()) << "a ring still holding text keeps its storage";
   ring.Drop(1);
+  EXPECT_EQ(3 * kRingSize + 8, ring.room()) << "emptied, it keeps its size";
+  ASSERT_TRUE(ring.Push(std::string(kRingSize + 1, 'x')));
+  EXPECT_EQ(std::string(kRingSize + 1, 'x'), ring.Contents(spare));
+  ring.Drop(kRingSize + 1);
+  ring.Shrink();
   EXPECT_EQ(kRingSize, ring.room());
   EXPECT_FALSE(ring.Push(std::string(kRingSize + 1, 'x')));
 }

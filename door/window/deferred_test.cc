@@ -233,6 +233,27 @@ TEST(DeferredDrawing, RandomMixesLeaveThePageAsDrawingAtOnce) {
     for (unsigned seed = 1; seed <= 25; ++seed) Mix(edges, seed);
 }
 
+// A listing written a line at a time is cut down many times while kept;
+// long lines that wrap leave few lines between two cuts, short ones many.
+TEST(DeferredDrawing, ListingsWrittenLineByLineAreCutDownExactly) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    Twins twins({"the door's text window", 1, 1, 23, 80, true});
+    Mixer mix(seed);
+    for (int line = 0; line < 600; ++line) {
+      if (mix.Below(9) == 0) {
+        const uint8_t attribute = static_cast<uint8_t>(mix.Below(256));
+        twins.Both(
+            [&](WindowLayer& l, VideoPage&) { l.SetAttribute(1, attribute); });
+      }
+      const int length = seed % 2 ? 60 + mix.Below(200) : mix.Below(30);
+      twins.WriteBoth(mix.Run(length) + "\r\n");
+      if (line % 150 == 149)
+        twins.ExpectSame("seed " + std::to_string(seed) + ", line " +
+                         std::to_string(line));
+    }
+  }
+}
+
 // Of 10,000 lines only the last ones show; the page holds them, in the
 // colours they were written in, and the cursor is where the last left it.
 TEST(DeferredDrawing, LongListingShowsItsLastLines) {

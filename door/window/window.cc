@@ -4,6 +4,7 @@
 #include "door/window/window.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace morv::window {
@@ -77,16 +78,27 @@ constexpr std::array<bool, 256> PlainBytes(bool ansi) {
 constexpr std::array<bool, 256> kPlain = PlainBytes(false);
 constexpr std::array<bool, 256> kPlainAnsi = PlainBytes(true);
 
-// The first byte below 32 in text[from, to), or `to`; eight bytes at a
-// time, since text runs long between controls.
+// The place, in memory order, of the first byte of `word` that is not 0.
+int FirstByteSet(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little)
+    return __builtin_ctzll(word) / 8;
+  else
+    return __builtin_clzll(word) / 8;
+}
+
+// The first byte below 32 in text[from, to), or `to`; sixteen bytes at a
+// time (the compiler's vectors), since text runs long between controls.
 size_t FirstControl(std::string_view text, size_t from, size_t to) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  while (from + 8 <= to) {
-    uint64_t x;
-    std::memcpy(&x, text.data() + from, 8);
-    // A top bit is left set when some byte is below 32.
-    if (((x - kOnes * 32) & ~x & (kOnes * 0x80)) != 0) break;
-    from += 8;
+  using Bytes = uint8_t __attribute__((vector_size(16)));
+  while (from + 16 <= to) {
+    Bytes x;
+    std::memcpy(&x, text.data() + from, 16);
+    const auto below = x < 32;  // all ones in each byte below 32
+    uint64_t halves[2];
+    std::memcpy(halves, &below, 16);
+    if (halves[0] != 0) return from + FirstByteSet(halves[0]);
+    if (halves[1] != 0) return from + 8 + FirstByteSet(halves[1]);
+    from += 16;
   }
   while (from < to && static_cast<uint8_t>(text[from]) >= 32) ++from;
   return from;
@@ -358,33 +370,46 @@ bool WindowLayer::FindRestart(Restart& restart) {
   const int height = w.bottom - w.top + 1;
   // The window after every eighth scroll, the last few of them: once
   // `height` scrolls are drawn, no cell drawn before them still shows.
-  constexpr int kEvery = 8;
-  constexpr int kSlots = platform::VideoPage::kRows / kEvery + 3;
-  struct Marked {
-    int scroll = -1;
-    Restart restart;
-  };
-  std::array<Marked, kSlots> after_scroll;
-  int scrolls_seen = 0;
-  Restart after_clear;
-  bool cleared = false;
-
-  Window probe = w;
-  size_t next_mark = 0;
+  // The text is followed on from where the last look stopped.
+  Walk& walk = walk_;
+  if (!walk.started) {
+    walk = Walk();
+    walk.started = true;
+    walk.probe = w;
+  }
+  Window& probe = walk.probe;
   dry_ = true;
   bool followed = true;
-  size_t i = 0;
+  size_t i = walk.at;
   while (i < kept_.size()) {
-    while (next_mark < kept_marks_.size() && kept_marks_[next_mark].at == i)
-      Apply(probe, kept_marks_[next_mark++]);
+    while (walk.next_mark < kept_marks_.size() &&
+           kept_marks_[walk.next_mark].at == i)
+      Apply(probe, kept_marks_[walk.next_mark++]);
     if (probe.word_wrap) {
       followed = false;
       break;
     }
+    // Line ends act alike inside and outside a sequence; long output is
+    // mostly text and line ends, so these are followed here.
+    if (const char c = kept_[i]; c == '\r') {
+      probe.column = probe.left;
+      ++i;
+      continue;
+    } else if (c == '\n') {
+      ++i;
+      if (probe.row < probe.bottom) {
+        ++probe.row;
+      } else if (++walk.scrolls_seen % kEvery == 0) {
+        walk.after_scroll[walk.scrolls_seen / kEvery % kSlots] = {
+            walk.scrolls_seen, {i, probe, false}};
+      }
+      continue;
+    }
     // A run of characters that stops short of the right edge only moves
     // the cursor.
     size_t limit = kept_.size();
-    if (next_mark < kept_marks_.size()) limit = kept_marks_[next_mark].at;
+    if (walk.next_mark < kept_marks_.size())
+      limit = kept_marks_[walk.next_mark].at;
     if (const size_t end = PlainRunEnd(probe, kept_, i, limit); end > i) {
       probe.column += static_cast<int>(end - i);
       i = end;
@@ -394,22 +419,26 @@ bool WindowLayer::FindRestart(Restart& restart) {
     WriteChar(probe, static_cast<uint8_t>(kept_[i]));
     ++i;
     if (clears_ != 0) {
-      after_clear = {i, probe, true};
-      cleared = true;
-      scrolls_seen = 0;
-      for (Marked& m : after_scroll) m.scroll = -1;
-    } else if (scrolls_ != 0 && ++scrolls_seen % kEvery == 0) {
-      after_scroll[scrolls_seen / kEvery % kSlots] = {scrolls_seen,
-                                                      {i, probe, false}};
+      walk.after_clear = {i, probe, true};
+      walk.cleared = true;
+      walk.scrolls_seen = 0;
+      for (Marked& m : walk.after_scroll) m.scroll = -1;
+    } else if (scrolls_ != 0 && ++walk.scrolls_seen % kEvery == 0) {
+      walk.after_scroll[walk.scrolls_seen / kEvery % kSlots] = {
+          walk.scrolls_seen, {i, probe, false}};
     }
   }
   dry_ = false;
-  if (!followed) return false;
-  const int mark = (scrolls_seen - height) / kEvery * kEvery;
-  if (mark > 0 && after_scroll[mark / kEvery % kSlots].scroll == mark) {
-    restart = after_scroll[mark / kEvery % kSlots].restart;
-  } else if (cleared) {
-    restart = after_clear;
+  walk.at = i;
+  if (!followed) {
+    walk.started = false;
+    return false;
+  }
+  const int mark = (walk.scrolls_seen - height) / kEvery * kEvery;
+  if (mark > 0 && walk.after_scroll[mark / kEvery % kSlots].scroll == mark) {
+    restart = walk.after_scroll[mark / kEvery % kSlots].restart;
+  } else if (walk.cleared) {
+    restart = walk.after_clear;
   } else {
     restart = {};
   }
@@ -428,6 +457,22 @@ void WindowLayer::Compact() {
   for (Mark& m : kept_marks_) m.at -= restart.at;
   windows_[kept_window_] = restart.window;
   kept_clear_first_ = restart.clear_first;
+  // What was followed stays followed; places before the cut are gone.
+  walk_.at -= restart.at;
+  walk_.next_mark -= keep_from;
+  for (Marked& m : walk_.after_scroll) {
+    if (m.scroll < 0) continue;
+    if (m.restart.at < restart.at)
+      m.scroll = -1;
+    else
+      m.restart.at -= restart.at;
+  }
+  if (walk_.cleared) {
+    if (walk_.after_clear.at < restart.at)
+      walk_.cleared = false;
+    else
+      walk_.after_clear.at -= restart.at;
+  }
 }
 
 void WindowLayer::Settle() {
@@ -452,6 +497,7 @@ void WindowLayer::Draw() {
   const bool clear_first = kept_clear_first_;
   kept_clear_first_ = kept_moves_ = false;
   kept_window_ = -1;
+  walk_.started = false;
 
   if (clear_first) ClearWindow(w);
   size_t from = 0;

@@ -87,6 +87,26 @@ class WindowLayer : private platform::PageSettler {
     bool clear_first = false;  // the byte before `at` cleared the window
   };
 
+  // The window after a scroll, as a place to restart from.
+  struct Marked {
+    int scroll = -1;
+    Restart restart;
+  };
+  static constexpr int kEvery = 8;  // scrolls between two such places
+  static constexpr int kSlots = platform::VideoPage::kRows / kEvery + 3;
+  // How far FindRestart has followed the kept text, and what it found: each
+  // byte is followed once, however often the text is cut down.
+  struct Walk {
+    bool started = false;
+    size_t at = 0;
+    size_t next_mark = 0;
+    Window probe;
+    int scrolls_seen = 0;
+    std::array<Marked, kSlots> after_scroll;
+    Restart after_clear;
+    bool cleared = false;
+  };
+
   void SettlePage() override { Settle(); }
   Window* Get(int window);
   const Window* Get(int window) const;
@@ -147,6 +167,7 @@ class WindowLayer : private platform::PageSettler {
   bool dry_ = false;
   int scrolls_ = 0;
   int clears_ = 0;
+  Walk walk_;
 };
 
 }  // namespace morv::window
