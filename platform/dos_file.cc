@@ -350,6 +350,22 @@ void Remember(std::string_view name, const std::string& path) {
   if (names.enabled) names.resolved.insert_or_assign(std::string(name), path);
 }
 
+// The path a name was found under this visit, or else the name as
+// spelled, with `verified` false: a call on it then answers for itself,
+// and only a miss needs the name looked up (ResolveDosPath).
+std::string PathToTry(std::string_view name, bool& verified) {
+  NameCache& names = Names();
+  if (names.enabled) {
+    auto found = names.resolved.find(name);
+    if (found != names.resolved.end()) {
+      verified = true;
+      return found->second;
+    }
+  }
+  verified = false;
+  return ResolveUncached(name, false);
+}
+
 }  // namespace
 
 // Opens a DOS name. The name as spelled is tried first, so an exact match
@@ -955,7 +971,18 @@ ReplacementFile::ReplacementFile(std::string_view name) : name_(name) {
   std::string target;
   std::optional<struct stat> old;
   bool known = false;
-  made_ = ReplacementTarget(name, ResolveDosPath(name), target, old, known);
+  bool verified = false;
+  const std::string spelled = PathToTry(name, verified);
+  made_ = ReplacementTarget(name, spelled, target, old, known);
+  if (made_.ok() && !verified) {
+    // Nothing under the name as spelled: another case of it may be there.
+    const bool missing = known && !old;
+    const std::string path = missing ? ResolveDosPath(name) : spelled;
+    if (path != spelled)
+      made_ = ReplacementTarget(name, path, target, old, known);
+    else
+      Remember(name, spelled);
+  }
   if (!made_.ok()) return;
   if (known)
     temp_.emplace(target, old ? &*old : nullptr);
@@ -985,7 +1012,8 @@ IoResult RewriteFileLocked(
     std::string_view name,
     const std::function<std::optional<std::string>(const std::string&)>& change,
     Durability durability, std::vector<int>* kept) {
-  std::string path = ResolveDosPath(name);
+  bool verified = false;
+  std::string path = PathToTry(name, verified);
   // Made before the lock is taken, so that others waiting for the lock do
   // not wait for its creation too; once made it serves every try.
   std::optional<TempFile> temp;
@@ -994,6 +1022,18 @@ IoResult RewriteFileLocked(
     // The open itself tells whether the file is there, so an existing one
     // is opened without O_CREAT and nothing looks at the name first.
     Fd fd(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!verified && !followed) {
+      const int opened_errno = errno;
+      verified = true;
+      if (fd.get() >= 0 || opened_errno != ENOENT) {
+        Remember(name, path);
+      } else if (std::string found = ResolveDosPath(name); found != path) {
+        // Missing as spelled, there in another case.
+        path = found;
+        continue;
+      }
+      errno = opened_errno;
+    }
     if (fd.get() < 0 && errno == ELOOP && !followed) {
       // A link is rewritten at the file it leads to.
       char* real = realpath(path.c_str(), nullptr);

@@ -91,10 +91,10 @@ class RangeLock {
 // The queue file, created when missing. An existing file is opened without
 // O_CREAT, which would hold the directory for every program that opens it.
 int OpenQueue(std::string_view queue_name) {
-  const std::string path = ResolveDosPath(queue_name);
-  int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  int fd = OpenDos(queue_name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT)
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664);
+    fd = open(ResolveDosPath(queue_name).c_str(),
+              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0664);
   return fd;
 }
 
