@@ -37,8 +37,11 @@ void CheckKey(const CallerKey& key) {
       Check(key.row >= 1 && key.row <= 9999 && key.column >= 1 &&
             key.column <= 9999);
       break;
+    case Kind::kNamed:
+      Check(key.named <= morv::platform::NamedKey::kPasteEnd);
+      break;
     default:
-      Check(key.kind <= Kind::kPasteEnd);
+      Check(key.kind <= Kind::kCursorReport);
   }
 }
 
