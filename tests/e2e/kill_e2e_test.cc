@@ -44,23 +44,6 @@ constexpr char kQuitQuestion[] = "Are you sure you want to quit? [Y/n]";
 constexpr char kScoresHeading[] = "Name                           Score";
 constexpr size_t kScoreRecordSize = 43;
 
-// DOOR.SYS of a remote caller with 60 minutes and no graphics; 52 lines,
-// so the rewrite has lines to keep after its own.
-std::string DoorSys() {
-  std::vector<std::string> lines = {
-      "COM1:",    "38400",  "8",  "1",          "N",           "Y",
-      "N",        "Y",      "Y",  "JOHN SMITH", "Springfield", "555-1234",
-      "555-4321", "SECRET", "10", "5",          "01-01-24",    "3600",
-      "60",       "NG",     "24", "N",          "1",           "0",
-      "12-31-99", "7",      "Z",  "0",          "0",           "0",
-      "0"};
-  for (int line = 32; line <= 52; ++line)
-    lines.push_back("line " + std::to_string(line));
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // The drop file with its two time lines (seconds and minutes left) blanked:
 // a rewrite a minute later writes other figures there.
 std::string WithoutTimeLines(const std::string& text) {
@@ -217,7 +200,7 @@ class KillTest : public testing::Test {
     ASSERT_FALSE(dir_.path().empty());
     std::string why;
     ASSERT_TRUE(dir_.SetUp(SetupAnswers(), &why)) << why;
-    dir_.UseDropFile("DOOR.SYS", DoorSys());
+    dir_.UseDropFile("DOOR.SYS", RemoteDoorSys(52));
     states_.push_back(StateFiles());
   }
 
@@ -385,7 +368,7 @@ TEST_F(KillTest, FilesAreAsBeforeOrAsAfterWhereverTheDoorIsKilled) {
     }
     // The next caller plays on what the last kill left.
     PtyTerminal term;
-    dir_.Write("DOOR.SYS", DoorSys());
+    dir_.Write("DOOR.SYS", RemoteDoorSys(52));
     ASSERT_NO_FATAL_FAILURE(StartCall(term));
     term.Send("n");
     ASSERT_TRUE(term.WaitForText(kPressAnyKeyRow)) << name << "\n"

@@ -28,25 +28,12 @@ constexpr char kRefused[] =
     "You are playing on another node right now; only one visit at a time is "
     "allowed.";
 
-std::string DoorSys() {
-  const std::vector<std::string> lines = {
-      "COM1:",    "38400",  "8",  "1",          "N",           "Y",
-      "N",        "Y",      "Y",  "JOHN SMITH", "Springfield", "555-1234",
-      "555-4321", "SECRET", "10", "5",          "01-01-24",    "3600",
-      "60",       "NG",     "24", "N",          "1",           "0",
-      "12-31-99", "7",      "Z",  "0",          "0",           "0",
-      "0"};
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 class OneNodeTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(dir_.SetUp(SetupAnswers(), &why)) << why;
-    dir_.UseDropFile("DOOR.SYS", DoorSys());
+    dir_.UseDropFile("DOOR.SYS", RemoteDoorSys());
   }
 
   void StartCall(PtyTerminal& term) {

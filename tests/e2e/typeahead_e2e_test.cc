@@ -23,20 +23,6 @@
 namespace morv::e2e {
 namespace {
 
-// DOOR.SYS of a caller on COM1 at 38400 with 60 minutes and no graphics.
-std::string DoorSys() {
-  const char* lines[] = {
-      "COM1:",    "38400",  "8",  "1",          "N",           "Y",
-      "N",        "Y",      "Y",  "JOHN SMITH", "Springfield", "555-1234",
-      "555-4321", "SECRET", "10", "5",          "01-01-24",    "3600",
-      "60",       "NG",     "24", "N",          "1",           "0",
-      "12-31-99", "7",      "Z",  "0",          "0",           "0",
-      "0"};
-  std::string text;
-  for (const char* line : lines) text += std::string(line) + "\r\n";
-  return text;
-}
-
 struct Line {
   const char* name;
   const char* relay;  // "" runs the door on the test's terminal itself
@@ -64,7 +50,7 @@ class TypeaheadTest : public testing::TestWithParam<Line> {
     ASSERT_FALSE(dir_.path().empty());
     std::string why;
     ASSERT_TRUE(dir_.SetUp(SetupAnswers(), &why)) << why;
-    dir_.UseDropFile("DOOR.SYS", DoorSys());
+    dir_.UseDropFile("DOOR.SYS", RemoteDoorSys());
     std::vector<std::string> args;
     std::string program = MORV60_PATH;
     if (*GetParam().relay != '\0') {
