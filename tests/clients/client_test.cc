@@ -107,6 +107,18 @@ class ClientTest : public testing::TestWithParam<CallerKind> {
                    timeout_ms);
   }
 
+  // From the title's key prompt, past the music question and the news,
+  // to the command prompt.
+  void ToCommandPrompt() {
+    ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
+    caller_->Type(" ");
+    ASSERT_TRUE(WaitForText(kMusicQuestion)) << Dump(screen_);
+    caller_->Type("n");
+    ASSERT_TRUE(WaitForText(kLoggedIn)) << Dump(screen_);
+    caller_->Type(" ");
+    ASSERT_TRUE(WaitForText(kCommandPrompt)) << Dump(screen_);
+  }
+
   // A screen left alone for a while: the last of the door's bytes have
   // come and been drawn.
   Screen Settled() {
@@ -141,13 +153,7 @@ class ClientTest : public testing::TestWithParam<CallerKind> {
 TEST_P(ClientTest, PlaysFromTheTitleToQuit) {
   ASSERT_TRUE(WaitForText(kPresents)) << Dump(screen_);
   ASSERT_TRUE(WaitForText("The Morvane")) << Dump(screen_);
-  ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
-  caller_->Type(" ");
-  ASSERT_TRUE(WaitForText(kMusicQuestion)) << Dump(screen_);
-  caller_->Type("n");
-  ASSERT_TRUE(WaitForText(kLoggedIn)) << Dump(screen_);
-  caller_->Type(" ");
-  ASSERT_TRUE(WaitForText(kCommandPrompt)) << Dump(screen_);
+  ASSERT_NO_FATAL_FAILURE(ToCommandPrompt());
   caller_->Type("Q");
   ASSERT_TRUE(WaitForText(e2e::kQuitQuestion)) << Dump(screen_);
   caller_->Type("Y");
@@ -268,13 +274,7 @@ TEST_P(ClientTest, ScreensAsTheCallerSeesThem) {
 // and Enter right after the troops question shows, and the next answers
 // before their questions. Each question takes its own answer.
 TEST_P(ClientTest, AnswersTypedAheadAreTakenInOrder) {
-  ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
-  caller_->Type(" ");
-  ASSERT_TRUE(WaitForText(kMusicQuestion)) << Dump(screen_);
-  caller_->Type("n");
-  ASSERT_TRUE(WaitForText(kLoggedIn)) << Dump(screen_);
-  caller_->Type(" ");
-  ASSERT_TRUE(WaitForText(kCommandPrompt)) << Dump(screen_);
+  ASSERT_NO_FATAL_FAILURE(ToCommandPrompt());
   caller_->Type("S");
   ASSERT_TRUE(WaitForText(kTroopsQuestion)) << Dump(screen_);
   caller_->Type("5");
@@ -293,13 +293,7 @@ TEST_P(ClientTest, AnswersTypedAheadAreTakenInOrder) {
 // The same answers sent in one piece, with the command before them, as a
 // paste sends them.
 TEST_P(ClientTest, APastedPatrolIsTakenInOrder) {
-  ASSERT_TRUE(WaitForText(e2e::kPressAnyKey)) << Dump(screen_);
-  caller_->Type(" ");
-  ASSERT_TRUE(WaitForText(kMusicQuestion)) << Dump(screen_);
-  caller_->Type("n");
-  ASSERT_TRUE(WaitForText(kLoggedIn)) << Dump(screen_);
-  caller_->Type(" ");
-  ASSERT_TRUE(WaitForText(kCommandPrompt)) << Dump(screen_);
+  ASSERT_NO_FATAL_FAILURE(ToCommandPrompt());
   caller_->Type("S5\r1\r3\r");
   ASSERT_TRUE(WaitForText("Input the target's Y-COORDINATE:")) << Dump(screen_);
   Settled();

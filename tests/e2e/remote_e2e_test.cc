@@ -15,24 +15,12 @@
 #include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
-
-#ifndef MORV60_PATH
-#error "MORV60_PATH must name the game door"
-#endif
-#ifndef CALLER_RELAY_PATH
-#error "CALLER_RELAY_PATH must name the relay"
-#endif
+#include "tests/e2e/remote_line.h"
 
 namespace morv::e2e {
 namespace {
 
-struct Mode {
-  const char* name;
-  const char* relay;  // "" runs the door on the test's terminal itself
-  std::vector<std::string> options;
-};
-
-void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
+using Mode = RemoteLine;
 
 const Mode kModes[] = {
     {"CookedPty", "", {}},
@@ -52,15 +40,7 @@ class RemoteTest : public testing::TestWithParam<Mode> {
   }
 
   void Start(const Mode& mode) {
-    std::vector<std::string> args;
-    std::string program = MORV60_PATH;
-    if (*mode.relay != '\0') {
-      program = CALLER_RELAY_PATH;
-      args = {mode.relay, MORV60_PATH};
-    }
-    args.push_back("morv.cfg");
-    for (const std::string& option : mode.options) args.push_back(option);
-    ASSERT_TRUE(term_.Start(program, args, dir_.path()));
+    ASSERT_TRUE(StartOnLine(term_, mode, dir_.path()));
   }
 
   // Nothing the door draws for the sysop may reach the caller.

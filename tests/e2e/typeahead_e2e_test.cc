@@ -12,26 +12,12 @@
 #include "tests/e2e/door_texts.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/pty_terminal.h"
-
-#ifndef MORV60_PATH
-#error "MORV60_PATH must name the game door"
-#endif
-#ifndef CALLER_RELAY_PATH
-#error "CALLER_RELAY_PATH must name the relay"
-#endif
+#include "tests/e2e/remote_line.h"
 
 namespace morv::e2e {
 namespace {
 
-struct Line {
-  const char* name;
-  const char* relay;  // "" runs the door on the test's terminal itself
-  std::vector<std::string> options;
-};
-
-void PrintTo(const Line& line, std::ostream* out) { *out << line.name; }
-
-const Line kLines[] = {
+const RemoteLine kLines[] = {
     {"CookedPty", "", {}},
     {"Pipes", "pipes", {}},
     {"SocketPair", "socketpair", {"SOCKET=3"}},
@@ -44,22 +30,14 @@ constexpr char kX[] = "Input the target's X-COORDINATE: ";
 constexpr char kY[] =
     "Input the target's Y-COORDINATE:";  // blanks at a row's end are not read
 
-class TypeaheadTest : public testing::TestWithParam<Line> {
+class TypeaheadTest : public testing::TestWithParam<RemoteLine> {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
     std::string why;
     ASSERT_TRUE(dir_.SetUp(SetupAnswers(), &why)) << why;
     dir_.UseDropFile("DOOR.SYS", RemoteDoorSys());
-    std::vector<std::string> args;
-    std::string program = MORV60_PATH;
-    if (*GetParam().relay != '\0') {
-      program = CALLER_RELAY_PATH;
-      args = {GetParam().relay, MORV60_PATH};
-    }
-    args.push_back("morv.cfg");
-    for (const std::string& option : GetParam().options) args.push_back(option);
-    ASSERT_TRUE(term_.Start(program, args, dir_.path()));
+    ASSERT_TRUE(StartOnLine(term_, GetParam(), dir_.path()));
     ASSERT_TRUE(term_.WaitForText(kPressAnyKey)) << term_.Dump();
   }
 
@@ -141,7 +119,7 @@ TEST_P(TypeaheadTest, AnAnswerAndItsEnterInOneWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TypeaheadTest, testing::ValuesIn(kLines),
-                         [](const testing::TestParamInfo<Line>& info) {
+                         [](const testing::TestParamInfo<RemoteLine>& info) {
                            return std::string(info.param.name);
                          });
 
