@@ -200,9 +200,10 @@ void Door::ShowText(const std::string* text, int paging, int key_at_end) {
         count = together;
         SendText(body.substr(at, end - at));
         at = end;
-        // Each line's end counts as BlankLines(1) counts it.
-        for (size_t n = 0; n < count; ++n)
-          if (line_count_ > 24) line_count_ = 1;
+        // As BlankLines(1) after each line would leave the count: a line
+        // past a full page starts it again at 1, and one within it leaves
+        // it as it is (each line lowers it by one first).
+        if (line_count_ > 24) line_count_ = 1;
       } else {
         SendText(NextDosLine(body, at));
         line_count_ -= 1;
