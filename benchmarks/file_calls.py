@@ -82,15 +82,16 @@ def parse_line(line, cwd):
     return Call(time, name, kind, paths, takes_lock)
 
 
-def game_calls(trace, folder):
+def game_calls(trace, folder, cwd=None):
     """The calls in the log `trace` on `folder` or a file below it (the
-    traced program ran in `folder`)."""
+    traced program ran in `cwd`, by default `folder`)."""
     folder = os.path.realpath(folder)
+    cwd = os.path.realpath(cwd) if cwd else folder
     inside = folder + os.sep
     calls = []
     with open(trace, errors="replace") as log:
         for line in log:
-            call = parse_line(line, folder)
+            call = parse_line(line, cwd)
             if call and any(p == folder or p.startswith(inside) for p in call.paths):
                 calls.append(call)
     return calls

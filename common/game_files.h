@@ -14,6 +14,8 @@ inline constexpr char kNewsFile[] = "news.dat";
 inline constexpr char kScoreFile[] = "morv.scr";
 // The scores waiting to go into morv.scr (common/score_file.h).
 inline constexpr char kScoreQueueFile[] = "morv.scq";
+// The log of the programs' events (door/door_log.h).
+inline constexpr char kLogFile[] = "morv.log";
 // The date of each slot's last daily food (game/daily_food.h).
 inline constexpr char kDailyFoodFile[] = "morvfood.dat";
 

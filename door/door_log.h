@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/game_files.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/network_fs.h"
 
 namespace morv::door {
-
-inline constexpr const char* kDoorLogFile = "morv.log";
 
 // "2026-12-25 21:50:07 node 3: " and `event`.
 std::string DoorLogLine(const platform::LocalTime& when, int node,
@@ -55,7 +54,7 @@ class DoorLog {
 
  private:
   platform::Clock& clock_;
-  std::string path_ = kDoorLogFile;
+  std::string path_ = kLogFile;
   int node_ = 0;
   std::string held_;  // a whole line, stamped when it was held
 };

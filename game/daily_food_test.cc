@@ -84,8 +84,11 @@ TEST_F(DailyFoodTest, ShortFileIsMadeWholeKeepingItsRecords) {
   std::string bytes = ReadText(kDailyFoodFile);
   WriteText(kDailyFoodFile, bytes.substr(0, 3 * records::kDailyFoodRecordSize));
   EXPECT_EQ(60, Visit("ANN", 5, 10)) << "the day is still known";
+  // A slot past the file's end makes it whole first.
+  EXPECT_EQ(50, Visit("BOB", 5, 11)) << "a new player's first day";
   EXPECT_EQ(50 * records::kDailyFoodRecordSize,
             platform::FileLength(PathOf(kDailyFoodFile)));
+  EXPECT_EQ(60, Visit("ANN", 5, 12)) << "her day is kept";
 }
 
 }  // namespace

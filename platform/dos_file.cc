@@ -82,9 +82,16 @@ std::string WithoutTrailingDots(std::string component) {
   return component;
 }
 
+// `component` in capitals, as DOS keeps its names.
+std::string InCapitals(std::string component) {
+  for (char& c : component)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return component;
+}
+
 // The directory entry `component` names in `directory`. With `missing`,
-// the caller has just seen the name as spelled fail to open, so the exact
-// match is known to be absent and is not looked for again.
+// the caller has just seen the name as spelled and in capitals fail to
+// open, so neither is looked for again.
 std::string MatchComponent(const std::string& directory, std::string component,
                            bool missing) {
   component = WithoutTrailingDots(std::move(component));
@@ -109,10 +116,8 @@ std::string MatchComponent(const std::string& directory, std::string component,
   if (!missing && lstat(exact.c_str(), &st) == 0) return component;
   // DOS keeps its names in capitals, so a game copied from DOS has them
   // so: that spelling is tried before the whole directory is read.
-  std::string capitals = component;
-  for (char& c : capitals)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  if (capitals != component &&
+  std::string capitals = InCapitals(component);
+  if (!missing && capitals != component &&
       lstat((directory.empty() ? capitals : directory + "/" + capitals).c_str(),
             &st) == 0)
     return capitals;
@@ -304,9 +309,10 @@ namespace {
 // The path of a DOS name: blanks at the end dropped, backslashes made
 // slashes, and each component matched against its directory (with
 // `match`), or only stripped of its trailing dots (without). With
-// `missing`, the name as spelled is known not to exist: its last component
-// is then not looked for exactly once more when every component before it
-// was found as spelled.
+// `missing`, the name as spelled and its last component in capitals are
+// known not to exist (SpelledInCapitals): that component is then not
+// looked for so once more when every component before it was found as
+// spelled.
 std::string ResolveUncached(std::string_view name, bool match = true,
                             bool missing = false) {
   std::string text(name);
@@ -343,6 +349,25 @@ std::string ResolveUncached(std::string_view name, bool match = true,
     start = end + 1;
   }
   return result;
+}
+
+// `spelled` with its last component in capitals, or "" when that changes
+// nothing.
+std::string SpelledInCapitals(const std::string& spelled) {
+  const size_t slash = spelled.rfind('/');
+  const size_t from = slash == std::string::npos ? 0 : slash + 1;
+  std::string capitals =
+      spelled.substr(0, from) + InCapitals(spelled.substr(from));
+  return capitals == spelled ? std::string() : capitals;
+}
+
+// Whether the last component of `path` holds a capital letter.
+bool HasCapitalLetters(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < path.size();
+       ++i)
+    if (path[i] >= 'A' && path[i] <= 'Z') return true;
+  return false;
 }
 
 void Remember(std::string_view name, const std::string& path) {
@@ -419,10 +444,19 @@ int OpenDos(std::string_view name, int flags, unsigned mode) {
       names.listed.clear();
     }
   }
-  int fd = open(spelled.c_str(), flags & ~O_CREAT, mode);
-  if (fd >= 0) Remember(name, spelled);
-  if (fd >= 0) return fd;
-  if (errno != ENOENT) return fd;
+  // The name as spelled, then in the capitals a DOS game keeps its names
+  // in, each opened as it is tried. A name of small and capital letters
+  // both was put together by a DOS program ("morv" and "G." for the ANSI
+  // frame), which found it in capitals: those are tried first.
+  const std::string capitals = SpelledInCapitals(spelled);
+  const bool capitals_first = !capitals.empty() && HasCapitalLetters(spelled);
+  for (const std::string* path : {capitals_first ? &capitals : &spelled,
+                                  capitals_first ? &spelled : &capitals}) {
+    if (path->empty()) continue;
+    const int fd = open(path->c_str(), flags & ~O_CREAT, mode);
+    if (fd >= 0) Remember(name, *path);
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
   const std::string path = ResolveUncached(name, true, true);
   Remember(name, path);
   if (path == spelled && (flags & O_CREAT) == 0) {
@@ -461,6 +495,11 @@ bool FileExists(std::string_view name) {
   if (spelled.empty()) return false;
   if (lstat(spelled.c_str(), &st) == 0) {
     Remember(name, spelled);
+    return true;
+  }
+  const std::string capitals = SpelledInCapitals(spelled);
+  if (!capitals.empty() && lstat(capitals.c_str(), &st) == 0) {
+    Remember(name, capitals);
     return true;
   }
   const std::string path = ResolveUncached(name, true, true);
@@ -536,15 +575,18 @@ IoResult UpdateRecordPadded(
   const off_t offset = RecordOffset(number, record.size());
   RangeLock lock(fd.get(), offset, static_cast<off_t>(record.size()), true);
   if (!lock.ok()) return {IoStatus::kFailed, Errno(name, "lock")};
-  // Only growing: nodes doing this at once for other records never cut off
-  // what another has written.
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0)
-    return {IoStatus::kFailed, Errno(name, "examine")};
-  if (st.st_size < file_size &&
-      ftruncate(fd.get(), static_cast<off_t>(file_size)) != 0)
-    return {IoStatus::kFailed, Errno(name, "extend")};
   IoResult read = ReadAt(fd.get(), name, offset, record, number, record.size());
+  if (read.status == IoStatus::kShort) {
+    // Only growing: nodes doing this at once for other records never cut
+    // off what another has written.
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0)
+      return {IoStatus::kFailed, Errno(name, "examine")};
+    if (st.st_size < file_size &&
+        ftruncate(fd.get(), static_cast<off_t>(file_size)) != 0)
+      return {IoStatus::kFailed, Errno(name, "extend")};
+    read = ReadAt(fd.get(), name, offset, record, number, record.size());
+  }
   if (!read.ok() || !change(record)) return read;
   return WriteAt(fd.get(), name, offset, record);
 }

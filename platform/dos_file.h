@@ -150,9 +150,9 @@ IoResult UpdateRecord(std::string_view name, int number,
                       std::span<uint8_t> record,
                       const std::function<bool(std::span<uint8_t>)>& change);
 
-// UpdateRecord on a file that is first made at least `file_size` bytes
-// long, padded with zero bytes and keeping what it holds; kMissing when
-// there is no file (none is created).
+// UpdateRecord on a file that, when it ends before the record, is first
+// made at least `file_size` bytes long, padded with zero bytes and keeping
+// what it holds; kMissing when there is no file (none is created).
 IoResult UpdateRecordPadded(
     std::string_view name, int number, int64_t file_size,
     std::span<uint8_t> record,

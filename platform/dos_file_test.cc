@@ -322,6 +322,34 @@ TEST_F(DosFileTest, CapitalsAreTriedBeforeTheDirectoryIsRead) {
   KeepResolvedNames(false);
 }
 
+// A file made when it is missing is made under the name as spelled only
+// when no case of it exists: one in capitals or in mixed case is the one
+// written, whether names are kept for the visit or not.
+TEST_F(DosFileTest, AppendGoesToTheFileOfAnyCase) {
+  struct Case {
+    bool keep;
+    const char* on_disk;  // "" for none
+    const char* written;
+  };
+  const Case cases[] = {
+      {false, "MORV.LOG", "MORV.LOG"}, {true, "MORV.LOG", "MORV.LOG"},
+      {false, "Morv.Log", "Morv.Log"}, {true, "Morv.Log", "Morv.Log"},
+      {false, "", "morv.log"},         {true, "", "morv.log"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Entries()) fs::remove(P(name));
+    if (*c.on_disk) Make(c.on_disk, "old\r\n");
+    KeepResolvedNames(c.keep);
+    ASSERT_TRUE(AppendTextLine(P("morv.log"), "new").ok()) << c.on_disk;
+    EXPECT_EQ((std::set<std::string>{c.written}), Entries())
+        << c.on_disk << " " << c.keep;
+    EXPECT_EQ(std::string(*c.on_disk ? "old\r\n" : "") + "new\r\n",
+              Content(c.written))
+        << c.on_disk << " " << c.keep;
+    KeepResolvedNames(false);
+  }
+}
+
 TEST_F(DosFileTest, ExistsAsSpelledOrInAnotherCase) {
   Make("NEWS.DAT");
   struct Case {

@@ -31,6 +31,10 @@ class ByteLockFile {
   ByteLockFile(const ByteLockFile&) = delete;
   ByteLockFile& operator=(const ByteLockFile&) = delete;
 
+  // Makes the file when it is missing; a file there keeps its locks and
+  // bytes.
+  IoResult Make() { return Open(true); }
+
   // Highest byte number the file serves.
   static constexpr int kMaxNumber = 255;
 

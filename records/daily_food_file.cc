@@ -78,10 +78,11 @@ bool DailyFoodFile::Update(int slot,
   return Done(dir_, result, err);
 }
 
-bool DailyFoodFile::Remove(std::string* err) {
-  if (platform::RemoveFile(dir_.PathOf(kDailyFoodFile))) return true;
-  *err = std::string(kDailyFoodFile) + ": cannot remove the old game's file";
-  return false;
+bool DailyFoodFile::Reset(std::string* err) {
+  return Done(dir_,
+              platform::WriteWholeFile(dir_.PathOf(kDailyFoodFile),
+                                       std::string(kFileSize, '\0')),
+              err);
 }
 
 }  // namespace morv::records

@@ -6,8 +6,8 @@
 //                       allowance, 32-bit signed little-endian; 0 never
 //        4    35 Name   the slot's player name as it stood then
 //
-// The game creates the file when it is missing; morvcfg removes it with
-// every new game.
+// The game creates the file when it is missing; morvcfg makes it afresh,
+// every record 0, with every new game.
 #ifndef MORV_RECORDS_DAILY_FOOD_FILE_H_
 #define MORV_RECORDS_DAILY_FOOD_FILE_H_
 
@@ -47,8 +47,10 @@ class DailyFoodFile {
   bool Update(int slot, const std::function<bool(DailyFoodRecord&)>& change,
               std::string* err);
 
-  // Removes the file (a new game's roster has no dates yet).
-  bool Remove(std::string* err);
+  // Makes the file afresh with every record 0, as a missing file reads (a
+  // new game's roster has no dates yet): the nodes then find it, and the
+  // day's first allowance changes a record in place.
+  bool Reset(std::string* err);
 
  private:
   GameDir dir_;

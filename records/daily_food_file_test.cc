@@ -35,16 +35,27 @@ TEST(DailyFoodFileTest, UpdateMakesTheFileWholeAndKeepsItsDates) {
   ASSERT_EQ(50u * kDailyFoodRecordSize, bytes.size());
   EXPECT_EQ('\x07', bytes[2 * kDailyFoodRecordSize]);
 
+  // A short file: a record it holds is read as it is, and one past its end
+  // makes it whole first, keeping the records it has.
   dir.Write("morvfood.dat", bytes.substr(0, 3 * kDailyFoodRecordSize));
   DailyFoodRecord seen;
   ASSERT_TRUE(file.Update(
       3, [&](DailyFoodRecord& r) { return (seen = r), false; }, &err));
   EXPECT_EQ(7, seen.Day);
-  EXPECT_EQ(50u * kDailyFoodRecordSize, dir.Read("morvfood.dat").size());
+  seen.Day = -1;
+  ASSERT_TRUE(file.Update(
+      5, [&](DailyFoodRecord& r) { return (seen = r), false; }, &err));
+  EXPECT_EQ(0, seen.Day);
+  bytes = dir.Read("morvfood.dat");
+  ASSERT_EQ(50u * kDailyFoodRecordSize, bytes.size());
+  EXPECT_EQ('\x07', bytes[2 * kDailyFoodRecordSize]);
 
-  ASSERT_TRUE(file.Remove(&err));
-  EXPECT_EQ("", dir.Read("morvfood.dat"));
-  ASSERT_TRUE(file.Remove(&err)) << "a file already gone is no failure";
+  ASSERT_TRUE(file.Reset(&err)) << err;
+  EXPECT_EQ(std::string(50 * kDailyFoodRecordSize, '\0'),
+            dir.Read("morvfood.dat"));
+  ASSERT_TRUE(file.Update(
+      3, [&](DailyFoodRecord& r) { return (seen = r), false; }, &err));
+  EXPECT_EQ(0, seen.Day) << "a new game's slot has had no food";
 }
 
 // The directory listing kept for the visit says the file is missing, but

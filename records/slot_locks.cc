@@ -19,6 +19,12 @@ SlotClaim SlotLocks::Hold(int slot, int node, std::string* err) {
 
 void SlotLocks::Release(int slot) { file_->Unlock(slot); }
 
+bool SlotLocks::Make(std::string* err) {
+  const platform::IoResult made = file_->Make();
+  if (!made.ok()) *err = made.message;
+  return made.ok();
+}
+
 std::optional<SlotPlayer> SlotLocks::PlayingNow(int slot) {
   const auto holder = file_->HolderOf(slot);
   if (!holder) return std::nullopt;

@@ -33,6 +33,9 @@ class SlotLocks {
   // another program plays the slot, kFailed with a message naming the file.
   SlotClaim Hold(int slot, int node, std::string* err);
   void Release(int slot);
+  // Makes morv.lck when it is missing, as a new game's set-up does so that
+  // a node's first claim finds it; false with a message naming the file.
+  bool Make(std::string* err);
 
   // Who plays slot `slot` now, nullopt when nobody does.
   std::optional<SlotPlayer> PlayingNow(int slot);

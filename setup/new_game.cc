@@ -50,9 +50,8 @@ bool WritePlayerFile(records::GameFiles& files, int32_t food,
   std::vector<PlayerRecord> players;
   for (int n = 1; n <= kPlayerCount; ++n)
     players.push_back(FreeSlot(food, random));
-  // The dates of the daily food belong to the old roster; the game makes
-  // the file afresh.
-  return files.players.Replace(players, err) && files.daily_food.Remove(err);
+  // The dates of the daily food belong to the old roster.
+  return files.players.Replace(players, err) && files.daily_food.Reset(err);
 }
 
 bool WriteNewsFile(records::GameFiles& files, std::string* err) {

@@ -1,6 +1,7 @@
 // The question sequence and the writing of the configuration and game files.
 #include "setup/setup_program.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ class SetupProgram {
         screen_(console.Page()),
         files_(files),
         answers_(answers),
+        clock_(clock),
         random_(clock),
         progress_(progress),
         errors_(errors) {}
@@ -106,7 +108,9 @@ class SetupProgram {
       note = EmptyAnswerProblem(answers_text_);
     }
 
-    if (platform::FileExists(files_.dir.PathOf(kScoreFile)))
+    // An empty score file, as a new game's set-up leaves it, holds no
+    // scores to ask about.
+    if (platform::FileLength(files_.dir.PathOf(kScoreFile)) > 0)
       remove_scores_ = AskRemoveScores();
   }
 
@@ -205,6 +209,8 @@ class SetupProgram {
           !platform::RemoveFile(files_.dir.PathOf(kScoreQueueFile)))
         Fail(std::string(kScoreFile) + ": cannot remove the old game's file");
     }
+    MakeFilesOfPlay();
+    LogNewGame();
     screen_.Color(13, 0);
     Report("That's it!  The Morvane can now be played.");
     // The hint goes to the script's output only; the guide stays the last
@@ -215,6 +221,37 @@ class SetupProgram {
     Report(
         "Be sure to read MORVSYS.DOC to enter the correct command line for "
         "your BBS.");
+  }
+
+  // The files the nodes make as they play, made here when missing (those
+  // there keep what they hold): the slots' locks, the score file and its
+  // queue. The game's directory is then whole, so that a sysop can give
+  // every file its owner and mode at once, and a node finds each file
+  // where it looks first.
+  void MakeFilesOfPlay() {
+    std::string err;
+    if (!files_.slots.Make(&err)) Fail(err);
+    for (const char* name : {kScoreFile, kScoreQueueFile}) {
+      const platform::IoResult made =
+          platform::EnsureFileSize(files_.dir.PathOf(name), 0);
+      if (!made.ok()) Fail(files_.dir.Message(made, name));
+    }
+  }
+
+  // The game's log, where the door writes each visit, starts with the
+  // game: a sysop reading it sees when the game he reads about began.
+  void LogNewGame() {
+    const platform::LocalTime now = clock_.Now();
+    char line[64];
+    std::snprintf(line, sizeof line,
+                  "%04d-%02d-%02d %02d:%02d:%02d morvcfg: a new game made",
+                  now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    const platform::IoResult written =
+        platform::AppendTextLine(files_.dir.PathOf(kLogFile), line);
+    // The game is made without it: the door makes the log at its first
+    // visit.
+    if (!written.ok()) errors_ << "morvcfg: " << written.message << '\n';
   }
 
   void Report(const char* line) {
@@ -238,6 +275,7 @@ class SetupProgram {
   platform::ScreenWriter screen_;
   records::GameFiles& files_;
   AnswerSource& answers_;
+  platform::Clock& clock_;
   TimeSeededRandom random_;
   std::ostream& progress_;
   std::ostream& errors_;

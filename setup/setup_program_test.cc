@@ -195,6 +195,14 @@ TEST_F(SetupProgramTest, KeyboardSessionWritesTheConfigurationAndANewGame) {
             directory_.Read("morv.bat"));
   EXPECT_EQ("The Morvane is all set to play on its FIRST day active!\r\n",
             directory_.Read("news.dat"));
+  // The files of play are there, empty, for the nodes to find.
+  for (const char* name : {"morv.lck", "morv.scr", "morv.scq", "morvfood.dat"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(Path(name))) << name;
+  EXPECT_EQ("", directory_.Read("morv.scr"));
+  EXPECT_EQ(std::string(50 * 39, '\0'), directory_.Read("morvfood.dat"));
+  // The game's log begins with the game.
+  EXPECT_EQ("2026-12-22 12:00:00 morvcfg: a new game made\r\n",
+            directory_.Read("morv.log"));
 
   const std::string players = directory_.Read("player.dat");
   ASSERT_EQ(50u * 571u, players.size());
@@ -380,8 +388,8 @@ TEST_F(SetupProgramTest, ScoreboardInAFolderThatIsNotThereIsAskedAgain) {
             directory_.Read("morv.cfg"));
 }
 
-// The old game's score file goes only when the sysop says so, and only
-// once the new game is made.
+// The old game's scores go only when the sysop says so, and only once the
+// new game is made; an empty score file holds none to ask about.
 TEST_F(SetupProgramTest, OldScoreFileIsRemovedAfterAsking) {
   struct Case {
     const char* name;
@@ -404,7 +412,8 @@ TEST_F(SetupProgramTest, OldScoreFileIsRemovedAfterAsking) {
         c.want_exit,
         RunScript(std::string("1\nB\nJ\nD\n50\n10\ns.txt\n0\n") + c.answers))
         << c.name << ": " << errors_.str();
-    EXPECT_EQ(c.want_removed, !std::filesystem::exists(Path("morv.scr")))
+    // A new game is left an empty score file in place of the old one's.
+    EXPECT_EQ(c.want_removed ? "" : "old scores", directory_.Read("morv.scr"))
         << c.name;
     EXPECT_EQ(c.want_exit == kExitOk,
               std::filesystem::exists(Path("player.dat")))
@@ -414,6 +423,11 @@ TEST_F(SetupProgramTest, OldScoreFileIsRemovedAfterAsking) {
                   std::string::npos)
         << c.name;
   }
+  directory_.Write("morv.scr", "");
+  progress_.str("");
+  EXPECT_EQ(kExitOk, RunScript("1\nB\nJ\nD\n50\n10\ns.txt\n0\n"))
+      << "no question: " << errors_.str();
+  EXPECT_EQ(std::string::npos, progress_.str().find("Removing"));
 }
 
 TEST_F(SetupProgramTest, StarAsBbsNameIsAName) {

@@ -445,7 +445,8 @@ TEST_F(EmpireTest, VictoryAtThePreparedHeadquarters) {
 // an empire of twenty cities prepared in the files, then the road to the
 // headquarters and the victory, all by keys.
 TEST_F(EmpireTest, WholeShortGameFromANewGameToVictory) {
-  EXPECT_FALSE(dir_.Has("morvfood.dat")) << "a new game has no food dates";
+  EXPECT_EQ(std::string(50 * 39, '\0'), dir_.Read("morvfood.dat"))
+      << "a new game has no food dates";
   ASSERT_NO_FATAL_FAILURE(ReachPrompt());
   ASSERT_NO_FATAL_FAILURE(Quit());
   ASSERT_EQ(Padded(kName, 35), dir_.PlayerRecord(1).substr(player::kName, 35));

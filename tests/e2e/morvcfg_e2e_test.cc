@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Asked when the old game's scores are still there; yes removes them with
-// the new game.
+// the new game, which starts with an empty score file and queue.
 TEST_F(MorvcfgTest, OldScoreFileGoesWithTheNewGameWhenTheSysopSaysYes) {
   dir_.Write("morv.scr", "old scores");
   dir_.Write("morv.scq", "an old score still queued");
@@ -521,8 +521,8 @@ TEST_F(MorvcfgTest, OldScoreFileGoesWithTheNewGameWhenTheSysopSaysYes) {
   EXPECT_TRUE(term_.WaitForShown("Removing the old game's scores...."))
       << term_.Dump();
   ASSERT_EQ(0, term_.WaitForExit()) << term_.Dump();
-  EXPECT_FALSE(dir_.Has("morv.scr"));
-  EXPECT_FALSE(dir_.Has("morv.scq"));
+  EXPECT_EQ("", dir_.Read("morv.scr"));
+  EXPECT_EQ("", dir_.Read("morv.scq"));
   EXPECT_TRUE(dir_.Has("player.dat"));
 }
 

@@ -578,7 +578,8 @@ TEST_F(MorveditTest, PlayingNodeIsShownRefusedAndWaitedFor) {
   record.replace(player::kName, 35, Padded("ANN PLAYING", 35));
   PutInt32(record, player::kTroops, -1);
   dir_.WritePlayerRecord(1, record);
-  const std::map<std::string, std::string> before = dir_.Files();
+  std::map<std::string, std::string> before = dir_.Files();
+  before.erase("morv.lck");
   NodeLocks node(dir_, 1, 3);
   const std::string pid = std::to_string(getpid());
 

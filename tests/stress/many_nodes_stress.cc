@@ -901,12 +901,13 @@ int Main(int argc, char** argv) {
          strays);
 
   // The door's log holds a start and an end for every visit, each line
-  // whole, whichever nodes wrote them at once.
+  // whole, whichever nodes wrote them at once, after the set-up's line.
   {
     int starts = 0, ends = 0, torn = 0;
     std::istringstream log(dir.Log());
     static const std::regex kLine(
-        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node \d+: [a-z -]+: .*\r)");
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )"
+        R"((node \d+: [a-z -]+: .*|morvcfg: a new game made)\r)");
     for (std::string line; std::getline(log, line);) {
       if (!std::regex_match(line, kLine)) ++torn;
       if (line.find(": start: caller ") != std::string::npos) ++starts;
