@@ -815,7 +815,7 @@ int Main(int argc, char** argv) {
     second_path =
         (fs::path(options.second_dir) / fs::path(dir.path()).filename())
             .string();
-    if (FilesUnder(second_path) != dir.Files()) {
+    if (FilesUnder(second_path) != FilesUnder(dir.path())) {
       std::printf("FAIL set-up: %s does not show the game directory %s\n",
                   second_path.c_str(), dir.path().c_str());
       return 1;
