@@ -72,47 +72,45 @@ void Door::SendText(std::string_view text) {
 void Door::SendCodedText(std::string_view text) {
   // The caller's bytes, runs and colour changes alike, are gathered and go
   // to the line as one piece; a macro may send or ask itself, so what is
-  // gathered goes before it.
-  std::string gathered;
-  auto to_caller = [&](std::string_view bytes) {
-    if (Remote()) gathered.append(bytes);
-  };
+  // gathered goes before it. A text left half gathered by a lost call is
+  // dropped here.
+  const bool remote = Remote();
+  const bool ansi = state.Call.AnsiEnabled != 0;
+  gathered_.clear();
   auto send_gathered = [&] {
-    if (gathered.empty()) return;
-    SendRemote(gathered);
-    gathered.clear();
-  };
-  // Ordinary characters up to the next code go out together, straight
-  // from the text.
-  auto send = [&](std::string_view run) {
-    if (run.empty()) return;
-    to_caller(run);
-    if (!local_echo_off_) screen_.Print(run);
+    if (gathered_.empty()) return;
+    SendRemote(gathered_);
+    gathered_.clear();
   };
   size_t i = 0;
   while (i < text.size()) {
     size_t code_at = text.find('@', i);
     if (code_at == std::string_view::npos) code_at = text.size();
-    send(text.substr(i, code_at - i));
+    // Ordinary characters up to the next code go out together, straight
+    // from the text.
+    if (code_at > i) {
+      const std::string_view run = text.substr(i, code_at - i);
+      if (remote) gathered_.append(run);
+      if (!local_echo_off_) screen_.Print(run);
+    }
     i = code_at;
     if (i == text.size()) break;
-    bool ansi = state.Call.AnsiEnabled != 0;
-    TextCode code = ScanCode(text, i);
+    const TextCode code = ScanCode(text, i);
     switch (code.kind) {
       case CodeKind::kBlink:
-        if (ansi) to_caller("\x1b[5m");
+        if (remote && ansi) gathered_.append("\x1b[5m");
         screen_.Colour(foreground_ + 16, background_);
         break;
       case CodeKind::kInverse:
-        if (ansi) to_caller("\x1b[7m");
+        if (remote && ansi) gathered_.append("\x1b[7m");
         screen_.Colour(background_, foreground_);
         break;
       case CodeKind::kNormal:
-        if (ansi) to_caller("\x1b[0m");
+        if (remote && ansi) gathered_.append("\x1b[0m");
         screen_.Colour(foreground_, background_);
         break;
       case CodeKind::kColour:
-        to_caller(ColourChange(code.foreground, code.background));
+        gathered_.append(ColourChange(code.foreground, code.background).view());
         break;
       case CodeKind::kNothing:
         break;
@@ -129,14 +127,14 @@ void Door::SendCodedText(std::string_view text) {
   send_gathered();
 }
 
-std::string Door::ColourChange(int foreground, int background) {
-  if (foreground == -5) return "";
+ControlSequence Door::ColourChange(int foreground, int background) {
+  if (foreground == -5) return {};
   screen_.Colour(foreground, background);
   foreground_ = foreground;
   background_ = background;
   // Only an ANSI caller is sent the sequence.
-  if (!Remote() || state.Call.AnsiEnabled == 0) return "";
-  return AnsiColourSequence(foreground, background);
+  if (!Remote() || state.Call.AnsiEnabled == 0) return {};
+  return AnsiColour(foreground, background);
 }
 
 namespace {
@@ -227,7 +225,7 @@ const Door::Macro Door::kMacros[] = {
      }},
 };
 
-std::string Door::ExpandMacro(const std::string& token) {
+std::string Door::ExpandMacro(std::string_view token) {
   for (const Macro& macro : kMacros)
     if (token == macro.token) return macro.expand(*this);
   return "";
@@ -276,14 +274,8 @@ void Door::ClearScreen() {
 void Door::MoveCursor(int& row, int& column) {
   if (state.Call.AnsiEnabled != 1) return;
   // The caller is sent the place asked for; the console keeps to its page.
-  std::string sequence;
-  if (Remote()) {
-    sequence = "\x1b[";
-    sequence += DecimalText(row);
-    sequence += ';';
-    sequence += DecimalText(column);
-    sequence += 'f';
-  }
+  ControlSequence sequence;
+  if (Remote()) sequence = CursorPlace(row, column, 'f');
   if (row > 23) row = 23;
   if (column > 80) column = 80;
   screen_.Locate(row, column);
@@ -321,11 +313,12 @@ void Door::RedrawPage(const PageImage& image) {
     std::string out;
     int last_attr = -1;
     for (int row = 0; row < kWindowRows; ++row) {
-      out += "\x1b[" + DecimalText(row + 1) + ";1H";
+      out += CursorPlace(row + 1, 1, 'H').view();
       for (int column = 0; column < platform::VideoPage::kColumns; ++column) {
         const int attr = page.Attr(row, column);
         if (attr != last_attr) {
-          out += "\x1b[0m" + AnsiColourSequence(attr & 0x0F, (attr >> 4) & 7);
+          out += "\x1b[0m";
+          out += AnsiColour(attr & 0x0F, (attr >> 4) & 7).view();
           if (attr & 0x80) out += "\x1b[5m";
           last_attr = attr;
         }
@@ -335,15 +328,15 @@ void Door::RedrawPage(const PageImage& image) {
             ch == 0 || platform::IsTerminalControl(ch) ? ' ' : ch);
       }
     }
-    out += "\x1b[0m\x1b[" + DecimalText(image.row) + ";" +
-           DecimalText(image.column) + "H";
+    out += "\x1b[0m";
+    out += CursorPlace(image.row, image.column, 'H').view();
     SendRemote(out);
   }
   SendRemote(ColourChange(image.foreground, image.background));
   DrawStatusLine();
 }
 
-void Door::SendRemote(const std::string& text) {
+void Door::SendRemote(std::string_view text) {
   if (!Remote()) return;
   if (!CarrierPresent()) CarrierLossExit();
   state.CallAborted = 0;

@@ -171,6 +171,10 @@ TEST(AnsiColourSequence, BuildsIntensityForegroundBackground) {
       {12, 0, "\x1b[1;31;40m"}, {0, 7, "\x1b[0;30;47m"},
       {23, 0, "\x1b[1;15;40m"},  // a blinking colour passes through
       {2, 9, "\x1b[0;32;19m"},   // a bright background is not translated
+      // Past the colours a text can name: the same rules, worked out.
+      {40, 3, "\x1b[1;32;46m"},
+      {-3, 20, "\x1b[0;-3;30m"},
+      {-2147483647 - 1, 2147483647, "\x1b[0;-2147483648;-2147483639m"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.want, AnsiColourSequence(c.foreground, c.background))
