@@ -13,6 +13,17 @@
 #include "platform/cp437.h"
 
 namespace morv::door {
+namespace {
+
+// A hexadecimal digit's value, or -1.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
 
 void Door::ApplyCentring(std::string& text) {
   if (centre_column_ == 0) return;
@@ -95,6 +106,18 @@ void Door::SendCodedText(std::string_view text) {
     }
     i = code_at;
     if (i == text.size()) break;
+    // The colour code, nearly every code there is, is read here; the
+    // others, and a colour code cut short, by the scanner ("@Xb" is the
+    // blink, whatever follows it).
+    if (i + 3 < text.size() && text[i + 1] == 'X' && text[i + 2] != 'b') {
+      const int background = HexValue(text[i + 2]);
+      const int foreground = HexValue(text[i + 3]);
+      if (background >= 0 && foreground >= 0) {
+        gathered_.append(ColourChange(foreground, background).view());
+        i += 4;
+        continue;
+      }
+    }
     const TextCode code = ScanCode(text, i);
     switch (code.kind) {
       case CodeKind::kBlink:
