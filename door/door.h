@@ -353,9 +353,10 @@ class Door {
   int line_count_ = 0;           // lines since the last prompt, for paging
   bool time_check_ = true;       // false: the next text skips the time check
   bool local_echo_off_ = false;  // texts go to the caller only
-  // The caller's bytes of a text with codes, gathered to go as one piece;
-  // kept, with its room, from text to text.
+  // The caller's and the console's bytes of a text with codes, gathered
+  // to go as one piece each; kept, with their room, from text to text.
   std::string gathered_;
+  std::string local_gathered_;
 
   // The lines of a file shown by ShowFile, page by page; nullptr shows
   // that the file was not found.

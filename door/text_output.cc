@@ -23,6 +23,12 @@ int HexValue(char c) {
   return -1;
 }
 
+bool HasControlByte(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
 }  // namespace
 
 void Door::ApplyCentring(std::string& text) {
@@ -93,6 +99,17 @@ void Door::SendCodedText(std::string_view text) {
     SendRemote(gathered_);
     gathered_.clear();
   };
+  // The console's runs are gathered too, across the colour codes that
+  // leave its colour as it is (a map row is ten codes of one colour or
+  // two). Its colour is known from the last code of this walk until a run
+  // holds a control byte, which may change it.
+  local_gathered_.clear();
+  bool colour_known = false;
+  auto print_gathered = [&] {
+    if (local_gathered_.empty()) return;
+    screen_.Print(local_gathered_);
+    local_gathered_.clear();
+  };
   size_t i = 0;
   while (i < text.size()) {
     size_t code_at = text.find('@', i);
@@ -102,7 +119,10 @@ void Door::SendCodedText(std::string_view text) {
     if (code_at > i) {
       const std::string_view run = text.substr(i, code_at - i);
       if (remote) gathered_.append(run);
-      if (!local_echo_off_) screen_.Print(run);
+      if (!local_echo_off_) {
+        local_gathered_.append(run);
+        if (colour_known && HasControlByte(run)) colour_known = false;
+      }
     }
     i = code_at;
     if (i == text.size()) break;
@@ -113,11 +133,21 @@ void Door::SendCodedText(std::string_view text) {
       const int background = HexValue(text[i + 2]);
       const int foreground = HexValue(text[i + 3]);
       if (background >= 0 && foreground >= 0) {
-        gathered_.append(ColourChange(foreground, background).view());
+        if (colour_known && foreground == foreground_ &&
+            background == background_) {
+          if (remote && ansi)
+            gathered_.append(AnsiColour(foreground, background).view());
+        } else {
+          print_gathered();
+          gathered_.append(ColourChange(foreground, background).view());
+          colour_known = true;
+        }
         i += 4;
         continue;
       }
     }
+    print_gathered();
+    colour_known = false;
     const TextCode code = ScanCode(text, i);
     switch (code.kind) {
       case CodeKind::kBlink:
@@ -147,6 +177,7 @@ void Door::SendCodedText(std::string_view text) {
     }
     i += code.length;
   }
+  print_gathered();
   send_gathered();
 }
 
