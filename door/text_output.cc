@@ -337,11 +337,15 @@ void Door::MoveCursor(int& row, int& column) {
 }
 
 void Door::BackspaceToColumn(int column) {
-  int repeat = screen_.Column() - column;
-  for (int i = 0; i < repeat; ++i) {
-    screen_.EraseChar();
-    if (Remote()) SendRemote("\b \b");
-  }
+  const int repeat = screen_.Column() - column;
+  if (repeat <= 0) return;
+  // Each character rubbed out is a backspace, a blank and a backspace
+  // again, on both sides; they go as one piece each.
+  std::string rub_out;
+  rub_out.reserve(static_cast<size_t>(repeat) * 3);
+  for (int i = 0; i < repeat; ++i) rub_out += "\b \b";
+  screen_.Print(rub_out);
+  if (Remote()) SendRemote(rub_out);
 }
 
 void Door::DrawStatusLine() {
