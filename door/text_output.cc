@@ -101,14 +101,30 @@ void Door::SendCodedText(std::string_view text) {
   };
   // The console's runs are gathered too, across the colour codes that
   // leave its colour as it is (a map row is ten codes of one colour or
-  // two). Its colour is known from the last code of this walk until a run
-  // holds a control byte, which may change it.
-  local_gathered_.clear();
+  // two). Its colour is known from the last code of this walk as long as
+  // no run since holds a control byte, which may change it. A lone run is
+  // printed from the text itself; only runs that go together are copied.
+  std::string_view local_run;
+  bool local_copied = false;
   bool colour_known = false;
+  size_t local_looked_at = 0;  // of local_run, for control bytes
   auto print_gathered = [&] {
-    if (local_gathered_.empty()) return;
-    screen_.Print(local_gathered_);
-    local_gathered_.clear();
+    if (local_run.empty()) return;
+    screen_.Print(local_copied ? std::string_view(local_gathered_) : local_run);
+    local_run = {};
+    local_copied = false;
+    local_looked_at = 0;
+  };
+  // Whether the console's colour is still the one last set: what it is to
+  // print since then (all of it waits in local_run) holds no control byte.
+  auto colour_still_known = [&] {
+    if (!colour_known) return false;
+    if (HasControlByte(local_run.substr(local_looked_at))) {
+      colour_known = false;
+      return false;
+    }
+    local_looked_at = local_run.size();
+    return true;
   };
   size_t i = 0;
   while (i < text.size()) {
@@ -120,8 +136,14 @@ void Door::SendCodedText(std::string_view text) {
       const std::string_view run = text.substr(i, code_at - i);
       if (remote) gathered_.append(run);
       if (!local_echo_off_) {
-        local_gathered_.append(run);
-        if (colour_known && HasControlByte(run)) colour_known = false;
+        if (local_run.empty()) {
+          local_run = run;
+        } else {
+          if (!local_copied) local_gathered_.assign(local_run);
+          local_gathered_.append(run);
+          local_run = local_gathered_;
+          local_copied = true;
+        }
       }
     }
     i = code_at;
@@ -133,8 +155,8 @@ void Door::SendCodedText(std::string_view text) {
       const int background = HexValue(text[i + 2]);
       const int foreground = HexValue(text[i + 3]);
       if (background >= 0 && foreground >= 0) {
-        if (colour_known && foreground == foreground_ &&
-            background == background_) {
+        if (foreground == foreground_ && background == background_ &&
+            colour_still_known()) {
           if (remote && ansi)
             gathered_.append(AnsiColour(foreground, background).view());
         } else {
