@@ -1,4 +1,5 @@
-// Scanning the "@" codes of a text, and the caller's colour sequences.
+// Scanning the "@" codes of a text, and the caller's colour and cursor
+// sequences.
 #include "door/text_codes.h"
 
 #include <cstring>
@@ -23,25 +24,18 @@ constexpr int AnsiColourCode(int colour) {
 
 // Writes the decimal digits of `number` at `out`; the end.
 constexpr char* PutNumber(char* out, int number) {
+  // Unsigned, so that the most negative int has its magnitude too.
+  unsigned magnitude = static_cast<unsigned>(number);
   if (number < 0) {
     *out++ = '-';
-    // The most negative int has no positive twin: its digits one by one.
-    unsigned magnitude = 0u - static_cast<unsigned>(number);
-    char digits[12] = {};
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    while (n > 0) *out++ = digits[--n];
-    return out;
+    magnitude = 0u - magnitude;
   }
-  char digits[12] = {};
+  char digits[10] = {};
   int n = 0;
   do {
-    digits[n++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   while (n > 0) *out++ = digits[--n];
   return out;
 }
@@ -60,8 +54,7 @@ constexpr int PutColourSequence(char* out, int foreground, int background) {
   *at++ = ';';
   at = PutNumber(at, AnsiColourCode(foreground));
   *at++ = ';';
-  // In unsigned arithmetic: a background near the top of int wraps, as
-  // the text of its sum would not.
+  // Summed unsigned: a background near the top of int would overflow.
   at = PutNumber(
       at, static_cast<int>(static_cast<unsigned>(AnsiColourCode(background)) +
                            10u));

@@ -28,17 +28,18 @@ struct TextCode {
 };
 
 // The code that starts at text[at], which must be "@"; a macro's token is a
-// view into `text`. The letter codes
-// win over the hexadecimal form, and a digit that is not hexadecimal, or
-// missing at the end of the text, counts as 0.
+// view into `text`. The letter codes win over the hexadecimal form, and a
+// digit that is not hexadecimal, or missing at the end of the text, counts
+// as 0.
 TextCode ScanCode(std::string_view text, size_t at);
 
-// An escape sequence held in place: no text is made for it.
+// An escape sequence held in place: no text is made for it. It reads as
+// the text of its bytes wherever one is taken.
 class ControlSequence {
  public:
   ControlSequence() = default;
   std::string_view view() const { return {bytes_, size_}; }
-  operator std::string_view() const { return view(); }  // NOLINT
+  operator std::string_view() const { return view(); }
   bool empty() const { return size_ == 0; }
 
  private:

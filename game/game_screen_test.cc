@@ -277,10 +277,11 @@ TEST_F(GameScreenTest, UnwritableBulletinIsReportedAndTheScoresStillKept) {
   EXPECT_EQ(42, ParseScoreFile(ReadText(kScoreFile))[0].Score);
 }
 
-// What a remote ANSI caller is sent, byte for byte, from the key that ends
-// the help (and the first page of the news) to the next command prompt:
-// the frame, the panel, the map with its marks and the prompt. Each
-// golden file holds the bytes of one such step.
+// What a remote ANSI caller is sent, byte for byte, from the first command
+// prompt to the next: the help and, after its key, the full-screen display
+// (the frame, the panel, the map with its marks and the prompt); or the
+// news's first page, its question and the display after it. Each golden
+// file holds the bytes of one such step.
 TEST_F(GameScreenTest, RemoteCallerGetsTheSameBytesForEachScreen) {
   dir_.CopyDataFile("MORVG");
   std::string news;
