@@ -117,6 +117,11 @@ TextCode ScanCode(std::string_view text, size_t at) {
   return code;
 }
 
+std::string_view TableColour(int foreground, int background) {
+  const TableEntry& entry = kColourTable.entries[foreground][background];
+  return {entry.bytes, entry.size};
+}
+
 ControlSequence AnsiColour(int foreground, int background) {
   ControlSequence sequence;
   if (foreground >= 0 && foreground < kTableForegrounds && background >= 0 &&

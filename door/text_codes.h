@@ -44,6 +44,9 @@ class ControlSequence {
 
  private:
   friend ControlSequence AnsiColour(int foreground, int background);
+  // The same from the table itself, for a foreground from 0 to 31 and a
+  // background from 0 to 15.
+  std::string_view TableColour(int foreground, int background);
   friend ControlSequence CursorPlace(int row, int column, char final_byte);
   char bytes_[31] = {};
   unsigned char size_ = 0;
@@ -54,6 +57,9 @@ class ControlSequence {
 // foregrounds 0 to 31 on the backgrounds 0 to 15 come from a table made
 // when the program is compiled.
 ControlSequence AnsiColour(int foreground, int background);
+// The same from the table itself, for a foreground from 0 to 31 and a
+// background from 0 to 15.
+std::string_view TableColour(int foreground, int background);
 inline std::string AnsiColourSequence(int foreground, int background) {
   return std::string(AnsiColour(foreground, background).view());
 }

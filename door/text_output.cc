@@ -23,6 +23,16 @@ int HexValue(char c) {
   return -1;
 }
 
+// Where the next "@" from `from` is, or the end: a map's runs are a
+// character long, so the first few are looked at one by one.
+size_t NextCode(std::string_view text, size_t from) {
+  const size_t near = std::min(text.size(), from + 8);
+  for (size_t i = from; i < near; ++i)
+    if (text[i] == '@') return i;
+  const size_t at = text.find('@', near);
+  return at == std::string_view::npos ? text.size() : at;
+}
+
 bool HasControlByte(std::string_view text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
@@ -128,8 +138,7 @@ void Door::SendCodedText(std::string_view text) {
   };
   size_t i = 0;
   while (i < text.size()) {
-    size_t code_at = text.find('@', i);
-    if (code_at == std::string_view::npos) code_at = text.size();
+    size_t code_at = NextCode(text, i);
     // Ordinary characters up to the next code go out together, straight
     // from the text.
     if (code_at > i) {
@@ -158,7 +167,7 @@ void Door::SendCodedText(std::string_view text) {
         if (foreground == foreground_ && background == background_ &&
             colour_still_known()) {
           if (remote && ansi)
-            gathered_.append(AnsiColour(foreground, background).view());
+            gathered_.append(TableColour(foreground, background));
         } else {
           print_gathered();
           gathered_.append(ColourChange(foreground, background).view());
