@@ -53,6 +53,28 @@ void BM_WindowWriteAnsiScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowWriteAnsiScreen);
 
+// The city map of the full-screen display as an ANSI caller gets it: ten
+// rows of ten coded cells, each row placed, printed and ended.
+void BM_RemoteMapRows(benchmark::State& state) {
+  LocalDoor d;
+  d.t.MakeRemote(1);
+  std::string rows[10];
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      rows[y] += x == 4 && y == 4   ? "@X09X"
+                 : (x + y) % 7 == 0 ? "@X0C."
+                                    : "@X07?";
+  for (auto _ : state) {
+    d.t.line.sent.clear();
+    for (int y = 0; y < 10; ++y) {
+      d.door.MoveCursor(y + 2, 5);
+      d.door.PrintPlain(std::string(rows[y]), 1);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_RemoteMapRows);
+
 // A news file of `lines` lines, removed with the fixture.
 class NewsFile {
  public:

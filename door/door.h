@@ -31,6 +31,7 @@
 #include "door/line_editor.h"
 #include "door/local_screen.h"
 #include "door/status_line.h"
+#include "door/text_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/video_page.h"
@@ -228,11 +229,13 @@ class Door {
   void SendText(std::string_view text);
   // SendText's part for a text with codes.
   void SendCodedText(std::string_view text);
-  std::string ColourChange(int foreground, int background);
-  std::string ExpandMacro(const std::string& token);
+  // The colours of what follows, and the caller's sequence for them (none
+  // for a plain-text caller or a local call).
+  ControlSequence ColourChange(int foreground, int background);
+  std::string ExpandMacro(std::string_view token);
   std::string VisibleText(const std::string& text);
   void Beep();
-  void SendRemote(const std::string& text);
+  void SendRemote(std::string_view text);
   [[noreturn]] void CarrierLossExit();
   void ApplyCentring(std::string& text);
   void BackspaceToColumn(int column);
@@ -350,6 +353,10 @@ class Door {
   int line_count_ = 0;           // lines since the last prompt, for paging
   bool time_check_ = true;       // false: the next text skips the time check
   bool local_echo_off_ = false;  // texts go to the caller only
+  // The caller's and the console's bytes of a text with codes, gathered
+  // to go as one piece each; kept, with their room, from text to text.
+  std::string gathered_;
+  std::string local_gathered_;
 
   // The lines of a file shown by ShowFile, page by page; nullptr shows
   // that the file was not found.

@@ -1,9 +1,8 @@
-// Scanning the "@" codes of a text, and the caller's colour sequences.
+// Scanning the "@" codes of a text, and the caller's colour and cursor
+// sequences.
 #include "door/text_codes.h"
 
-#include <charconv>
-
-#include "common/basic_number.h"
+#include <cstring>
 
 namespace morv::door {
 namespace {
@@ -17,17 +16,75 @@ int HexDigit(std::string_view text, size_t i) {
   return 0;
 }
 
-void AppendNumber(std::string& text, int number) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  text.append(digits, static_cast<size_t>(end - digits));
-}
-
-int AnsiColourCode(int colour) {
-  static constexpr int kCodes[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+constexpr int AnsiColourCode(int colour) {
+  constexpr int kCodes[8] = {30, 34, 32, 36, 31, 35, 33, 37};
   if (colour >= 0 && colour <= 7) return kCodes[colour];
   return colour;
 }
+
+// Writes the decimal digits of `number` at `out`; the end.
+constexpr char* PutNumber(char* out, int number) {
+  // Unsigned, so that the most negative int has its magnitude too.
+  unsigned magnitude = static_cast<unsigned>(number);
+  if (number < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  char digits[10] = {};
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// The sequence's bytes at `out` (room for 30); their count.
+constexpr int PutColourSequence(char* out, int foreground, int background) {
+  int intensity = 0;
+  if (foreground > 7) {
+    foreground -= 8;
+    intensity = 1;
+  }
+  char* at = out;
+  *at++ = '\x1b';
+  *at++ = '[';
+  at = PutNumber(at, intensity);
+  *at++ = ';';
+  at = PutNumber(at, AnsiColourCode(foreground));
+  *at++ = ';';
+  // Summed unsigned: a background near the top of int would overflow.
+  at = PutNumber(
+      at, static_cast<int>(static_cast<unsigned>(AnsiColourCode(background)) +
+                           10u));
+  *at++ = 'm';
+  return static_cast<int>(at - out);
+}
+
+constexpr int kTableForegrounds = 32, kTableBackgrounds = 16;
+struct TableEntry {
+  char bytes[15];
+  unsigned char size;
+};
+struct ColourTable {
+  TableEntry entries[kTableForegrounds][kTableBackgrounds];
+};
+
+constexpr ColourTable MakeColourTable() {
+  ColourTable table{};
+  for (int f = 0; f < kTableForegrounds; ++f)
+    for (int b = 0; b < kTableBackgrounds; ++b) {
+      char bytes[31] = {};
+      const int size = PutColourSequence(bytes, f, b);
+      TableEntry& entry = table.entries[f][b];
+      for (int i = 0; i < size; ++i) entry.bytes[i] = bytes[i];
+      entry.size = static_cast<unsigned char>(size);
+    }
+  return table;
+}
+
+constexpr ColourTable kColourTable = MakeColourTable();
 
 }  // namespace
 
@@ -53,29 +110,42 @@ TextCode ScanCode(std::string_view text, size_t at) {
       code.length = 2;
     } else {
       code.kind = CodeKind::kMacro;
-      code.token = std::string(text.substr(at, close - at + 1));
+      code.token = text.substr(at, close - at + 1);
       code.length = close - at + 1;
     }
   }
   return code;
 }
 
-std::string AnsiColourSequence(int foreground, int background) {
-  int intensity = 0;
-  if (foreground > 7) {
-    foreground -= 8;
-    intensity = 1;
+std::string_view TableColour(int foreground, int background) {
+  const TableEntry& entry = kColourTable.entries[foreground][background];
+  return {entry.bytes, entry.size};
+}
+
+ControlSequence AnsiColour(int foreground, int background) {
+  ControlSequence sequence;
+  if (foreground >= 0 && foreground < kTableForegrounds && background >= 0 &&
+      background < kTableBackgrounds) {
+    const TableEntry& entry = kColourTable.entries[foreground][background];
+    std::memcpy(sequence.bytes_, entry.bytes, sizeof entry.bytes);
+    sequence.size_ = entry.size;
+  } else {
+    sequence.size_ = static_cast<unsigned char>(
+        PutColourSequence(sequence.bytes_, foreground, background));
   }
-  int f = AnsiColourCode(foreground);
-  int b = AnsiColourCode(background) + 10;
-  // Put together in place: the sequence goes before nearly every text.
-  std::string sequence = "\x1b[";
-  AppendNumber(sequence, intensity);
-  sequence += ';';
-  AppendNumber(sequence, f);
-  sequence += ';';
-  AppendNumber(sequence, b);
-  sequence += 'm';
+  return sequence;
+}
+
+ControlSequence CursorPlace(int row, int column, char final_byte) {
+  ControlSequence sequence;
+  char* at = sequence.bytes_;
+  *at++ = '\x1b';
+  *at++ = '[';
+  at = PutNumber(at, row);
+  *at++ = ';';
+  at = PutNumber(at, column);
+  *at++ = final_byte;
+  sequence.size_ = static_cast<unsigned char>(at - sequence.bytes_);
   return sequence;
 }
 

@@ -13,6 +13,33 @@
 #include "platform/cp437.h"
 
 namespace morv::door {
+namespace {
+
+// A hexadecimal digit's value, or -1.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Where the next "@" from `from` is, or the end: a map's runs are a
+// character long, so the first few are looked at one by one.
+size_t NextCode(std::string_view text, size_t from) {
+  const size_t near = std::min(text.size(), from + 8);
+  for (size_t i = from; i < near; ++i)
+    if (text[i] == '@') return i;
+  const size_t at = text.find('@', near);
+  return at == std::string_view::npos ? text.size() : at;
+}
+
+bool HasControlByte(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+}  // namespace
 
 void Door::ApplyCentring(std::string& text) {
   if (centre_column_ == 0) return;
@@ -72,47 +99,102 @@ void Door::SendText(std::string_view text) {
 void Door::SendCodedText(std::string_view text) {
   // The caller's bytes, runs and colour changes alike, are gathered and go
   // to the line as one piece; a macro may send or ask itself, so what is
-  // gathered goes before it.
-  std::string gathered;
-  auto to_caller = [&](std::string_view bytes) {
-    if (Remote()) gathered.append(bytes);
-  };
+  // gathered goes before it. A text left half gathered by a lost call is
+  // dropped here.
+  const bool remote = Remote();
+  const bool ansi = state.Call.AnsiEnabled != 0;
+  gathered_.clear();
   auto send_gathered = [&] {
-    if (gathered.empty()) return;
-    SendRemote(gathered);
-    gathered.clear();
+    if (gathered_.empty()) return;
+    SendRemote(gathered_);
+    gathered_.clear();
   };
-  // Ordinary characters up to the next code go out together, straight
-  // from the text.
-  auto send = [&](std::string_view run) {
-    if (run.empty()) return;
-    to_caller(run);
-    if (!local_echo_off_) screen_.Print(run);
+  // The console's runs are gathered too, across the colour codes that
+  // leave its colour as it is (a map row is ten codes of one colour or
+  // two). Its colour is known from the last code of this walk as long as
+  // no run since holds a control byte, which may change it. A lone run is
+  // printed from the text itself; only runs that go together are copied.
+  std::string_view local_run;
+  bool local_copied = false;
+  bool colour_known = false;
+  size_t local_looked_at = 0;  // of local_run, for control bytes
+  auto print_gathered = [&] {
+    if (local_run.empty()) return;
+    screen_.Print(local_copied ? std::string_view(local_gathered_) : local_run);
+    local_run = {};
+    local_copied = false;
+    local_looked_at = 0;
+  };
+  // Whether the console's colour is still the one last set: what it is to
+  // print since then (all of it waits in local_run) holds no control byte.
+  auto colour_still_known = [&] {
+    if (!colour_known) return false;
+    if (HasControlByte(local_run.substr(local_looked_at))) {
+      colour_known = false;
+      return false;
+    }
+    local_looked_at = local_run.size();
+    return true;
   };
   size_t i = 0;
   while (i < text.size()) {
-    size_t code_at = text.find('@', i);
-    if (code_at == std::string_view::npos) code_at = text.size();
-    send(text.substr(i, code_at - i));
+    size_t code_at = NextCode(text, i);
+    // Ordinary characters up to the next code go out together, straight
+    // from the text.
+    if (code_at > i) {
+      const std::string_view run = text.substr(i, code_at - i);
+      if (remote) gathered_.append(run);
+      if (!local_echo_off_) {
+        if (local_run.empty()) {
+          local_run = run;
+        } else {
+          if (!local_copied) local_gathered_.assign(local_run);
+          local_gathered_.append(run);
+          local_run = local_gathered_;
+          local_copied = true;
+        }
+      }
+    }
     i = code_at;
     if (i == text.size()) break;
-    bool ansi = state.Call.AnsiEnabled != 0;
-    TextCode code = ScanCode(text, i);
+    // The colour code, nearly every code there is, is read here; the
+    // others, and a colour code cut short, by the scanner ("@Xb" is the
+    // blink, whatever follows it).
+    if (i + 3 < text.size() && text[i + 1] == 'X' && text[i + 2] != 'b') {
+      const int background = HexValue(text[i + 2]);
+      const int foreground = HexValue(text[i + 3]);
+      if (background >= 0 && foreground >= 0) {
+        if (foreground == foreground_ && background == background_ &&
+            colour_still_known()) {
+          if (remote && ansi)
+            gathered_.append(TableColour(foreground, background));
+        } else {
+          print_gathered();
+          gathered_.append(ColourChange(foreground, background).view());
+          colour_known = true;
+        }
+        i += 4;
+        continue;
+      }
+    }
+    print_gathered();
+    colour_known = false;
+    const TextCode code = ScanCode(text, i);
     switch (code.kind) {
       case CodeKind::kBlink:
-        if (ansi) to_caller("\x1b[5m");
+        if (remote && ansi) gathered_.append("\x1b[5m");
         screen_.Colour(foreground_ + 16, background_);
         break;
       case CodeKind::kInverse:
-        if (ansi) to_caller("\x1b[7m");
+        if (remote && ansi) gathered_.append("\x1b[7m");
         screen_.Colour(background_, foreground_);
         break;
       case CodeKind::kNormal:
-        if (ansi) to_caller("\x1b[0m");
+        if (remote && ansi) gathered_.append("\x1b[0m");
         screen_.Colour(foreground_, background_);
         break;
       case CodeKind::kColour:
-        to_caller(ColourChange(code.foreground, code.background));
+        gathered_.append(ColourChange(code.foreground, code.background).view());
         break;
       case CodeKind::kNothing:
         break;
@@ -126,17 +208,18 @@ void Door::SendCodedText(std::string_view text) {
     }
     i += code.length;
   }
+  print_gathered();
   send_gathered();
 }
 
-std::string Door::ColourChange(int foreground, int background) {
-  if (foreground == -5) return "";
+ControlSequence Door::ColourChange(int foreground, int background) {
+  if (foreground == -5) return {};
   screen_.Colour(foreground, background);
   foreground_ = foreground;
   background_ = background;
   // Only an ANSI caller is sent the sequence.
-  if (!Remote() || state.Call.AnsiEnabled == 0) return "";
-  return AnsiColourSequence(foreground, background);
+  if (!Remote() || state.Call.AnsiEnabled == 0) return {};
+  return AnsiColour(foreground, background);
 }
 
 namespace {
@@ -227,7 +310,7 @@ const Door::Macro Door::kMacros[] = {
      }},
 };
 
-std::string Door::ExpandMacro(const std::string& token) {
+std::string Door::ExpandMacro(std::string_view token) {
   for (const Macro& macro : kMacros)
     if (token == macro.token) return macro.expand(*this);
   return "";
@@ -276,14 +359,8 @@ void Door::ClearScreen() {
 void Door::MoveCursor(int& row, int& column) {
   if (state.Call.AnsiEnabled != 1) return;
   // The caller is sent the place asked for; the console keeps to its page.
-  std::string sequence;
-  if (Remote()) {
-    sequence = "\x1b[";
-    sequence += DecimalText(row);
-    sequence += ';';
-    sequence += DecimalText(column);
-    sequence += 'f';
-  }
+  ControlSequence sequence;
+  if (Remote()) sequence = CursorPlace(row, column, 'f');
   if (row > 23) row = 23;
   if (column > 80) column = 80;
   screen_.Locate(row, column);
@@ -291,11 +368,15 @@ void Door::MoveCursor(int& row, int& column) {
 }
 
 void Door::BackspaceToColumn(int column) {
-  int repeat = screen_.Column() - column;
-  for (int i = 0; i < repeat; ++i) {
-    screen_.EraseChar();
-    if (Remote()) SendRemote("\b \b");
-  }
+  const int repeat = screen_.Column() - column;
+  if (repeat <= 0) return;
+  // Each character rubbed out is a backspace, a blank and a backspace
+  // again, on both sides; they go as one piece each.
+  std::string rub_out;
+  rub_out.reserve(static_cast<size_t>(repeat) * 3);
+  for (int i = 0; i < repeat; ++i) rub_out += "\b \b";
+  screen_.Print(rub_out);
+  if (Remote()) SendRemote(rub_out);
 }
 
 void Door::DrawStatusLine() {
@@ -321,11 +402,12 @@ void Door::RedrawPage(const PageImage& image) {
     std::string out;
     int last_attr = -1;
     for (int row = 0; row < kWindowRows; ++row) {
-      out += "\x1b[" + DecimalText(row + 1) + ";1H";
+      out += CursorPlace(row + 1, 1, 'H').view();
       for (int column = 0; column < platform::VideoPage::kColumns; ++column) {
         const int attr = page.Attr(row, column);
         if (attr != last_attr) {
-          out += "\x1b[0m" + AnsiColourSequence(attr & 0x0F, (attr >> 4) & 7);
+          out += "\x1b[0m";
+          out += AnsiColour(attr & 0x0F, (attr >> 4) & 7).view();
           if (attr & 0x80) out += "\x1b[5m";
           last_attr = attr;
         }
@@ -335,15 +417,15 @@ void Door::RedrawPage(const PageImage& image) {
             ch == 0 || platform::IsTerminalControl(ch) ? ' ' : ch);
       }
     }
-    out += "\x1b[0m\x1b[" + DecimalText(image.row) + ";" +
-           DecimalText(image.column) + "H";
+    out += "\x1b[0m";
+    out += CursorPlace(image.row, image.column, 'H').view();
     SendRemote(out);
   }
   SendRemote(ColourChange(image.foreground, image.background));
   DrawStatusLine();
 }
 
-void Door::SendRemote(const std::string& text) {
+void Door::SendRemote(std::string_view text) {
   if (!Remote()) return;
   if (!CarrierPresent()) CarrierLossExit();
   state.CallAborted = 0;

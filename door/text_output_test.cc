@@ -51,6 +51,15 @@ TEST(SendText, SetsLocalColours) {
   EXPECT_EQ(0x0C, t.Attr(1, 2));  // light red on black
   EXPECT_EQ(0x8C, t.Attr(1, 3));  // the same, blinking
   EXPECT_EQ(12, t.Foreground());
+
+  // A code repeating the colour changes nothing; one after a run that set
+  // a colour of its own (an ANSI sequence in the text) sets it again.
+  TestDoor u;
+  u.SendText("@X0EA@X0EB\x1b[0;32mC@X0ED@X0EE");
+  const int want[] = {0x0E, 0x0E, 0x02, 0x0E, 0x0E};
+  for (int column = 1; column <= 5; ++column)
+    EXPECT_EQ(want[column - 1], u.Attr(1, column)) << column;
+  EXPECT_EQ("ABCDE", u.Row(1));
 }
 
 TEST(SendText, CallerWithoutAnsiGetsNoSequences) {
@@ -167,10 +176,16 @@ TEST(AnsiColourSequence, BuildsIntensityForegroundBackground) {
     int foreground, background;
     std::string want;
   } cases[] = {
-      {14, 0, "\x1b[1;33;40m"}, {7, 1, "\x1b[0;37;44m"},
-      {12, 0, "\x1b[1;31;40m"}, {0, 7, "\x1b[0;30;47m"},
+      {14, 0, "\x1b[1;33;40m"},
+      {7, 1, "\x1b[0;37;44m"},
+      {12, 0, "\x1b[1;31;40m"},
+      {0, 7, "\x1b[0;30;47m"},
       {23, 0, "\x1b[1;15;40m"},  // a blinking colour passes through
       {2, 9, "\x1b[0;32;19m"},   // a bright background is not translated
+      // Past the colours a text can name: the same rules, worked out.
+      {40, 3, "\x1b[1;32;46m"},
+      {-3, 20, "\x1b[0;-3;30m"},
+      {-2147483647 - 1, 2147483647, "\x1b[0;-2147483648;-2147483639m"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.want, AnsiColourSequence(c.foreground, c.background))

@@ -33,10 +33,9 @@ std::string CurrentCityName(const GameState& s) {
   return n >= 1 && n <= 34 ? s.Cities.CityName(n) : "";
 }
 
-void PrintAt(Game& game, int row, int column, const std::string& text,
-             int colour) {
-  game.door.MoveCursor(int(row), int(column));
-  SayInline(game, text, colour);
+void PrintAt(Game& game, int row, int column, std::string text, int colour) {
+  game.door.MoveCursor(row, column);
+  game.door.PrintText(text, 0, 0, colour);
 }
 
 constexpr std::array<const char*, 16> kHelpLines = {

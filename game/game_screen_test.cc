@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "common/score_file.h"
 #include "common/text.h"
@@ -272,6 +275,60 @@ TEST_F(GameScreenTest, UnwritableBulletinIsReportedAndTheScoresStillKept) {
       << ReadText("morv.log");
   ASSERT_EQ(1u, ParseScoreFile(ReadText(kScoreFile)).size());
   EXPECT_EQ(42, ParseScoreFile(ReadText(kScoreFile))[0].Score);
+}
+
+// What a remote ANSI caller is sent, byte for byte, from the first command
+// prompt to the next: the help and, after its key, the full-screen display
+// (the frame, the panel, the map with its marks and the prompt); or the
+// news's first page, its question and the display after it. Each golden
+// file holds the bytes of one such step.
+TEST_F(GameScreenTest, RemoteCallerGetsTheSameBytesForEachScreen) {
+  dir_.CopyDataFile("MORVG");
+  std::string news;
+  for (int i = 0; i < 30; ++i)
+    news += "At 12:00:00 PLAYER " + std::to_string(i) +
+            " logged into the game...\r\n";
+  WriteText(kNewsFile, news);
+  game_.state.OwnerName = "Invaders";
+  game_.state.Player.Troops = 1234;
+  game_.state.Player.Spies = -3;
+  ResetSearchMap(game_);
+  BuildMapRows(game_);
+  SetMapCell(game_, 2, 1, kClearedCell);
+  SetMapCell(game_, 10, 10, kBaseCell);
+  SetMapCell(game_, 3, 7, kPostCell);
+  struct Case {
+    const char* keys;    // typed at the prompt and after
+    const char* golden;  // the file of the bytes, from the first key's answer
+    const char* prompt;  // the end of the prompt the step ends at
+  } cases[] = {
+      {"? ", "redraw_after_help.ans", "]: <?>"},
+      {"NN ", "news_page_and_redraw.ans", "]: <N>"},
+  };
+  for (const Case& c : cases) {
+    t_.MakeRemote(1);
+    t_.line.incoming = c.keys;
+    RunUntilKeyWait([&] {
+      CommandPass(game_);
+      CommandPass(game_);
+    });
+    std::string& sent = t_.line.sent;
+    // From the first key's answer: the help's clear, or the news's.
+    const size_t first = sent.find("]: <");
+    ASSERT_NE(std::string::npos, first) << c.golden;
+    const size_t end = sent.find(c.prompt, first + 4);
+    ASSERT_NE(std::string::npos, end) << c.golden;
+    const std::string step =
+        sent.substr(first + 6, end + std::strlen(c.prompt) - first - 6);
+    const std::filesystem::path golden =
+        std::filesystem::path(__FILE__).parent_path() / "testdata" / c.golden;
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << golden;
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(want.str(), step) << c.golden;
+    sent.clear();
+  }
 }
 
 }  // namespace
