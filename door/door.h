@@ -279,8 +279,8 @@ class Door {
   // The last look at the keyboard may have found its terminal closed: that
   // is acted on before a wait, not after it.
   void CheckTerminalLost();
-  // The minutes left, their warnings and the keyboard limit.
-  void WatchTheTime(int64_t deadline_ms);
+  // The minutes left at `now`, their warnings and the keyboard limit.
+  void WatchTheTime(int64_t deadline_ms, const platform::LocalTime& now);
   // Acts on one key of a prompt; true when the reply is complete. A key
   // added to the reply renews the keyboard limit.
   bool TakeKey(LineEditor& editor, const std::string& key, bool from_caller,
