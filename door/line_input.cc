@@ -51,7 +51,18 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
     log_.WriteHeld();
   }
   PrepareDropFileRewrite();
+  if (first_wait_work_) {
+    line_.Flush();
+    RunFirstWaitWork();
+  }
   line_.Wait(timeout_ms, keyboard);
+}
+
+void Door::RunFirstWaitWork() {
+  // Taken out first: work that throws is not run again.
+  std::function<void()> work = std::move(first_wait_work_);
+  first_wait_work_ = nullptr;
+  if (work) work();
 }
 
 int Door::IdleWaitMs(int64_t deadline_ms) {
