@@ -41,6 +41,8 @@ bool IsGone(int error) {
          error == EBADF;
 }
 
+int OwnPipeEnd(int fd, const struct stat& st, int access);
+
 class StreamLine : public LineDevice {
  public:
   // `owned_in` and `owned_out` are closed with the line (-1: none; the
@@ -61,11 +63,20 @@ class StreamLine : public LineDevice {
 
   void KeepRawMode(int fd, const termios& modes) { raw_.emplace(fd, modes); }
   void SetPending(std::string bytes) { pending_ = std::move(bytes); }
+  // Standard input and output are pipes, described by `in_st` and
+  // `out_st`: once the first screen has been written through the shared
+  // descriptors, file descriptions of the line's own take their place.
+  void OwnPipesLater(const struct stat& in_st, const struct stat& out_st) {
+    pipe_in_st_ = in_st;
+    pipe_out_st_ = out_st;
+    own_pipes_due_ = true;
+  }
 
   std::string Configure(const LineSettings&) override { return ""; }
   void SetCtsHandshake(bool) override {}
 
   bool ReadAvailable(std::string& out) override {
+    if (own_pipes_due_ && wrote_) OwnPipes();
     if (!pending_.empty()) {
       out += pending_;
       pending_.clear();
@@ -103,6 +114,7 @@ class StreamLine : public LineDevice {
   long WriteSome(std::string_view data) override {
     if (gone_) return -1;
     if (data.empty()) return 0;
+    if (own_pipes_due_ && wrote_) OwnPipes();
     ssize_t n;
     if (out_ == Access::kSocket) {
       n = send(out_fd_, data.data(), data.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -121,6 +133,7 @@ class StreamLine : public LineDevice {
       }
       n = write(out_fd_, data.data(), size);
     }
+    if (n > 0) wrote_ = true;
     if (n >= 0) return n;
     if (IsGone(errno)) {
       gone_ = true;
@@ -138,6 +151,22 @@ class StreamLine : public LineDevice {
   int OutputDescriptor() const override { return out_fd_; }
 
  private:
+  // Opening the pipes afresh takes longer than the caller should wait for
+  // his first screen, and the shared descriptors write that as well.
+  void OwnPipes() {
+    own_pipes_due_ = false;
+    int fd = OwnPipeEnd(STDIN_FILENO, pipe_in_st_, O_RDONLY);
+    if (fd >= 0) {
+      owned_in_ = in_fd_ = fd;
+      in_ = Access::kOwn;
+    }
+    fd = OwnPipeEnd(STDOUT_FILENO, pipe_out_st_, O_WRONLY);
+    if (fd >= 0) {
+      owned_out_ = out_fd_ = fd;
+      out_ = Access::kOwn;
+    }
+  }
+
   int in_fd_;
   Access in_;
   int out_fd_;
@@ -145,6 +174,10 @@ class StreamLine : public LineDevice {
   int owned_in_;
   int owned_out_;
   bool gone_ = false;
+  bool wrote_ = false;
+  bool own_pipes_due_ = false;
+  struct stat pipe_in_st_ {};
+  struct stat pipe_out_st_ {};
   std::string pending_;
   std::optional<RawModeGuard> raw_;
 };
@@ -234,21 +267,8 @@ std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
       }
     }
   }
-  int owned_out = -1;
-  if (!terminal) {
-    int fd = OwnPipeEnd(STDIN_FILENO, in_st, O_RDONLY);
-    if (fd >= 0) {
-      owned = in_fd = fd;
-      in = Access::kOwn;
-    }
-    fd = OwnPipeEnd(STDOUT_FILENO, out_st, O_WRONLY);
-    if (fd >= 0) {
-      owned_out = out_fd = fd;
-      out = Access::kOwn;
-    }
-  }
-  auto line =
-      std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned, owned_out);
+  auto line = std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned);
+  if (!terminal) line->OwnPipesLater(in_st, out_st);
 
   if (terminal) {
     line->KeepRawMode(STDIN_FILENO, modes);
