@@ -6,7 +6,10 @@
 #include <limits.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -341,6 +344,71 @@ TEST(StdioLine, PipesWriteTheFirstScreenSharedThenTheirOwn) {
   EXPECT_FALSE(after_shared);
   EXPECT_EQ("first screen" + long_screen, got);
   EXPECT_TRUE(hung_up);
+}
+
+// The caller on a terminal: raw while the line lives, the first screen
+// through the descriptor the BBS shares, then a non-blocking one of the
+// line's own on the same terminal; the modes come back as they were.
+TEST(StdioLine, TerminalIsRawAndItsOwnAfterTheFirstScreen) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(0, grantpt(master));
+  ASSERT_EQ(0, unlockpt(master));
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios cooked{};
+  ASSERT_EQ(0, tcgetattr(slave, &cooked));
+  const int saved_in = dup(STDIN_FILENO), saved_out = dup(STDOUT_FILENO);
+  std::fflush(stdout);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  const int shared_flags = fcntl(STDIN_FILENO, F_GETFL);
+
+  std::string why, typed;
+  bool raw = false, first_shared = false, then_own = false, flags_kept = false;
+  {
+    std::unique_ptr<LineDevice> line = OpenStandardIoLine(why);
+    if (line) {
+      termios now{};
+      raw = tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+      first_shared = line->WaitDescriptor() == STDIN_FILENO &&
+                     line->WriteSome("first") == 5;
+      write(master, "ab", 2);
+      pollfd p = {STDIN_FILENO, POLLIN, 0};
+      poll(&p, 1, 1000);
+      line->ReadAvailable(typed);
+      then_own = line->WaitDescriptor() != STDIN_FILENO &&
+                 line->OutputDescriptor() == line->WaitDescriptor() &&
+                 line->WriteSome("second") == 6;
+      flags_kept = fcntl(STDIN_FILENO, F_GETFL) == shared_flags;
+    }
+  }
+  termios after{};
+  tcgetattr(slave, &after);
+  dup2(saved_in, STDIN_FILENO);
+  dup2(saved_out, STDOUT_FILENO);
+  close(saved_in);
+  close(saved_out);
+  // A terminal hands on what was written a little later.
+  std::string shown;
+  pollfd ready = {master, POLLIN, 0};
+  while (shown.size() < 11 && poll(&ready, 1, 1000) > 0) {
+    char buffer[64];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  close(slave);
+  close(master);
+
+  ASSERT_EQ("", why);
+  EXPECT_TRUE(raw);
+  EXPECT_TRUE(first_shared);
+  EXPECT_EQ("ab", typed);
+  EXPECT_TRUE(then_own);
+  EXPECT_TRUE(flags_kept);
+  EXPECT_EQ("firstsecond", shown);
+  EXPECT_EQ(cooked.c_lflag, after.c_lflag);
 }
 
 TEST(SocketLine, TcpGetsNoDelay) {

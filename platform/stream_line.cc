@@ -42,6 +42,7 @@ bool IsGone(int error) {
 }
 
 int OwnPipeEnd(int fd, const struct stat& st, int access);
+int OwnTerminal(const struct stat& st);
 
 class StreamLine : public LineDevice {
  public:
@@ -63,20 +64,23 @@ class StreamLine : public LineDevice {
 
   void KeepRawMode(int fd, const termios& modes) { raw_.emplace(fd, modes); }
   void SetPending(std::string bytes) { pending_ = std::move(bytes); }
-  // Standard input and output are pipes, described by `in_st` and
-  // `out_st`: once the first screen has been written through the shared
-  // descriptors, file descriptions of the line's own take their place.
-  void OwnPipesLater(const struct stat& in_st, const struct stat& out_st) {
-    pipe_in_st_ = in_st;
-    pipe_out_st_ = out_st;
-    own_pipes_due_ = true;
+  // Standard input and output (pipes, or a `terminal` at standard input)
+  // are described by `in_st` and `out_st`: once the first screen has been
+  // written through the shared descriptors, file descriptions of the
+  // line's own take their place.
+  void OwnDescriptorsLater(const struct stat& in_st, const struct stat& out_st,
+                           bool terminal) {
+    std_in_st_ = in_st;
+    std_out_st_ = out_st;
+    terminal_ = terminal;
+    own_due_ = true;
   }
 
   std::string Configure(const LineSettings&) override { return ""; }
   void SetCtsHandshake(bool) override {}
 
   bool ReadAvailable(std::string& out) override {
-    if (own_pipes_due_ && wrote_) OwnPipes();
+    if (own_due_ && wrote_) OwnDescriptors();
     if (!pending_.empty()) {
       out += pending_;
       pending_.clear();
@@ -114,7 +118,7 @@ class StreamLine : public LineDevice {
   long WriteSome(std::string_view data) override {
     if (gone_) return -1;
     if (data.empty()) return 0;
-    if (own_pipes_due_ && wrote_) OwnPipes();
+    if (own_due_ && wrote_) OwnDescriptors();
     ssize_t n;
     if (out_ == Access::kSocket) {
       n = send(out_fd_, data.data(), data.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -151,16 +155,29 @@ class StreamLine : public LineDevice {
   int OutputDescriptor() const override { return out_fd_; }
 
  private:
-  // Opening the pipes afresh takes longer than the caller should wait for
+  // Opening the line afresh takes longer than the caller should wait for
   // his first screen, and the shared descriptors write that as well.
-  void OwnPipes() {
-    own_pipes_due_ = false;
-    int fd = OwnPipeEnd(STDIN_FILENO, pipe_in_st_, O_RDONLY);
+  void OwnDescriptors() {
+    own_due_ = false;
+    if (terminal_) {
+      const int fd = OwnTerminal(std_in_st_);
+      if (fd < 0) return;
+      owned_in_ = in_fd_ = fd;
+      in_ = Access::kOwn;
+      // Standard output on the same terminal device is that terminal.
+      if (S_ISCHR(std_out_st_.st_mode) &&
+          std_out_st_.st_rdev == std_in_st_.st_rdev) {
+        out_fd_ = fd;
+        out_ = Access::kOwn;
+      }
+      return;
+    }
+    int fd = OwnPipeEnd(STDIN_FILENO, std_in_st_, O_RDONLY);
     if (fd >= 0) {
       owned_in_ = in_fd_ = fd;
       in_ = Access::kOwn;
     }
-    fd = OwnPipeEnd(STDOUT_FILENO, pipe_out_st_, O_WRONLY);
+    fd = OwnPipeEnd(STDOUT_FILENO, std_out_st_, O_WRONLY);
     if (fd >= 0) {
       owned_out_ = out_fd_ = fd;
       out_ = Access::kOwn;
@@ -175,9 +192,10 @@ class StreamLine : public LineDevice {
   int owned_out_;
   bool gone_ = false;
   bool wrote_ = false;
-  bool own_pipes_due_ = false;
-  struct stat pipe_in_st_ {};
-  struct stat pipe_out_st_ {};
+  bool own_due_ = false;
+  bool terminal_ = false;
+  struct stat std_in_st_ {};
+  struct stat std_out_st_ {};
   std::string pending_;
   std::optional<RawModeGuard> raw_;
 };
@@ -245,7 +263,6 @@ std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
     why = CheckStandardFd(STDOUT_FILENO, "standard output", false, out_st);
   if (!why.empty()) return nullptr;
 
-  int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO, owned = -1;
   Access in = S_ISSOCK(in_st.st_mode) ? Access::kSocket : Access::kPolled;
   Access out = S_ISSOCK(out_st.st_mode) ? Access::kSocket : Access::kPolled;
   // Reading the terminal's modes tells a terminal, and they are what the
@@ -253,22 +270,9 @@ std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
   termios modes{};
   bool terminal =
       S_ISCHR(in_st.st_mode) && tcgetattr(STDIN_FILENO, &modes) == 0;
-  if (terminal) {
-    // A terminal opened afresh is a file description of our own, which may
-    // be made non-blocking without touching the one the BBS shares.
-    int fd = OwnTerminal(in_st);
-    if (fd >= 0) {
-      owned = in_fd = fd;
-      in = Access::kOwn;
-      // Standard output on the same terminal device is that terminal.
-      if (S_ISCHR(out_st.st_mode) && out_st.st_rdev == in_st.st_rdev) {
-        out_fd = fd;
-        out = Access::kOwn;
-      }
-    }
-  }
-  auto line = std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned);
-  if (!terminal) line->OwnPipesLater(in_st, out_st);
+  auto line =
+      std::make_unique<StreamLine>(STDIN_FILENO, in, STDOUT_FILENO, out, -1);
+  line->OwnDescriptorsLater(in_st, out_st, terminal);
 
   if (terminal) {
     line->KeepRawMode(STDIN_FILENO, modes);
