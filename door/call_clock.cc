@@ -19,8 +19,7 @@ void CallClock::StartAt(long start_day, int end_minute) {
   credited_minutes_ = 0;
 }
 
-int CallClock::MinutesUntilEnd() const {
-  platform::LocalTime now = clock_.Now();
+int CallClock::MinutesUntilEnd(const platform::LocalTime& now) const {
   // Minutes are counted from the midnight before the call began, so a call
   // that runs past midnight keeps counting down instead of jumping by a
   // day, and a call whose time is over shows how far over it is.

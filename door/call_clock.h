@@ -21,7 +21,9 @@ class CallClock {
   void StartAt(long start_day, int end_minute);
 
   // Minutes until the call's end; below 0 once it is over.
-  int MinutesUntilEnd() const;
+  int MinutesUntilEnd() const { return MinutesUntilEnd(clock_.Now()); }
+  // The same at the time `now`, read by the caller.
+  int MinutesUntilEnd(const platform::LocalTime& now) const;
   // Adds the whole minutes since `start_seconds_of_day` (a chat) to the
   // call.
   void CreditElapsedTime(int start_seconds_of_day);

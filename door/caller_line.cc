@@ -283,9 +283,13 @@ bool CallerLine::Send(std::string_view cp437_text,
 }
 
 void CallerLine::Flush() {
+  SendQueued();
+  console_.Present();
+}
+
+void CallerLine::SendQueued() {
   unflushed_ = 0;
   if (line_ != nullptr) line_->Flush();
-  console_.Present();
 }
 
 void CallerLine::Wait(int timeout_ms, bool keyboard) {

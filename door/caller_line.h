@@ -87,6 +87,9 @@ class CallerLine {
   // Sends what is queued as far as the line takes it now, and shows the
   // console's page as it stands: both sides see what was written so far.
   void Flush();
+  // Sends what is queued as far as the line takes it now; the console
+  // waits for the next Flush or wait.
+  void SendQueued();
   // Waits up to `timeout_ms` for a key at the console or a byte from the
   // line (`keyboard` false: for the line only, the keys left waiting),
   // sending what is queued first and taking in what woke the wait.

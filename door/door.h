@@ -146,6 +146,15 @@ class Door {
   // memory and close descriptors, do not run. Off (for tests), LeaveDoor
   // always throws ProgramEnd.
   void EndProcessOnLeaving(bool on) { end_process_ = on; }
+  // Work that the visit's first screen does not need (checks of the game's
+  // files): it runs at the first wait for a key, once that screen has left
+  // for the caller, or at RunFirstWaitWork if that comes first. What it
+  // throws comes out of the wait.
+  void AtFirstWait(std::function<void()> work) {
+    first_wait_work_ = std::move(work);
+  }
+  // Runs the work given to AtFirstWait now, unless it has run.
+  void RunFirstWaitWork();
   // With RaiseOnCarrierLoss at 1, an aborted call reaches the game as
   // RunError 255, thrown from where the loss was found. With a handler
   // given here, LeaveDoor calls it there instead, and the handler ends the
@@ -282,8 +291,8 @@ class Door {
   // The last look at the keyboard may have found its terminal closed: that
   // is acted on before a wait, not after it.
   void CheckTerminalLost();
-  // The minutes left, their warnings and the keyboard limit.
-  void WatchTheTime(int64_t deadline_ms);
+  // The minutes left at `now`, their warnings and the keyboard limit.
+  void WatchTheTime(int64_t deadline_ms, const platform::LocalTime& now);
   // Acts on one key of a prompt; true when the reply is complete. A key
   // added to the reply renews the keyboard limit.
   bool TakeKey(LineEditor& editor, const std::string& key, bool from_caller,
@@ -341,6 +350,7 @@ class Door {
   // device, inode, mode and owner).
   std::unique_ptr<platform::TempFile> drop_rewrite_;
   bool drop_rewrite_tried_ = false;
+  std::function<void()> first_wait_work_;
   uint64_t drop_device_ = 0, drop_inode_ = 0;
   uint32_t drop_mode_ = 0, drop_owner_ = 0, drop_group_ = 0;
   uint64_t random_state_;

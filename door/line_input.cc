@@ -51,7 +51,18 @@ void Door::WaitBriefly(int timeout_ms, bool keyboard) {
     log_.WriteHeld();
   }
   PrepareDropFileRewrite();
+  if (first_wait_work_) {
+    line_.Flush();
+    RunFirstWaitWork();
+  }
   line_.Wait(timeout_ms, keyboard);
+}
+
+void Door::RunFirstWaitWork() {
+  // Taken out first: work that throws is not run again.
+  std::function<void()> work = std::move(first_wait_work_);
+  first_wait_work_ = nullptr;
+  if (work) work();
 }
 
 int Door::IdleWaitMs(int64_t deadline_ms) {
@@ -99,8 +110,8 @@ void Door::CheckTermination() {
   LeaveDoor();
 }
 
-void Door::WatchTheTime(int64_t deadline_ms) {
-  state.Call.MinutesLeft = call_clock_.MinutesUntilEnd();
+void Door::WatchTheTime(int64_t deadline_ms, const platform::LocalTime& now) {
+  state.Call.MinutesLeft = call_clock_.MinutesUntilEnd(now);
   if (state.Call.MinutesLeft < 7) CheckTimeWarnings(state.Call.MinutesLeft);
   if (clock_.MonotonicMs() >= deadline_ms) {
     PrintText("Sorry, but your keyboard time has expired!", 1, 1, 12);
@@ -119,21 +130,25 @@ std::string Door::InputLine(const std::string& prompt, int colour,
   // Kept on the heap for a chat only: every prompt's frame stays small.
   std::unique_ptr<PageImage> chat_page;
   ShowPrompt(prompt, colour, editor.reply());
-  std::string status_clock;
+  int status_minute = -1;
   int status_minutes = INT_MIN;
   bool heap_returned = false;
 
   for (;;) {
     CheckTermination();
-    WatchTheTime(deadline);
+    // One reading of the clock serves the pass: the minutes left and the
+    // status line's clock change together, at the minute.
+    const platform::LocalTime now = clock_.Now();
+    WatchTheTime(deadline, now);
     // Only a chat line wraps; the cursor is asked for only then.
     if (editor.chatting() && editor.WrapDue(screen_.Column())) {
       WrapChatLine(editor);
       continue;
     }
-    std::string clock_now = HourMinute(clock_);
-    if (clock_now != status_clock || state.Call.MinutesLeft != status_minutes) {
-      status_clock = clock_now;
+    const int minute_now = now.MinuteOfDay();
+    if (minute_now != status_minute ||
+        state.Call.MinutesLeft != status_minutes) {
+      status_minute = minute_now;
       status_minutes = state.Call.MinutesLeft;
       DrawStatusLine();
     }
@@ -239,10 +254,12 @@ void Door::WrapChatLine(LineEditor& editor) {
 
 void Door::Echo(const std::string& shown) {
   if (shown.empty()) return;
-  screen_.Print(shown);
+  // The caller sees his key now, in one write, not with what follows it,
+  // and before the console's page is drawn.
   SendRemote(shown);
-  // The caller sees his key now, in one write, not with what follows it.
-  line_.Flush();
+  line_.SendQueued();
+  screen_.Print(shown);
+  console_.Present();
 }
 
 std::string Door::PollKey() {

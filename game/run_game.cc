@@ -131,10 +131,15 @@ void StartVisit(Game& game) {
   // the records that morvcfg writes; only the scoreboard path is kept.
   s.ScoreboardPath =
       d.ConfigurationLines.size() >= 7 ? d.ConfigurationLines[6] : "";
-  CheckGameFiles(game);
+  // The game's files are checked while the caller reads the title, before
+  // anything of his is read or written.
+  door.AtFirstWait([&game] { CheckGameFiles(game); });
   d.ClosingLine1 = "Now sending ya back to:";
   d.ClosingLine2 = d.BoardName;
-  if (Trim(d.Call.Caller.UserName).empty()) door.LeaveDoor();
+  if (Trim(d.Call.Caller.UserName).empty()) {
+    door.RunFirstWaitWork();
+    door.LeaveDoor();
+  }
   s.DefaultCommand = "S";
 
   door.BlankLines(4);
@@ -148,6 +153,8 @@ void StartVisit(Game& game) {
   door.BlankLines(2);
   door.BlankLines(4);
   PressAnyKey(game);
+  // A key typed ahead answers the title without a wait.
+  door.RunFirstWaitWork();
   door.ClearScreen();
 
   door.PlayMusic("L8AAB", 1);

@@ -1,13 +1,19 @@
-// The caller's bytes through the telnet filter, and socket lines as the
-// BBS hands them over.
+// The caller's bytes through the telnet filter, and socket and pipe lines
+// as the BBS hands them over.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -280,6 +286,129 @@ TEST(SocketLine, MovesBytesWithoutChangingSharedFlagsAndSeesTheHangUp) {
   EXPECT_FALSE(line->ReadAvailable(in));
   EXPECT_FALSE(line->ModemStatus() & kModemCarrier);
   EXPECT_EQ(-1, line->WriteSome("x"));  // no SIGPIPE: the test lives on
+}
+
+// The caller on pipes: the first screen goes through the descriptors the
+// BBS shares, whose flags are never changed; after it the line has its own
+// non-blocking ones, which take a long screen in one write. Bytes keep
+// their order across the change, and the hang-up is seen on either.
+TEST(StdioLine, PipesWriteTheFirstScreenSharedThenTheirOwn) {
+  int to_door[2], from_door[2];
+  ASSERT_EQ(0, pipe(to_door));
+  ASSERT_EQ(0, pipe(from_door));
+  const int saved_in = dup(STDIN_FILENO), saved_out = dup(STDOUT_FILENO);
+  std::fflush(stdout);
+  dup2(to_door[0], STDIN_FILENO);
+  dup2(from_door[1], STDOUT_FILENO);
+  const int in_flags = fcntl(STDIN_FILENO, F_GETFL);
+  const int out_flags = fcntl(STDOUT_FILENO, F_GETFL);
+  const std::string long_screen(3 * PIPE_BUF, 'x');
+
+  std::string why, typed, got;
+  long first = 0, second = 0;
+  bool open_shared = false, after_shared = false, hung_up = false;
+  {
+    std::unique_ptr<LineDevice> line = OpenStandardIoLine(why);
+    if (line) {
+      const int wait_fd = line->WaitDescriptor();
+      first = line->WriteSome("first screen");
+      open_shared = wait_fd == STDIN_FILENO;
+      write(to_door[1], "ab", 2);
+      line->ReadAvailable(typed);
+      second = line->WriteSome(long_screen);
+      after_shared = line->WaitDescriptor() == STDIN_FILENO ||
+                     fcntl(STDIN_FILENO, F_GETFL) != in_flags ||
+                     fcntl(STDOUT_FILENO, F_GETFL) != out_flags;
+      close(to_door[1]);
+      std::string rest;
+      hung_up = !line->ReadAvailable(rest);
+    }
+  }
+  dup2(saved_in, STDIN_FILENO);
+  dup2(saved_out, STDOUT_FILENO);
+  close(saved_in);
+  close(saved_out);
+  close(to_door[0]);
+  close(from_door[1]);
+  char buffer[4 * PIPE_BUF];
+  ssize_t n;
+  while ((n = read(from_door[0], buffer, sizeof buffer)) > 0)
+    got.append(buffer, n);
+  close(from_door[0]);
+
+  ASSERT_EQ("", why);
+  EXPECT_TRUE(open_shared);
+  EXPECT_EQ(12, first);
+  EXPECT_EQ("ab", typed);
+  EXPECT_EQ(static_cast<long>(long_screen.size()), second);
+  EXPECT_FALSE(after_shared);
+  EXPECT_EQ("first screen" + long_screen, got);
+  EXPECT_TRUE(hung_up);
+}
+
+// The caller on a terminal: raw while the line lives, the first screen
+// through the descriptor the BBS shares, then a non-blocking one of the
+// line's own on the same terminal; the modes come back as they were.
+TEST(StdioLine, TerminalIsRawAndItsOwnAfterTheFirstScreen) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(0, grantpt(master));
+  ASSERT_EQ(0, unlockpt(master));
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios cooked{};
+  ASSERT_EQ(0, tcgetattr(slave, &cooked));
+  const int saved_in = dup(STDIN_FILENO), saved_out = dup(STDOUT_FILENO);
+  std::fflush(stdout);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  const int shared_flags = fcntl(STDIN_FILENO, F_GETFL);
+
+  std::string why, typed;
+  bool raw = false, first_shared = false, then_own = false, flags_kept = false;
+  {
+    std::unique_ptr<LineDevice> line = OpenStandardIoLine(why);
+    if (line) {
+      termios now{};
+      raw = tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+      first_shared = line->WaitDescriptor() == STDIN_FILENO &&
+                     line->WriteSome("first") == 5;
+      write(master, "ab", 2);
+      pollfd p = {STDIN_FILENO, POLLIN, 0};
+      poll(&p, 1, 1000);
+      line->ReadAvailable(typed);
+      then_own = line->WaitDescriptor() != STDIN_FILENO &&
+                 line->OutputDescriptor() == line->WaitDescriptor() &&
+                 line->WriteSome("second") == 6;
+      flags_kept = fcntl(STDIN_FILENO, F_GETFL) == shared_flags;
+    }
+  }
+  termios after{};
+  tcgetattr(slave, &after);
+  dup2(saved_in, STDIN_FILENO);
+  dup2(saved_out, STDOUT_FILENO);
+  close(saved_in);
+  close(saved_out);
+  // A terminal hands on what was written a little later.
+  std::string shown;
+  pollfd ready = {master, POLLIN, 0};
+  while (shown.size() < 11 && poll(&ready, 1, 1000) > 0) {
+    char buffer[64];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  close(slave);
+  close(master);
+
+  ASSERT_EQ("", why);
+  EXPECT_TRUE(raw);
+  EXPECT_TRUE(first_shared);
+  EXPECT_EQ("ab", typed);
+  EXPECT_TRUE(then_own);
+  EXPECT_TRUE(flags_kept);
+  EXPECT_EQ("firstsecond", shown);
+  EXPECT_EQ(cooked.c_lflag, after.c_lflag);
 }
 
 TEST(SocketLine, TcpGetsNoDelay) {

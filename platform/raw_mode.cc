@@ -17,7 +17,15 @@ void MakeRaw(termios& t) {
 }
 
 RawModeGuard::RawModeGuard(int fd) : fd_(fd) {
-  if (!isatty(fd) || tcgetattr(fd, &saved_) != 0) return;
+  // Reading the modes fails on anything that is not a terminal.
+  if (tcgetattr(fd, &saved_) != 0) return;
+  termios raw = saved_;
+  MakeRaw(raw);
+  active_ = tcsetattr(fd, TCSANOW, &raw) == 0;
+}
+
+RawModeGuard::RawModeGuard(int fd, const termios& saved)
+    : fd_(fd), saved_(saved) {
   termios raw = saved_;
   MakeRaw(raw);
   active_ = tcsetattr(fd, TCSANOW, &raw) == 0;

@@ -12,6 +12,9 @@ class RawModeGuard {
  public:
   // Does nothing when `fd` is not a terminal.
   explicit RawModeGuard(int fd);
+  // For a terminal whose modes `saved` were just read: they are restored at
+  // the end.
+  RawModeGuard(int fd, const termios& saved);
   ~RawModeGuard();
   RawModeGuard(const RawModeGuard&) = delete;
   RawModeGuard& operator=(const RawModeGuard&) = delete;

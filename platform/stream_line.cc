@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,10 +28,11 @@ enum class Access {
   kPolled,  // a shared pipe or terminal: poll first, then at most PIPE_BUF
 };
 
+// /dev/null is character device 1:3 on every Linux system; no need to look
+// it up.
 bool IsDevNull(const struct stat& st) {
-  struct stat null_st;
-  return S_ISCHR(st.st_mode) && stat("/dev/null", &null_st) == 0 &&
-         st.st_rdev == null_st.st_rdev;
+  return S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 &&
+         minor(st.st_rdev) == 3;
 }
 
 bool IsGone(int error) {
@@ -37,6 +40,9 @@ bool IsGone(int error) {
          error == ENOTCONN || error == ESHUTDOWN || error == ETIMEDOUT ||
          error == EBADF;
 }
+
+int OwnPipeEnd(int fd, const struct stat& st, int access);
+int OwnTerminal(const struct stat& st);
 
 class StreamLine : public LineDevice {
  public:
@@ -56,13 +62,25 @@ class StreamLine : public LineDevice {
     if (owned_out_ >= 0) close(owned_out_);
   }
 
-  void KeepRawMode(int fd) { raw_.emplace(fd); }
+  void KeepRawMode(int fd, const termios& modes) { raw_.emplace(fd, modes); }
   void SetPending(std::string bytes) { pending_ = std::move(bytes); }
+  // Standard input and output (pipes, or a `terminal` at standard input)
+  // are described by `in_st` and `out_st`: once the first screen has been
+  // written through the shared descriptors, file descriptions of the
+  // line's own take their place.
+  void OwnDescriptorsLater(const struct stat& in_st, const struct stat& out_st,
+                           bool terminal) {
+    std_in_st_ = in_st;
+    std_out_st_ = out_st;
+    terminal_ = terminal;
+    own_due_ = true;
+  }
 
   std::string Configure(const LineSettings&) override { return ""; }
   void SetCtsHandshake(bool) override {}
 
   bool ReadAvailable(std::string& out) override {
+    if (own_due_ && wrote_) OwnDescriptors();
     if (!pending_.empty()) {
       out += pending_;
       pending_.clear();
@@ -100,6 +118,7 @@ class StreamLine : public LineDevice {
   long WriteSome(std::string_view data) override {
     if (gone_) return -1;
     if (data.empty()) return 0;
+    if (own_due_ && wrote_) OwnDescriptors();
     ssize_t n;
     if (out_ == Access::kSocket) {
       n = send(out_fd_, data.data(), data.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -118,6 +137,7 @@ class StreamLine : public LineDevice {
       }
       n = write(out_fd_, data.data(), size);
     }
+    if (n > 0) wrote_ = true;
     if (n >= 0) return n;
     if (IsGone(errno)) {
       gone_ = true;
@@ -135,6 +155,35 @@ class StreamLine : public LineDevice {
   int OutputDescriptor() const override { return out_fd_; }
 
  private:
+  // Opening the line afresh takes longer than the caller should wait for
+  // his first screen, and the shared descriptors write that as well.
+  void OwnDescriptors() {
+    own_due_ = false;
+    if (terminal_) {
+      const int fd = OwnTerminal(std_in_st_);
+      if (fd < 0) return;
+      owned_in_ = in_fd_ = fd;
+      in_ = Access::kOwn;
+      // Standard output on the same terminal device is that terminal.
+      if (S_ISCHR(std_out_st_.st_mode) &&
+          std_out_st_.st_rdev == std_in_st_.st_rdev) {
+        out_fd_ = fd;
+        out_ = Access::kOwn;
+      }
+      return;
+    }
+    int fd = OwnPipeEnd(STDIN_FILENO, std_in_st_, O_RDONLY);
+    if (fd >= 0) {
+      owned_in_ = in_fd_ = fd;
+      in_ = Access::kOwn;
+    }
+    fd = OwnPipeEnd(STDOUT_FILENO, std_out_st_, O_WRONLY);
+    if (fd >= 0) {
+      owned_out_ = out_fd_ = fd;
+      out_ = Access::kOwn;
+    }
+  }
+
   int in_fd_;
   Access in_;
   int out_fd_;
@@ -142,20 +191,25 @@ class StreamLine : public LineDevice {
   int owned_in_;
   int owned_out_;
   bool gone_ = false;
+  bool wrote_ = false;
+  bool own_due_ = false;
+  bool terminal_ = false;
+  struct stat std_in_st_ {};
+  struct stat std_out_st_ {};
   std::string pending_;
   std::optional<RawModeGuard> raw_;
 };
 
 // Checks that `fd` is open in the wanted direction and could be a caller's
-// line; "" when it is.
-std::string CheckStandardFd(int fd, const char* name, bool input) {
+// line; "" when it is, with what it is in `st`.
+std::string CheckStandardFd(int fd, const char* name, bool input,
+                            struct stat& st) {
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0) return std::string(name) + " is not open";
   int mode = flags & O_ACCMODE;
   if (input ? mode == O_WRONLY : mode == O_RDONLY)
     return std::string(name) + " is not open for " +
            (input ? "reading" : "writing");
-  struct stat st;
   if (fstat(fd, &st) != 0)
     return std::string(name) + ": " + std::strerror(errno);
   if (IsDevNull(st)) return std::string(name) + " is /dev/null";
@@ -164,75 +218,64 @@ std::string CheckStandardFd(int fd, const char* name, bool input) {
   return "";
 }
 
-// A file description of our own for the pipe at `fd`, non-blocking, so
-// that whole screens can be written at once without touching the flags of
-// the one the BBS shares; -1 when the pipe cannot be opened afresh.
-int OwnPipeEnd(int fd, const struct stat& st, int access) {
-  if (!S_ISFIFO(st.st_mode)) return -1;
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
-  int own = open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+// Opens `path` non-blocking with `access`; the descriptor when it is the
+// file `st` describes (the same pipe, or the same terminal device), else -1.
+int OpenSame(const char* path, const struct stat& st, int access) {
+  int own = open(path, access | O_NONBLOCK | O_CLOEXEC);
   if (own < 0) return -1;
   struct stat own_st;
-  if (fstat(own, &own_st) != 0 || own_st.st_ino != st.st_ino ||
-      own_st.st_dev != st.st_dev) {
+  bool same = fstat(own, &own_st) == 0 &&
+              (S_ISCHR(st.st_mode)
+                   ? S_ISCHR(own_st.st_mode) && own_st.st_rdev == st.st_rdev
+                   : own_st.st_ino == st.st_ino && own_st.st_dev == st.st_dev);
+  if (!same) {
     close(own);
     return -1;
   }
   return own;
 }
 
+// A file description of our own for the pipe at `fd`, non-blocking, so
+// that whole screens can be written at once without touching the flags of
+// the one the BBS shares; -1 when the pipe cannot be opened afresh.
+int OwnPipeEnd(int fd, const struct stat& st, int access) {
+  if (!S_ISFIFO(st.st_mode)) return -1;
+  return OpenSame(("/proc/self/fd/" + std::to_string(fd)).c_str(), st, access);
+}
+
+// The same for the terminal at standard input, opened through /proc, or
+// by its name where /proc is not there.
+int OwnTerminal(const struct stat& st) {
+  constexpr int kAccess = O_RDWR | O_NOCTTY;
+  int fd = OpenSame("/proc/self/fd/0", st, kAccess);
+  if (fd >= 0) return fd;
+  char name[256];
+  if (ttyname_r(STDIN_FILENO, name, sizeof name) != 0) return -1;
+  return OpenSame(name, st, kAccess);
+}
+
 }  // namespace
 
 std::unique_ptr<LineDevice> OpenStandardIoLine(std::string& why) {
-  why = CheckStandardFd(STDIN_FILENO, "standard input", true);
+  struct stat in_st, out_st;
+  why = CheckStandardFd(STDIN_FILENO, "standard input", true, in_st);
   if (why.empty())
-    why = CheckStandardFd(STDOUT_FILENO, "standard output", false);
+    why = CheckStandardFd(STDOUT_FILENO, "standard output", false, out_st);
   if (!why.empty()) return nullptr;
 
-  struct stat in_st, out_st;
-  fstat(STDIN_FILENO, &in_st);
-  fstat(STDOUT_FILENO, &out_st);
-  int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO, owned = -1;
   Access in = S_ISSOCK(in_st.st_mode) ? Access::kSocket : Access::kPolled;
   Access out = S_ISSOCK(out_st.st_mode) ? Access::kSocket : Access::kPolled;
-  bool terminal = isatty(STDIN_FILENO);
-  if (terminal) {
-    // A terminal opened afresh is a file description of our own, which may
-    // be made non-blocking without touching the one the BBS shares.
-    char name[256];
-    if (ttyname_r(STDIN_FILENO, name, sizeof name) == 0) {
-      int fd = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      struct stat st;
-      if (fd >= 0 && fstat(fd, &st) == 0 && st.st_rdev == in_st.st_rdev) {
-        owned = in_fd = fd;
-        in = Access::kOwn;
-        if (isatty(STDOUT_FILENO) && out_st.st_rdev == in_st.st_rdev) {
-          out_fd = fd;
-          out = Access::kOwn;
-        }
-      } else if (fd >= 0) {
-        close(fd);
-      }
-    }
-  }
-  int owned_out = -1;
-  if (!terminal) {
-    int fd = OwnPipeEnd(STDIN_FILENO, in_st, O_RDONLY);
-    if (fd >= 0) {
-      owned = in_fd = fd;
-      in = Access::kOwn;
-    }
-    fd = OwnPipeEnd(STDOUT_FILENO, out_st, O_WRONLY);
-    if (fd >= 0) {
-      owned_out = out_fd = fd;
-      out = Access::kOwn;
-    }
-  }
+  // Reading the terminal's modes tells a terminal, and they are what the
+  // raw mode restores at the end.
+  termios modes{};
+  bool terminal =
+      S_ISCHR(in_st.st_mode) && tcgetattr(STDIN_FILENO, &modes) == 0;
   auto line =
-      std::make_unique<StreamLine>(in_fd, in, out_fd, out, owned, owned_out);
+      std::make_unique<StreamLine>(STDIN_FILENO, in, STDOUT_FILENO, out, -1);
+  line->OwnDescriptorsLater(in_st, out_st, terminal);
 
   if (terminal) {
-    line->KeepRawMode(STDIN_FILENO);
+    line->KeepRawMode(STDIN_FILENO, modes);
     return line;
   }
   // Input that has already ended cannot carry a call. What has come is

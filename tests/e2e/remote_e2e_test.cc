@@ -161,6 +161,36 @@ TEST_F(RemoteFailureTest, UnusableLinesStopTheDoorAndWriteNothing) {
   EXPECT_EQ(before, dir_.Files());
 }
 
+// The game's files are checked while the caller reads the title: a damaged
+// one ends the visit there, named on standard error (the terminal, when
+// the BBS leaves it as that), before any game file is written; a key typed
+// ahead of the title does not get past the check either.
+TEST_F(RemoteFailureTest, DamagedCityFileIsNamedAfterTheTitle) {
+  const std::string cities = dir_.Read("cityinfo.dat");
+  for (const Mode* mode : {&kModes[0], &kModes[2]}) {
+    for (bool typed_ahead : {false, true}) {
+      const std::string name =
+          std::string(mode->name) + (typed_ahead ? ", key typed ahead" : "");
+      dir_.Write("cityinfo.dat", cities.substr(0, 56 * 30));
+      const std::map<std::string, std::string> before = dir_.Files();
+      PtyTerminal term;
+      ASSERT_TRUE(StartOnLine(term, *mode, dir_.path())) << name;
+      if (typed_ahead) term.Send(" ");
+      EXPECT_EQ(1, term.WaitForExit()) << name << "\n" << term.Dump();
+      if (mode == &kModes[0]) {
+        EXPECT_TRUE(term.WaitForShown("cityinfo.dat: the file holds 1680"))
+            << name << term.Dump();
+      }
+      EXPECT_TRUE(term.Shown("The Morvane")) << name;
+      EXPECT_FALSE(term.Shown(kMusicQuestion)) << name << term.Dump();
+      const std::map<std::string, std::string> after = dir_.Files();
+      for (const char* file : {"cityinfo.dat", "player.dat", "news.dat"})
+        EXPECT_EQ(before.at(file), after.at(file)) << name << ": " << file;
+      EXPECT_TRUE(term.Cooked()) << name;
+    }
+  }
+}
+
 // Fault mended: before the call's times exist, a hang-up at the local
 // log-in ends the visit quietly, without a time-up message or a pause.
 TEST_F(RemoteFailureTest, HangUpAtTheLocalNamePromptEndsQuietly) {
