@@ -3,6 +3,7 @@
 #include "game/login.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/text.h"
 #include "game/dialogs.h"
@@ -54,38 +55,40 @@ void LoginPlayer(Game& game) {
   Found found = Found::kNothing;
   int slot = 0;
   PlayerRecord player;
-  UpdateRoster(game, [&](std::vector<PlayerRecord>& roster) {
-    for (int n = 1; n <= kPlayerCount; ++n) {
-      PlayerRecord& record = roster[static_cast<size_t>(n - 1)];
-      const std::string name = Trim(record.Name);
-      if (UpperCase(name) == stored_name) {
-        // One player plays on one node at a time: the slot's lock is held
-        // for the whole visit, and a second log-in leaves without writing.
-        found = HoldSlot(game, n) ? Found::kReturning : Found::kElsewhere;
-        slot = n;
-        player = record;
+  UpdateRoster(
+      game, [&](const records::PlayerFile::Run& roster, PlayerRecord* changed) {
+        for (int n = 1; n <= kPlayerCount; ++n) {
+          PlayerRecord record = roster.Get(n);
+          const std::string name = Trim(record.Name);
+          if (UpperCase(name) == stored_name) {
+            // One player plays on one node at a time: the slot's lock is held
+            // for the whole visit, and a second log-in leaves without writing.
+            found = HoldSlot(game, n) ? Found::kReturning : Found::kElsewhere;
+            slot = n;
+            player = record;
+            return 0;
+          }
+          if (name == "x") {
+            if (!HoldSlot(game, n)) continue;
+            record.Name = PadRight(game.door.state.Call.Caller.UserName,
+                                   kPlayerNameWidth);
+            // The search map a new player needs goes in with his name, so the
+            // claim is his record's one write of the log-in.
+            if (record.SearchMap.empty() || record.SearchMap[0] != '@')
+              record.SearchMap = FreshSearchMap();
+            found = Found::kNew;
+            slot = n;
+            player = record;
+            *changed = std::move(record);
+            return n;
+          }
+          if (name == "over") {
+            found = Found::kGameWon;
+            return 0;
+          }
+        }
         return 0;
-      }
-      if (name == "x") {
-        if (!HoldSlot(game, n)) continue;
-        record.Name =
-            PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
-        // The search map a new player needs goes in with his name, so the
-        // claim is his record's one write of the log-in.
-        if (record.SearchMap.empty() || record.SearchMap[0] != '@')
-          record.SearchMap = FreshSearchMap();
-        found = Found::kNew;
-        slot = n;
-        player = record;
-        return n;
-      }
-      if (name == "over") {
-        found = Found::kGameWon;
-        return 0;
-      }
-    }
-    return 0;
-  });
+      });
   switch (found) {
     case Found::kReturning:
       Say(game, "Welcome back!", 10);

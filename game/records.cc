@@ -42,7 +42,8 @@ PlayerRecord ReadPlayer(Game& game, int number) {
 }
 
 void UpdateRoster(
-    Game& game, const std::function<int(std::vector<PlayerRecord>&)>& change) {
+    Game& game, const std::function<int(const records::PlayerFile::Run& roster,
+                                        PlayerRecord* changed)>& change) {
   std::string err;
   Check(game.files.players.UpdateAll(change, &err), err);
 }

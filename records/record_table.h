@@ -122,23 +122,38 @@ class RecordTable {
                 err);
   }
 
+  // Every record of the file as it was read, decoded only when asked for:
+  // a look through all of them holds one decoded record at a time.
+  class Run {
+   public:
+    explicit Run(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    // Record `number` (1 to kCount).
+    Record Get(int number) const {
+      return Decode(std::span<const uint8_t, kSize>(
+          bytes_.data() + static_cast<size_t>(number - 1) * kSize, kSize));
+    }
+
+   private:
+    std::span<const uint8_t> bytes_;
+  };
+
   // Update over the whole file: every record stays write-locked while
-  // `change` looks at them all; it returns the number of the one record it
-  // changed, whose changed fields are written, or 0 to write nothing.
-  bool UpdateAll(const std::function<int(std::vector<Record>&)>& change,
+  // `change` looks through them; it returns the number of the one record
+  // it changed and puts that record in `*changed`, whose changed fields are
+  // written, or returns 0 to write nothing.
+  bool UpdateAll(const std::function<int(const Run&, Record*)>& change,
                  std::string* err) {
     std::vector<uint8_t> run;
     return Done(file_.UpdateRun(
                     1, kCount, kSize, run,
                     [&](std::span<uint8_t> raw) {
-                      std::vector<Record> records;
-                      Decoded(run, &records);
-                      const int number = change(records);
+                      Record changed;
+                      const int number = change(Run(raw), &changed);
                       if (number < 1 || number > kCount) return 0;
                       const size_t at = static_cast<size_t>(number - 1) * kSize;
                       Bytes read;
                       std::copy_n(raw.begin() + at, kSize, read.begin());
-                      const Bytes wanted = Encode(records[number - 1]);
+                      const Bytes wanted = Encode(changed);
                       std::span<uint8_t> record = raw.subspan(at, kSize);
                       return MergeChangedFields(kFields, read, wanted, record)
                                  ? number
@@ -285,6 +300,7 @@ class RecordTable {
   static void Decoded(const std::vector<uint8_t>& bytes,
                       std::vector<Record>* out) {
     out->clear();
+    out->reserve(kCount);
     for (int n = 0; n < kCount; ++n)
       out->push_back(Decode(
           std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize)));
