@@ -56,14 +56,16 @@ std::string ReadBlocks(std::string_view text, CityList& list) {
 
 }  // namespace
 
-CityListParse ParseCityList(std::string_view text) {
-  CityListParse result;
-  result.error = ReadBlocks(text, result.list);
+std::string ParseCityList(std::string_view text, CityList& list) {
+  // Cleared in place: a list made here would take its size on the stack.
+  for (CityListEntry& city : list.cities) city = CityListEntry();
+  list.text.reset();
+  std::string error = ReadBlocks(text, list);
   // The names alone, one after another, become the list's own text, and
   // the views are moved onto it: the file's text is not kept.
   std::string names;
   auto each_name = [&](auto&& visit) {
-    for (CityListEntry& city : result.list.cities) {
+    for (CityListEntry& city : list.cities) {
       visit(city.CityName);
       for (std::string_view& road : city.RoadDestination) visit(road);
     }
@@ -78,7 +80,13 @@ CityListParse ParseCityList(std::string_view text) {
     name = std::string_view(*owned).substr(at, name.size());
     at += name.size();
   });
-  result.list.text = std::move(owned);
+  list.text = std::move(owned);
+  return error;
+}
+
+CityListParse ParseCityList(std::string_view text) {
+  CityListParse result;
+  result.error = ParseCityList(text, result.list);
   return result;
 }
 

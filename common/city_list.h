@@ -50,6 +50,10 @@ struct CityListParse {
 // Reads the text of cities.dat (CR LF or LF line ends). A file with fewer
 // than 34 blocks or a road count outside 0 to 4 is reported in `error`.
 CityListParse ParseCityList(std::string_view text);
+// The same into `list`, in place, with no second list made; the error,
+// empty for a good city file. After an error `list` holds what was read up
+// to it.
+std::string ParseCityList(std::string_view text, CityList& list);
 
 }  // namespace morv
 
