@@ -3,7 +3,6 @@
 #include "game/login.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "common/text.h"
 #include "game/dialogs.h"
@@ -55,10 +54,17 @@ void LoginPlayer(Game& game) {
   Found found = Found::kNothing;
   int slot = 0;
   PlayerRecord player;
+  // Everything the look-through needs is made first: made inside, under
+  // the whole roster's bytes, a freed block would stay above them after
+  // they are gone.
+  PlayerRecord record;
+  const std::string new_name =
+      PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
+  const std::string fresh_map = FreshSearchMap();
   UpdateRoster(
       game, [&](const records::PlayerFile::Run& roster, PlayerRecord* changed) {
         for (int n = 1; n <= kPlayerCount; ++n) {
-          PlayerRecord record = roster.Get(n);
+          roster.Get(n, &record);
           const std::string name = Trim(record.Name);
           if (UpperCase(name) == stored_name) {
             // One player plays on one node at a time: the slot's lock is held
@@ -70,16 +76,15 @@ void LoginPlayer(Game& game) {
           }
           if (name == "x") {
             if (!HoldSlot(game, n)) continue;
-            record.Name = PadRight(game.door.state.Call.Caller.UserName,
-                                   kPlayerNameWidth);
+            record.Name = new_name;
             // The search map a new player needs goes in with his name, so the
             // claim is his record's one write of the log-in.
             if (record.SearchMap.empty() || record.SearchMap[0] != '@')
-              record.SearchMap = FreshSearchMap();
+              record.SearchMap = fresh_map;
             found = Found::kNew;
             slot = n;
             player = record;
-            *changed = std::move(record);
+            *changed = record;
             return n;
           }
           if (name == "over") {

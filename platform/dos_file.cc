@@ -66,6 +66,12 @@ std::vector<std::string> ListDirectory(const std::string& dir) {
     const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    // Room for the whole read first: a list grown a name at a time leaves
+    // a freed block of every size it passed through.
+    size_t names = 0;
+    for (long at = 0; at < n; ++names)
+      at += reinterpret_cast<const dirent64*>(buffer + at)->d_reclen;
+    entries.reserve(entries.size() + names);
     for (long at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       entries.emplace_back(entry->d_name);

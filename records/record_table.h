@@ -27,9 +27,11 @@
 namespace morv::records {
 
 // The file `kName` of `kCount` records of `kSize` bytes, each a `Rec` with
-// the fields `kFields`, put into bytes by `Encode` and read by `Decode`.
+// the fields `kFields`, put into bytes by `Encode` and read over a record
+// by `DecodeOnto`, which keeps the storage of the record's texts: a record
+// read again over itself allocates nothing.
 template <typename Rec, int kSize, int kCount, const char* kName,
-          const auto& kFields, auto Encode, auto Decode>
+          const auto& kFields, auto Encode, auto DecodeOnto>
 class RecordTable {
  public:
   using Record = Rec;
@@ -83,7 +85,7 @@ class RecordTable {
     if (!Numbered(number, err)) return false;
     Bytes bytes{};
     if (!Done(file_.Read(number, bytes), err)) return false;
-    *out = Decode(bytes);
+    DecodeOnto(bytes, *out);
     return true;
   }
 
@@ -127,10 +129,14 @@ class RecordTable {
   class Run {
    public:
     explicit Run(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    // Record `number` (1 to kCount).
-    Record Get(int number) const {
-      return Decode(std::span<const uint8_t, kSize>(
-          bytes_.data() + static_cast<size_t>(number - 1) * kSize, kSize));
+    // Record `number` (1 to kCount), decoded over `*out`: a look-through
+    // that reuses one record allocates nothing while the whole file's
+    // bytes lie above everything else on the heap.
+    void Get(int number, Record* out) const {
+      DecodeOnto(
+          std::span<const uint8_t, kSize>(
+              bytes_.data() + static_cast<size_t>(number - 1) * kSize, kSize),
+          *out);
     }
 
    private:
@@ -143,11 +149,12 @@ class RecordTable {
   // written, or returns 0 to write nothing.
   bool UpdateAll(const std::function<int(const Run&, Record*)>& change,
                  std::string* err) {
+    // Made before the run is read, below it on the heap.
+    Record changed;
     std::vector<uint8_t> run;
     return Done(file_.UpdateRun(
                     1, kCount, kSize, run,
                     [&](std::span<uint8_t> raw) {
-                      Record changed;
                       const int number = change(Run(raw), &changed);
                       if (number < 1 || number > kCount) return 0;
                       const size_t at = static_cast<size_t>(number - 1) * kSize;
@@ -172,7 +179,7 @@ class RecordTable {
     Bytes mine_bytes = Encode(*mine);
     if (!Done(file_.Merge(number, kFields, base_bytes, mine_bytes), err))
       return false;
-    *mine = Decode(mine_bytes);
+    DecodeOnto(mine_bytes, *mine);
     return true;
   }
 
@@ -201,7 +208,7 @@ class RecordTable {
                            }),
               err))
       return false;
-    if (!*refused) *mine = Decode(bytes);
+    if (!*refused) DecodeOnto(bytes, *mine);
     return true;
   }
 
@@ -263,7 +270,7 @@ class RecordTable {
     }
     Bytes bytes{};
     if (!Done(file_.Update(number, bytes, merge), err)) return false;
-    *mine = Decode(bytes);
+    DecodeOnto(bytes, *mine);
     return true;
   }
 
@@ -286,6 +293,11 @@ class RecordTable {
 
  private:
   using Bytes = std::array<uint8_t, kSize>;
+  static Record Decode(std::span<const uint8_t, kSize> bytes) {
+    Record record;
+    DecodeOnto(bytes, record);
+    return record;
+  }
   static constexpr int64_t kWant = static_cast<int64_t>(kSize) * kCount;
 
   bool LengthIsRight(int64_t length, std::string* err) {
@@ -296,14 +308,14 @@ class RecordTable {
                          std::to_string(kSize) + " bytes; it is damaged");
   }
 
-  // The records of `bytes`, the whole file's.
+  // The records of `bytes`, the whole file's, over those `out` holds.
   static void Decoded(const std::vector<uint8_t>& bytes,
                       std::vector<Record>* out) {
-    out->clear();
-    out->reserve(kCount);
+    out->resize(kCount);
     for (int n = 0; n < kCount; ++n)
-      out->push_back(Decode(
-          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize)));
+      DecodeOnto(
+          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize),
+          (*out)[static_cast<size_t>(n)]);
   }
 
   // A four-byte little-endian number, as the records store them.

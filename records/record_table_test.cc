@@ -209,9 +209,12 @@ TEST_F(RecordTableTest, UpdateAllWritesTheChosenRecordsChangedFieldsOnly) {
   std::vector<std::string> names;
   ASSERT_TRUE(files_.players.UpdateAll(
       [&](const PlayerFile::Run& run, PlayerRecord* changed) {
-        for (int n = 1; n <= kPlayerCount; ++n)
-          names.push_back(Trim(run.Get(n).Name));
-        *changed = run.Get(9);
+        PlayerRecord record;
+        for (int n = 1; n <= kPlayerCount; ++n) {
+          run.Get(n, &record);
+          names.push_back(Trim(record.Name));
+        }
+        run.Get(9, changed);
         EXPECT_EQ(77, changed->Food);
         changed->Spies = 5;
         return 9;
