@@ -58,10 +58,10 @@ std::vector<std::string> ListDirectory(const std::string& dir) {
   std::vector<std::string> entries;
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return entries;
-  // A game directory's few dozen names fit in one read of half a page;
-  // a larger buffer would make this, the deepest call of the start-up,
-  // hold stack pages for the rest of the visit.
-  alignas(8) char buffer[2048];
+  // A game directory's two or three dozen names fit in one read of a
+  // kilobyte; a larger buffer would make this, at the bottom of the
+  // deepest calls of a visit, hold stack pages for the rest of it.
+  alignas(8) char buffer[1024];
   for (;;) {
     const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
