@@ -46,9 +46,14 @@ void DecodePlayerOnto(std::span<const uint8_t, kPlayerRecordSize> bytes,
 
 std::string FreshSearchMap() {
   std::string map;
+  FreshSearchMap(map);
+  return map;
+}
+
+void FreshSearchMap(std::string& map) {
+  map.clear();
   map.reserve(kSearchMapWidth);
   for (int cell = 1; cell <= 100; ++cell) map += cell == 45 ? "@X09X" : "@X07?";
-  return map;
 }
 
 }  // namespace morv

@@ -60,6 +60,8 @@ void DecodePlayerOnto(std::span<const uint8_t, kPlayerRecordSize> bytes,
 // A fresh search map: every cell "@X07?" but cell 45 (column 5, row 5),
 // which is the player's position "@X09X".
 std::string FreshSearchMap();
+// The same into `map`, in the storage it has.
+void FreshSearchMap(std::string& map);
 
 }  // namespace morv
 

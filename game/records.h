@@ -18,12 +18,14 @@ namespace morv::game {
 
 PlayerRecord ReadPlayer(Game& game, int number);
 // Every record of player.dat under one write lock: `change` looks through
-// them as the file holds them (`roster.Get(n)`) and returns the number of
-// the one it changed, put in `*changed`, whose changed fields are written,
-// or 0.
+// them as the file holds them (`roster.Get`) and returns the number of the
+// one it changed, put in `*changed`, whose changed fields are written, or
+// 0.
 void UpdateRoster(
-    Game& game, const std::function<int(const records::PlayerFile::Run& roster,
-                                        PlayerRecord* changed)>& change);
+    Game& game,
+    const std::function<int(const records::PlayerFile::Run& roster,
+                            PlayerRecord* changed)>& change,
+    PlayerRecord* changed);
 CityRecord ReadCity(Game& game, int number);
 
 // Changes record `number` under its lock: `change` gets the record as the

@@ -145,22 +145,21 @@ class RecordTable {
 
   // Update over the whole file: every record stays write-locked while
   // `change` looks through them; it returns the number of the one record
-  // it changed and puts that record in `*changed`, whose changed fields are
-  // written, or returns 0 to write nothing.
+  // it changed and puts that record in `*changed` (the caller's, made
+  // before the run is read and so below it on the heap), whose changed
+  // fields are written, or returns 0 to write nothing.
   bool UpdateAll(const std::function<int(const Run&, Record*)>& change,
-                 std::string* err) {
-    // Made before the run is read, below it on the heap.
-    Record changed;
+                 Record* changed, std::string* err) {
     std::vector<uint8_t> run;
     return Done(file_.UpdateRun(
                     1, kCount, kSize, run,
                     [&](std::span<uint8_t> raw) {
-                      const int number = change(Run(raw), &changed);
+                      const int number = change(Run(raw), changed);
                       if (number < 1 || number > kCount) return 0;
                       const size_t at = static_cast<size_t>(number - 1) * kSize;
                       Bytes read;
                       std::copy_n(raw.begin() + at, kSize, read.begin());
-                      const Bytes wanted = Encode(changed);
+                      const Bytes wanted = Encode(*changed);
                       std::span<uint8_t> record = raw.subspan(at, kSize);
                       return MergeChangedFields(kFields, read, wanted, record)
                                  ? number

@@ -207,6 +207,7 @@ TEST_F(RecordTableTest, UpdateAllWritesTheChosenRecordsChangedFieldsOnly) {
   const std::string before = dir_.Read("player.dat");
 
   std::vector<std::string> names;
+  PlayerRecord chosen;
   ASSERT_TRUE(files_.players.UpdateAll(
       [&](const PlayerFile::Run& run, PlayerRecord* changed) {
         PlayerRecord record;
@@ -219,7 +220,7 @@ TEST_F(RecordTableTest, UpdateAllWritesTheChosenRecordsChangedFieldsOnly) {
         changed->Spies = 5;
         return 9;
       },
-      &err_))
+      &chosen, &err_))
       << err_;
   ASSERT_EQ(kPlayerCount, static_cast<int>(names.size()));
   EXPECT_EQ("P1", names.front());
@@ -235,7 +236,7 @@ TEST_F(RecordTableTest, UpdateAllWritesTheChosenRecordsChangedFieldsOnly) {
           changed->Food = 1;
           return number;
         },
-        &err_));
+        &chosen, &err_));
     EXPECT_EQ(want, dir_.Read("player.dat")) << number;
   }
 }
