@@ -41,6 +41,13 @@ inline std::string GetText(std::span<const uint8_t> bytes, size_t offset,
                      width);
 }
 
+// The same into `out`, in the storage it already has when that is large
+// enough: a record read again over itself allocates nothing.
+inline void AssignText(std::string& out, std::span<const uint8_t> bytes,
+                       size_t offset, size_t width) {
+  out.assign(reinterpret_cast<const char*>(bytes.data()) + offset, width);
+}
+
 // Writes `text` cut to `width` and blank-padded.
 inline void PutText(std::span<uint8_t> bytes, size_t offset, size_t width,
                     std::string_view text) {

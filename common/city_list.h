@@ -10,6 +10,7 @@
 #define MORV_COMMON_CITY_LIST_H_
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,19 +18,24 @@ namespace morv {
 
 inline constexpr int kMaxRoads = 4;
 
+// The names are views of the list's text (CityList::text), so an entry
+// takes no storage of its own for them.
 struct CityListEntry {
-  std::string CityName;
+  std::string_view CityName;
   int RoadCount = 0;
-  std::array<std::string, kMaxRoads> RoadDestination;  // road r at [r - 1]
+  std::array<std::string_view, kMaxRoads> RoadDestination;  // road r at [r - 1]
   std::array<float, kMaxRoads> RoadMiles{};
 };
 
 struct CityList {
   std::array<CityListEntry, 34> cities;  // city k at [k - 1]
+  // The text of cities.dat, which the entries' names are views of; copies
+  // of the list share it.
+  std::shared_ptr<const std::string> text;
 
   const CityListEntry& City(int number) const { return cities[number - 1]; }
-  const std::string& CityName(int number) const {
-    return cities[number - 1].CityName;
+  std::string CityName(int number) const {
+    return std::string(cities[number - 1].CityName);
   }
   // The number of the city whose name equals `name` exactly (case and
   // blanks count), or 0 when none does.
@@ -44,6 +50,10 @@ struct CityListParse {
 // Reads the text of cities.dat (CR LF or LF line ends). A file with fewer
 // than 34 blocks or a road count outside 0 to 4 is reported in `error`.
 CityListParse ParseCityList(std::string_view text);
+// The same into `list`, in place, with no second list made; the error,
+// empty for a good city file. After an error `list` holds what was read up
+// to it.
+std::string ParseCityList(std::string_view text, CityList& list);
 
 }  // namespace morv
 

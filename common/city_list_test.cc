@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morv {
@@ -74,6 +75,24 @@ TEST(ParseCityListTest, LastLineNeedNotEndAndLinesAreTakenWhole) {
   EXPECT_EQ("boise", parse.list.City(5).RoadDestination[0]);
   const CityListEntry& last = parse.list.City(34);
   EXPECT_FLOAT_EQ(343.0f, last.RoadMiles[2]);
+}
+
+TEST(ParseCityListTest, AListOutlivesTheTextAndTheParseItCameFrom) {
+  CityList kept;
+  {
+    std::vector<Lines> blocks = Blocks(34);
+    blocks[33] = {"Far Away Junction With A Long Name", "1", "Town 1", "7"};
+    std::string text = Join(blocks, "\r\n");
+    CityListParse parse = ParseCityList(text);
+    ASSERT_EQ("", parse.error);
+    kept = parse.list;
+    text.assign(text.size(), '#');  // the file's text is gone
+  }
+  EXPECT_EQ("Far Away Junction With A Long Name", kept.CityName(34));
+  EXPECT_EQ("Town 1", kept.City(34).RoadDestination[0]);
+  EXPECT_EQ(34, kept.FindCity("Far Away Junction With A Long Name"));
+  CityList moved = std::move(kept);
+  EXPECT_EQ("Town 2", moved.CityName(2));
 }
 
 TEST(ParseCityListTest, FindCityMatchesExactly) {

@@ -46,6 +46,10 @@ using CityBytes = std::array<uint8_t, kCityRecordSize>;
 
 CityBytes EncodeCity(const CityRecord& city);
 CityRecord DecodeCity(std::span<const uint8_t, kCityRecordSize> bytes);
+inline void DecodeCityOnto(std::span<const uint8_t, kCityRecordSize> bytes,
+                           CityRecord& city) {
+  city = DecodeCity(bytes);
+}
 
 // True for the codes a holder or owner field may hold: 0, 1 to 50, and for
 // an owner also 100.

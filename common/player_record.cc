@@ -25,25 +25,35 @@ PlayerBytes EncodePlayer(const PlayerRecord& p) {
 
 PlayerRecord DecodePlayer(std::span<const uint8_t, kPlayerRecordSize> bytes) {
   PlayerRecord p;
-  p.Name = GetText(bytes, 0, kPlayerNameWidth);
+  DecodePlayerOnto(bytes, p);
+  return p;
+}
+
+void DecodePlayerOnto(std::span<const uint8_t, kPlayerRecordSize> bytes,
+                      PlayerRecord& p) {
+  AssignText(p.Name, bytes, 0, kPlayerNameWidth);
   p.Food = GetInt32(bytes, 35);
   p.Fuel = GetInt32(bytes, 39);
   p.Troops = GetInt32(bytes, 43);
   p.Commandos = GetInt32(bytes, 47);
   p.Spies = GetInt32(bytes, 51);
   p.CityNumber = GetInt32(bytes, 55);
-  p.SearchMap = GetText(bytes, 59, kSearchMapWidth);
+  AssignText(p.SearchMap, bytes, 59, kSearchMapWidth);
   p.Score = GetInt32(bytes, 559);
   p.HqCity = GetInt32(bytes, 563);
   p.HqForces = GetInt32(bytes, 567);
-  return p;
 }
 
 std::string FreshSearchMap() {
   std::string map;
+  FreshSearchMap(map);
+  return map;
+}
+
+void FreshSearchMap(std::string& map) {
+  map.clear();
   map.reserve(kSearchMapWidth);
   for (int cell = 1; cell <= 100; ++cell) map += cell == 45 ? "@X09X" : "@X07?";
-  return map;
 }
 
 }  // namespace morv

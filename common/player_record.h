@@ -53,10 +53,15 @@ using PlayerBytes = std::array<uint8_t, kPlayerRecordSize>;
 // Texts longer than their field are cut, shorter ones blank-padded.
 PlayerBytes EncodePlayer(const PlayerRecord& player);
 PlayerRecord DecodePlayer(std::span<const uint8_t, kPlayerRecordSize> bytes);
+// The same over `player`, whose texts keep their storage.
+void DecodePlayerOnto(std::span<const uint8_t, kPlayerRecordSize> bytes,
+                      PlayerRecord& player);
 
 // A fresh search map: every cell "@X07?" but cell 45 (column 5, row 5),
 // which is the player's position "@X09X".
 std::string FreshSearchMap();
+// The same into `map`, in the storage it has.
+void FreshSearchMap(std::string& map);
 
 }  // namespace morv
 

@@ -74,6 +74,17 @@ TEST(PlayerRecordTest, DecodesEveryFieldFromItsOffset) {
   PlayerRecord got = DecodePlayer(
       std::span<const uint8_t, kPlayerRecordSize>(bytes.data(), bytes.size()));
   EXPECT_EQ(want, got);
+
+  // Over a record that holds other figures and texts of other lengths,
+  // nothing of them is left.
+  PlayerRecord over;
+  over.Name = "Bob";
+  over.SearchMap = std::string(900, 'Q');
+  over.Score = -5;
+  DecodePlayerOnto(
+      std::span<const uint8_t, kPlayerRecordSize>(bytes.data(), bytes.size()),
+      over);
+  EXPECT_EQ(want, over);
 }
 
 TEST(PlayerRecordTest, ShortTextsArePaddedWithBlanks) {

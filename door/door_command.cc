@@ -161,6 +161,9 @@ void Door::ShowFile(std::string& name, int ansi_variant, int paging,
       Art& art = ansi_variant == 1 ? art_[asked] : read;
       art.name = name;
       art.text = std::move(*text);
+      // A screen kept for the visit keeps its own length, not the room of
+      // the read that brought it.
+      if (&art != &read) art.text.shrink_to_fit();
       shown = &art;
     }
   }

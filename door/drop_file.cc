@@ -13,6 +13,17 @@ DropLines SplitDropLines(std::string_view bytes) {
   DropLines out;
   size_t stop = bytes.find('\x1a');
   if (stop == std::string_view::npos) stop = bytes.size();
+  // The lines are counted first, so that each list is made once at its
+  // size: lists grown a line at a time leave a trail of freed blocks of
+  // every size that the allocator keeps for the rest of the visit.
+  size_t count = 0;
+  for (size_t i = 0; i < stop; ++i) {
+    if (bytes[i] == '\r' && i + 1 < stop && bytes[i + 1] == '\n') ++i;
+    if (bytes[i] == '\r' || bytes[i] == '\n' || i + 1 == stop) ++count;
+  }
+  out.lines.reserve(count);
+  out.ends.reserve(count);
+  out.eols.reserve(count);
   bool eol_seen = false;
   size_t start = 0;
   while (start < stop) {

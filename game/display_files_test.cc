@@ -239,7 +239,7 @@ TEST_F(ShownFileTest, MapsNameEveryCityAsSpelledInCitiesDat) {
     std::set<std::string> missing;
     for (const CityListEntry& city : parse.list.cities)
       if (page_text.find(city.CityName) == std::string::npos)
-        missing.insert(city.CityName);
+        missing.emplace(city.CityName);
     EXPECT_TRUE(missing.empty())
         << variant[0] << "/" << variant[1] << " lack " << *missing.begin();
   }

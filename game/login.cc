@@ -53,46 +53,51 @@ void LoginPlayer(Game& game) {
   enum class Found { kNothing, kReturning, kNew, kElsewhere, kGameWon };
   Found found = Found::kNothing;
   int slot = 0;
-  PlayerRecord player;
-  UpdateRoster(game, [&](std::vector<PlayerRecord>& roster) {
-    for (int n = 1; n <= kPlayerCount; ++n) {
-      PlayerRecord& record = roster[static_cast<size_t>(n - 1)];
-      const std::string name = Trim(record.Name);
-      if (UpperCase(name) == stored_name) {
-        // One player plays on one node at a time: the slot's lock is held
-        // for the whole visit, and a second log-in leaves without writing.
-        found = HoldSlot(game, n) ? Found::kReturning : Found::kElsewhere;
-        slot = n;
-        player = record;
+  // The look-through reads every record into `record`, which is made
+  // first, with the new player's name: made inside, above the whole
+  // roster's bytes on the heap, a freed block would stay there after them.
+  PlayerRecord record;
+  const std::string new_name =
+      PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
+  UpdateRoster(
+      game,
+      [&](const records::PlayerFile::Run& roster, PlayerRecord* changed) {
+        for (int n = 1; n <= kPlayerCount; ++n) {
+          roster.Get(n, changed);
+          const std::string name = Trim(changed->Name);
+          if (UpperCase(name) == stored_name) {
+            // One player plays on one node at a time: the slot's lock is held
+            // for the whole visit, and a second log-in leaves without writing.
+            found = HoldSlot(game, n) ? Found::kReturning : Found::kElsewhere;
+            slot = n;
+            return 0;
+          }
+          if (name == "x") {
+            if (!HoldSlot(game, n)) continue;
+            changed->Name = new_name;
+            // The search map a new player needs goes in with his name, so the
+            // claim is his record's one write of the log-in.
+            if (changed->SearchMap.empty() || changed->SearchMap[0] != '@')
+              FreshSearchMap(changed->SearchMap);
+            found = Found::kNew;
+            slot = n;
+            return n;
+          }
+          if (name == "over") {
+            found = Found::kGameWon;
+            return 0;
+          }
+        }
         return 0;
-      }
-      if (name == "x") {
-        if (!HoldSlot(game, n)) continue;
-        record.Name =
-            PadRight(game.door.state.Call.Caller.UserName, kPlayerNameWidth);
-        // The search map a new player needs goes in with his name, so the
-        // claim is his record's one write of the log-in.
-        if (record.SearchMap.empty() || record.SearchMap[0] != '@')
-          record.SearchMap = FreshSearchMap();
-        found = Found::kNew;
-        slot = n;
-        player = record;
-        return n;
-      }
-      if (name == "over") {
-        found = Found::kGameWon;
-        return 0;
-      }
-    }
-    return 0;
-  });
+      },
+      &record);
   switch (found) {
     case Found::kReturning:
       Say(game, "Welcome back!", 10);
-      AdoptPlayer(game, player, slot);
+      AdoptPlayer(game, record, slot);
       return;
     case Found::kNew:
-      AdoptPlayer(game, player, slot);
+      AdoptPlayer(game, record, slot);
       game.state.NewPlayer = 1;
       return;
     case Found::kElsewhere:

@@ -42,9 +42,12 @@ PlayerRecord ReadPlayer(Game& game, int number) {
 }
 
 void UpdateRoster(
-    Game& game, const std::function<int(std::vector<PlayerRecord>&)>& change) {
+    Game& game,
+    const std::function<int(const records::PlayerFile::Run& roster,
+                            PlayerRecord* changed)>& change,
+    PlayerRecord* changed) {
   std::string err;
-  Check(game.files.players.UpdateAll(change, &err), err);
+  Check(game.files.players.UpdateAll(change, changed, &err), err);
 }
 
 CityRecord ReadCity(Game& game, int number) {

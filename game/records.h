@@ -17,11 +17,15 @@
 namespace morv::game {
 
 PlayerRecord ReadPlayer(Game& game, int number);
-// Every record of player.dat under one write lock: `change` gets them all
-// as the file holds them and returns the number of the one it changed,
-// whose changed fields are written, or 0.
-void UpdateRoster(Game& game,
-                  const std::function<int(std::vector<PlayerRecord>&)>& change);
+// Every record of player.dat under one write lock: `change` looks through
+// them as the file holds them (`roster.Get`) and returns the number of the
+// one it changed, put in `*changed`, whose changed fields are written, or
+// 0.
+void UpdateRoster(
+    Game& game,
+    const std::function<int(const records::PlayerFile::Run& roster,
+                            PlayerRecord* changed)>& change,
+    PlayerRecord* changed);
 CityRecord ReadCity(Game& game, int number);
 
 // Changes record `number` under its lock: `change` gets the record as the

@@ -44,8 +44,9 @@ void TravelMenu(Game& game) {
     ++row;
     door.MoveCursor(int(row), 2);
     Say(game,
-        NumberText(static_cast<float>(r)) + ". " + from.RoadDestination[r - 1] +
-            " (" + NumberText(from.RoadMiles[r - 1]) + " miles away.)",
+        NumberText(static_cast<float>(r)) + ". " +
+            std::string(from.RoadDestination[r - 1]) + " (" +
+            NumberText(from.RoadMiles[r - 1]) + " miles away.)",
         15);
   }
   ++row;

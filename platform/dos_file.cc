@@ -58,13 +58,20 @@ std::vector<std::string> ListDirectory(const std::string& dir) {
   std::vector<std::string> entries;
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return entries;
-  // A page: a game directory's names fit in one or two reads, and the
-  // stack stays as small as the rest of the program keeps it.
-  alignas(8) char buffer[4096];
+  // A game directory's two or three dozen names fit in one read of a
+  // kilobyte; a larger buffer would make this, at the bottom of the
+  // deepest calls of a visit, hold stack pages for the rest of it.
+  alignas(8) char buffer[1024];
   for (;;) {
     const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    // Room for the whole read first: a list grown a name at a time leaves
+    // a freed block of every size it passed through.
+    size_t names = 0;
+    for (long at = 0; at < n; ++names)
+      at += reinterpret_cast<const dirent64*>(buffer + at)->d_reclen;
+    entries.reserve(entries.size() + names);
     for (long at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       entries.emplace_back(entry->d_name);

@@ -30,13 +30,13 @@ bool ClientMay(uint8_t option) {
 std::string CallerInputFilter::Opening() {
   if (!telnet_) return "";
   for (uint8_t option : {kEcho, kSuppressGoAhead, kBinary}) {
-    if (us_[option].state != kNo) continue;
-    us_[option].state = kWantYes;
+    if (us_.State(option) != kNo) continue;
+    us_.Set(option, kWantYes);
     Reply(kWill, option);
   }
   for (uint8_t option : {kBinary, kWindowSize}) {
-    if (him_[option].state != kNo) continue;
-    him_[option].state = kWantYes;
+    if (him_.State(option) != kNo) continue;
+    him_.Set(option, kWantYes);
     Reply(kDo, option);
   }
   return TakeReplies();
@@ -62,28 +62,28 @@ void CallerInputFilter::Reply(uint8_t verb, uint8_t option) {
 
 void CallerInputFilter::Negotiate(uint8_t verb, uint8_t option) {
   bool about_client = verb == kWill || verb == kWont;
-  Side& side = about_client ? him_[option] : us_[option];
+  Side& side = about_client ? him_ : us_;
   bool on = verb == kWill || verb == kDo;
   uint8_t yes = about_client ? kDo : kWill;
   uint8_t no = about_client ? kDont : kWont;
-  switch (side.state) {
+  switch (side.State(option)) {
     case kNo:
       if (!on) return;
       if (about_client ? ClientMay(option) : DoorOffers(option)) {
-        side.state = kYes;
+        side.Set(option, kYes);
         Reply(yes, option);
-      } else if (!side.refused) {
-        side.refused = true;
+      } else if (!side.refused[option]) {
+        side.refused[option] = true;
         Reply(no, option);
       }
       return;
     case kYes:
       if (on) return;
-      side.state = kNo;
+      side.Set(option, kNo);
       Reply(no, option);
       return;
     case kWantYes:
-      side.state = on ? kYes : kNo;
+      side.Set(option, on ? kYes : kNo);
       return;
   }
 }

@@ -6,7 +6,7 @@
 #ifndef MORV_PLATFORM_TELNET_FILTER_H_
 #define MORV_PLATFORM_TELNET_FILTER_H_
 
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,8 +56,8 @@ class CallerInputFilter {
 
   // Whether the door does `option` (ECHO, BINARY...) and whether the
   // client does.
-  bool DoorDoes(uint8_t option) const { return us_[option].state == kYes; }
-  bool ClientDoes(uint8_t option) const { return him_[option].state == kYes; }
+  bool DoorDoes(uint8_t option) const { return us_.State(option) == kYes; }
+  bool ClientDoes(uint8_t option) const { return him_.State(option) == kYes; }
 
   // Subnegotiation bytes kept of one SB; the rest of a longer one is
   // dropped unread.
@@ -67,9 +67,19 @@ class CallerInputFilter {
   enum class State { kData, kCommand, kOption, kSub, kSubCommand };
   // The door never asks to turn an option off, so it never waits for that.
   enum OptionState : uint8_t { kNo, kYes, kWantYes };
+  // Every option's state on one side, three bits an option: the filter
+  // lives in each port slot, and two tables of bytes would be a
+  // kilobyte a slot.
   struct Side {
-    OptionState state = kNo;
-    bool refused = false;  // a refusal has been sent
+    std::bitset<256> yes, wanted;  // kYes, kWantYes; neither is kNo
+    std::bitset<256> refused;      // a refusal has been sent
+    OptionState State(uint8_t option) const {
+      return yes[option] ? kYes : wanted[option] ? kWantYes : kNo;
+    }
+    void Set(uint8_t option, OptionState state) {
+      yes[option] = state == kYes;
+      wanted[option] = state == kWantYes;
+    }
   };
 
   void Command(uint8_t byte);
@@ -83,8 +93,8 @@ class CallerInputFilter {
   std::string sub_;
   std::string replies_;
   std::optional<WindowSize> window_size_;
-  std::array<Side, 256> us_{};
-  std::array<Side, 256> him_{};
+  Side us_;
+  Side him_;
 };
 
 // Doubles every 0xFF, so that telnet reads it as data.

@@ -478,6 +478,15 @@ class TerminalConsole : public Console {
   uint64_t presented_generation_ = 0;
 };
 
+// The console on a terminal of type `term`, as StartTerminal gives it. It
+// is a function of its own so that a call with no terminal (most remote
+// calls) never takes its frame, the terminal's description and the signal
+// actions, which would leave the stack that much deeper for the visit.
+[[gnu::noinline]] std::unique_ptr<Console> StartTerminalOn(const char* term,
+                                                           VideoPage* page,
+                                                           bool leave_page,
+                                                           std::string& why);
+
 // Loads the terminal's terminfo entry for standard output; null, with the
 // reason, when the terminal type cannot draw the page.
 std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
@@ -496,6 +505,11 @@ std::unique_ptr<Console> StartTerminal(VideoPage* page, bool leave_page,
         "TERM=xterm-256color";
     return nullptr;
   }
+  return StartTerminalOn(term, page, leave_page, why);
+}
+
+std::unique_ptr<Console> StartTerminalOn(const char* term, VideoPage* page,
+                                         bool leave_page, std::string& why) {
   bool utf8 = LocaleIsUtf8();
   std::optional<TerminfoEntry> entry = LoadTerminfo(term);
   if (!entry) {

@@ -1,7 +1,6 @@
 // The city list of cities.dat.
 #include "records/city_list_file.h"
 
-#include <memory>
 #include <optional>
 
 #include "common/game_files.h"
@@ -20,15 +19,13 @@ bool ReadCityList(const GameDir& dir, CityList* list, std::string* err) {
                   "the cities");
     return false;
   }
-  // The parse (34 cities with their roads) is made on the heap, not in
-  // this frame, which would deepen the stack of the whole visit.
-  const std::unique_ptr<CityListParse> parse(
-      new CityListParse(ParseCityList(*text)));
-  if (!parse->error.empty()) {
-    *err = std::string(kCitiesFile) + ": " + parse->error;
+  // Parsed into the caller's list itself: a second list would take its
+  // size on the heap or deepen the stack of the whole visit.
+  const std::string error = ParseCityList(*text, *list);
+  if (!error.empty()) {
+    *err = std::string(kCitiesFile) + ": " + error;
     return false;
   }
-  *list = std::move(parse->list);
   return true;
 }
 

@@ -10,7 +10,8 @@
 namespace morv::records {
 
 // Reads cities.dat of the game into `list`; false with a message naming
-// the file when it is missing, unreadable or not a city list.
+// the file when it is missing, unreadable or not a city list (`list` then
+// holds what was read up to the fault).
 bool ReadCityList(const GameDir& dir, CityList* list, std::string* err);
 
 }  // namespace morv::records

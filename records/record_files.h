@@ -13,11 +13,11 @@ namespace morv::records {
 
 using PlayerFile =
     RecordTable<PlayerRecord, kPlayerRecordSize, kPlayerCount, kPlayerFile,
-                kPlayerFields, EncodePlayer, DecodePlayer>;
+                kPlayerFields, EncodePlayer, DecodePlayerOnto>;
 
 using CityFile =
     RecordTable<CityRecord, kCityRecordSize, kCityCount, kCityInfoFile,
-                kCityFields, EncodeCity, DecodeCity>;
+                kCityFields, EncodeCity, DecodeCityOnto>;
 
 // The fields of cityinfo.dat that count (BaseTroops 1-4, CacheFood,
 // CacheFuel): saved as the change made to them (CityFile::MergeCounting).

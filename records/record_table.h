@@ -27,9 +27,11 @@
 namespace morv::records {
 
 // The file `kName` of `kCount` records of `kSize` bytes, each a `Rec` with
-// the fields `kFields`, put into bytes by `Encode` and read by `Decode`.
+// the fields `kFields`, put into bytes by `Encode` and read over a record
+// by `DecodeOnto`, which keeps the storage of the record's texts: a record
+// read again over itself allocates nothing.
 template <typename Rec, int kSize, int kCount, const char* kName,
-          const auto& kFields, auto Encode, auto Decode>
+          const auto& kFields, auto Encode, auto DecodeOnto>
 class RecordTable {
  public:
   using Record = Rec;
@@ -83,7 +85,7 @@ class RecordTable {
     if (!Numbered(number, err)) return false;
     Bytes bytes{};
     if (!Done(file_.Read(number, bytes), err)) return false;
-    *out = Decode(bytes);
+    DecodeOnto(bytes, *out);
     return true;
   }
 
@@ -122,23 +124,42 @@ class RecordTable {
                 err);
   }
 
+  // Every record of the file as it was read, decoded only when asked for:
+  // a look through all of them holds one decoded record at a time.
+  class Run {
+   public:
+    explicit Run(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    // Record `number` (1 to kCount), decoded over `*out`: a look-through
+    // that reuses one record allocates nothing while the whole file's
+    // bytes lie above everything else on the heap.
+    void Get(int number, Record* out) const {
+      DecodeOnto(
+          std::span<const uint8_t, kSize>(
+              bytes_.data() + static_cast<size_t>(number - 1) * kSize, kSize),
+          *out);
+    }
+
+   private:
+    std::span<const uint8_t> bytes_;
+  };
+
   // Update over the whole file: every record stays write-locked while
-  // `change` looks at them all; it returns the number of the one record it
-  // changed, whose changed fields are written, or 0 to write nothing.
-  bool UpdateAll(const std::function<int(std::vector<Record>&)>& change,
-                 std::string* err) {
+  // `change` looks through them; it returns the number of the one record
+  // it changed and puts that record in `*changed` (the caller's, made
+  // before the run is read and so below it on the heap), whose changed
+  // fields are written, or returns 0 to write nothing.
+  bool UpdateAll(const std::function<int(const Run&, Record*)>& change,
+                 Record* changed, std::string* err) {
     std::vector<uint8_t> run;
     return Done(file_.UpdateRun(
                     1, kCount, kSize, run,
                     [&](std::span<uint8_t> raw) {
-                      std::vector<Record> records;
-                      Decoded(run, &records);
-                      const int number = change(records);
+                      const int number = change(Run(raw), changed);
                       if (number < 1 || number > kCount) return 0;
                       const size_t at = static_cast<size_t>(number - 1) * kSize;
                       Bytes read;
                       std::copy_n(raw.begin() + at, kSize, read.begin());
-                      const Bytes wanted = Encode(records[number - 1]);
+                      const Bytes wanted = Encode(*changed);
                       std::span<uint8_t> record = raw.subspan(at, kSize);
                       return MergeChangedFields(kFields, read, wanted, record)
                                  ? number
@@ -157,7 +178,7 @@ class RecordTable {
     Bytes mine_bytes = Encode(*mine);
     if (!Done(file_.Merge(number, kFields, base_bytes, mine_bytes), err))
       return false;
-    *mine = Decode(mine_bytes);
+    DecodeOnto(mine_bytes, *mine);
     return true;
   }
 
@@ -186,7 +207,7 @@ class RecordTable {
                            }),
               err))
       return false;
-    if (!*refused) *mine = Decode(bytes);
+    if (!*refused) DecodeOnto(bytes, *mine);
     return true;
   }
 
@@ -248,7 +269,7 @@ class RecordTable {
     }
     Bytes bytes{};
     if (!Done(file_.Update(number, bytes, merge), err)) return false;
-    *mine = Decode(bytes);
+    DecodeOnto(bytes, *mine);
     return true;
   }
 
@@ -271,6 +292,11 @@ class RecordTable {
 
  private:
   using Bytes = std::array<uint8_t, kSize>;
+  static Record Decode(std::span<const uint8_t, kSize> bytes) {
+    Record record;
+    DecodeOnto(bytes, record);
+    return record;
+  }
   static constexpr int64_t kWant = static_cast<int64_t>(kSize) * kCount;
 
   bool LengthIsRight(int64_t length, std::string* err) {
@@ -281,13 +307,14 @@ class RecordTable {
                          std::to_string(kSize) + " bytes; it is damaged");
   }
 
-  // The records of `bytes`, the whole file's.
+  // The records of `bytes`, the whole file's, over those `out` holds.
   static void Decoded(const std::vector<uint8_t>& bytes,
                       std::vector<Record>* out) {
-    out->clear();
+    out->resize(kCount);
     for (int n = 0; n < kCount; ++n)
-      out->push_back(Decode(
-          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize)));
+      DecodeOnto(
+          std::span<const uint8_t, kSize>(bytes.data() + n * kSize, kSize),
+          (*out)[static_cast<size_t>(n)]);
   }
 
   // A four-byte little-endian number, as the records store them.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "records/game_files.h"
@@ -194,6 +195,49 @@ TEST_F(RecordTableTest, UpdateWritesOnlyTheFieldsItChanged) {
         7, [&](PlayerRecord& p) { return (p.Troops = keep ? 500 : 9), keep; },
         &err_));
     EXPECT_EQ(want, dir_.Read("player.dat"));
+  }
+}
+
+TEST_F(RecordTableTest, UpdateAllWritesTheChosenRecordsChangedFieldsOnly) {
+  // Another node's change lies in the file: the look-through sees it.
+  PlayerRecord other;
+  ASSERT_TRUE(files_.players.Read(9, &other, &err_));
+  other.Food = 77;
+  ASSERT_TRUE(files_.players.Write(9, other, &err_));
+  const std::string before = dir_.Read("player.dat");
+
+  std::vector<std::string> names;
+  PlayerRecord chosen;
+  ASSERT_TRUE(files_.players.UpdateAll(
+      [&](const PlayerFile::Run& run, PlayerRecord* changed) {
+        PlayerRecord record;
+        for (int n = 1; n <= kPlayerCount; ++n) {
+          run.Get(n, &record);
+          names.push_back(Trim(record.Name));
+        }
+        run.Get(9, changed);
+        EXPECT_EQ(77, changed->Food);
+        changed->Spies = 5;
+        return 9;
+      },
+      &chosen, &err_))
+      << err_;
+  ASSERT_EQ(kPlayerCount, static_cast<int>(names.size()));
+  EXPECT_EQ("P1", names.front());
+  EXPECT_EQ("P50", names.back());
+  std::string want = before;
+  want.replace(8 * 571 + 51, 4, std::string("\x05\0\0\0", 4));
+  EXPECT_EQ(want, dir_.Read("player.dat"));
+
+  // No record chosen, or one outside the file: nothing is written.
+  for (int number : {0, kPlayerCount + 1}) {
+    ASSERT_TRUE(files_.players.UpdateAll(
+        [&](const PlayerFile::Run&, PlayerRecord* changed) {
+          changed->Food = 1;
+          return number;
+        },
+        &chosen, &err_));
+    EXPECT_EQ(want, dir_.Read("player.dat")) << number;
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(CitiesDataTest, CrLfLinesHoldExactlyTheThirtyFourBlocks) {
 TEST_F(CitiesDataTest, ThirtyFourDistinctCitiesWithOneToFourRoads) {
   std::set<std::string> names;
   for (const CityListEntry& city : list_.cities) {
-    names.insert(city.CityName);
+    names.emplace(city.CityName);
     EXPECT_GE(city.RoadCount, 1) << city.CityName;
     EXPECT_LE(city.RoadCount, kMaxRoads) << city.CityName;
   }

@@ -31,24 +31,43 @@ void RingRelease::operator()(char* data) const {
     delete[] data;
 }
 
-Ring::Storage Ring::Take(int capacity) {
-  if (capacity <= kRingSize) return Storage(new char[kRingSize], RingRelease{});
-  const auto size = static_cast<size_t>(capacity);
-  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+Ring::Storage Ring::Take(int size) {
+  if (size <= kRingSize) return Storage(new char[size], RingRelease{});
+  const auto bytes = static_cast<size_t>(size);
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return Storage(nullptr, RingRelease{});
-  return Storage(static_cast<char*>(mapped), RingRelease{size});
+  return Storage(static_cast<char*>(mapped), RingRelease{bytes});
+}
+
+bool Ring::Hold(int64_t needed, int capacity) {
+  if (needed <= stored_ && capacity == capacity_) return true;
+  const int size =
+      stored_ == 0 && needed <= first_storage_ && capacity == kRingSize
+          ? first_storage_
+          : capacity;
+  Storage taken = Take(size);
+  if (!taken) return false;
+  std::string spare;
+  std::string_view queued = Contents(spare);
+  std::copy_n(queued.data(), queued.size(), taken.get());
+  data_ = std::move(taken);
+  stored_ = size;
+  capacity_ = capacity;
+  head_ = 0;
+  return true;
 }
 
 bool Ring::Push(std::string_view text) {
   if (static_cast<int>(text.size()) > room()) return false;
   if (text.empty()) return true;
-  if (!data_) data_ = Take(capacity_);
+  if (!Hold(static_cast<int64_t>(count_) + text.size(), capacity_))
+    return false;
   // In at most two pieces: up to the end of the storage, then from its start.
   int tail = head_ + count_;
-  if (tail >= capacity_) tail -= capacity_;
+  if (tail >= stored_) tail -= stored_;
   const size_t first =
-      std::min(text.size(), static_cast<size_t>(capacity_ - tail));
+      std::min(text.size(), static_cast<size_t>(stored_ - tail));
   std::memcpy(data_.get() + tail, text.data(), first);
   if (first < text.size())
     std::memcpy(data_.get(), text.data() + first, text.size() - first);
@@ -63,14 +82,7 @@ bool Ring::PushGrowing(std::string_view text, int limit) {
   // Doubled at least, so that a long output grows it a few times only.
   const int capacity = static_cast<int>(
       std::min<int64_t>(limit, std::max<int64_t>(needed, 2LL * capacity_)));
-  Storage grown = Take(capacity);
-  if (!grown) return false;
-  std::string spare;
-  std::string_view queued = Contents(spare);
-  std::copy_n(queued.data(), queued.size(), grown.get());
-  data_ = std::move(grown);
-  capacity_ = capacity;
-  head_ = 0;
+  if (!Hold(needed, capacity)) return false;
   return Push(text);
 }
 
@@ -80,7 +92,7 @@ std::string Ring::Pop(int count) {
   std::string out;
   count = std::min(count, count_);
   out.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) out += data_[(head_ + i) % capacity_];
+  for (int i = 0; i < count; ++i) out += data_[(head_ + i) % stored_];
   Drop(count);
   return out;
 }
@@ -88,8 +100,8 @@ std::string Ring::Pop(int count) {
 std::string Ring::Peek() const {
   std::string out;
   out.reserve(static_cast<size_t>(count_));
-  int first = std::min(count_, capacity_ - head_);
   if (count_ == 0) return out;
+  int first = std::min(count_, stored_ - head_);
   out.append(data_.get() + head_, static_cast<size_t>(first));
   out.append(data_.get(), static_cast<size_t>(count_ - first));
   return out;
@@ -97,7 +109,7 @@ std::string Ring::Peek() const {
 
 std::string_view Ring::Contents(std::string& spare) const {
   if (count_ == 0) return {};
-  if (head_ + count_ <= capacity_)
+  if (head_ + count_ <= stored_)
     return {data_.get() + head_, static_cast<size_t>(count_)};
   spare = Peek();
   return spare;
@@ -105,7 +117,8 @@ std::string_view Ring::Contents(std::string& spare) const {
 
 void Ring::Drop(int count) {
   count = std::min(count, count_);
-  head_ = (head_ + count) % capacity_;
+  if (count <= 0) return;
+  head_ = (head_ + count) % stored_;
   count_ -= count;
   if (count_ != 0) return;
   // An empty ring starts again at its front: what is pushed next lies in
@@ -118,6 +131,7 @@ void Ring::Drop(int count) {
 void Ring::Shrink() {
   if (count_ != 0 || capacity_ <= kRingSize) return;
   data_.reset();
+  stored_ = 0;
   capacity_ = kRingSize;
 }
 

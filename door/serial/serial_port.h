@@ -20,6 +20,8 @@
 namespace morv::serial {
 
 inline constexpr int kRingSize = 8192;
+// The storage a receive ring starts with: the keys of a few looks.
+inline constexpr int kKeysStorage = 256;
 inline constexpr int kPortCount = 16;
 inline constexpr int kSlotCount = 2;
 
@@ -48,6 +50,13 @@ struct RingRelease {
 // few large writes; it shrinks back when asked to once it is empty.
 class Ring {
  public:
+  // `first_storage` characters of storage are taken at the first push, as
+  // long as what waits fits in them; past that the ring takes its whole
+  // size. A receive ring holds a few keys at a time, and an 8 kB block
+  // taken for them would lie in the middle of the heap for the visit.
+  explicit Ring(int first_storage = kRingSize)
+      : first_storage_(first_storage) {}
+
   int count() const { return count_; }
   int room() const { return capacity_ - count_; }
   // All of `text` or nothing.
@@ -69,11 +78,16 @@ class Ring {
 
  private:
   using Storage = std::unique_ptr<char[], RingRelease>;
-  static Storage Take(int capacity);
+  static Storage Take(int size);
+  // Storage for `needed` characters in order, the queued ones moved to
+  // its front when it has to be taken anew; false when it cannot be had.
+  bool Hold(int64_t needed, int capacity);
 
   // Taken when the first character comes: a slot no call uses holds no
   // storage, and a ring is never cleared (only what was pushed is read).
   Storage data_;
+  int first_storage_;
+  int stored_ = 0;  // characters of storage; the ring wraps at this
   int capacity_ = kRingSize;
   int head_ = 0;
   int count_ = 0;
@@ -162,7 +176,7 @@ class SerialLibrary {
   struct Slot {
     int port = 0;  // 0: free
     std::unique_ptr<platform::LineDevice> device;
-    Ring receive;
+    Ring receive{kKeysStorage};
     Ring transmit;
     int sent_since_query = 0;
     uint8_t modem_status = 0;

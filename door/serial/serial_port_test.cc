@@ -32,6 +32,29 @@ TEST(RingTest, KeepsOrderAcrossTheEndOfItsStorage) {
   EXPECT_EQ(kRingSize, ring.room());
 }
 
+// A ring that starts on a small storage holds the whole ring's worth all
+// the same: what waits, wrapped or not, moves in order into the full
+// storage when the small one is outgrown.
+TEST(RingTest, ASmallFirstStorageGrowsIntoTheWholeRingInOrder) {
+  Ring ring(16);
+  EXPECT_EQ(kRingSize, ring.room());
+  ASSERT_TRUE(ring.Push("0123456789"));
+  ring.Drop(8);
+  ASSERT_TRUE(ring.Push("abcdefghij"));  // wraps inside the 16
+  std::string spare;
+  EXPECT_EQ("89abcdefghij", ring.Contents(spare));
+  ASSERT_TRUE(ring.Push("KLMNOPQ"));  // 19 waiting: past the small storage
+  EXPECT_EQ("89abcdefghijKLMNOPQ", ring.Peek());
+  EXPECT_EQ(kRingSize - 19, ring.room());
+  EXPECT_FALSE(ring.Push(std::string(ring.room() + 1, 'x')));
+  ASSERT_TRUE(ring.Push(std::string(ring.room(), 'x')));
+  EXPECT_EQ(0, ring.room());
+  EXPECT_FALSE(ring.PushChar('y'));
+  EXPECT_EQ("89abc", ring.Pop(5));
+  EXPECT_EQ(std::string(kRingSize - 19, 'x'), ring.Pop(kRingSize).substr(14));
+  EXPECT_EQ(kRingSize, ring.room());
+}
+
 // An emptied ring starts again at its front: output that follows a screen
 // near the end of the storage lies in one piece, and the storage written
 // never reaches past the most that waited at once.
