@@ -2,6 +2,7 @@
 #include "platform/terminal_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -203,9 +204,30 @@ void TerminalRenderer::Draw(const VideoPage& page, std::string& out) {
   const auto& bytes = page.bytes();
   const int rows = std::min(rows_, VideoPage::kRows);
   const int columns = std::min(columns_, VideoPage::kColumns);
+  const size_t row_bytes = static_cast<size_t>(columns) * 2;
   for (int row = 0; row < rows; ++row) {
     const int base = row * VideoPage::kColumns * 2;
+    // A row as the terminal shows it is passed over at once.
+    if (!everything && std::memcmp(&bytes[base], &shown_[base], row_bytes) == 0)
+      continue;
     int next = -1;  // the column where writing would go on without a move
+    // Cells that go on where the last one ended, in its attribute, are
+    // gathered here and leave together.
+    char run[VideoPage::kColumns * sizeof(Glyph::bytes)];
+    size_t run_length = 0;
+    auto put = [&](int column, uint8_t ch, uint8_t attribute) {
+      if (row == cursor_row_ && column == cursor_column_ &&
+          attribute == attribute_ && column + 1 < columns_) {
+        const Glyph& glyph = glyphs_[ch];
+        std::memcpy(run + run_length, glyph.bytes, sizeof(glyph.bytes));
+        run_length += glyph.length;
+        ++cursor_column_;
+        return;
+      }
+      out.append(run, run_length);
+      run_length = 0;
+      PutCell(row, column, ch, attribute, out);
+    };
     for (int column = 0; column < columns; ++column) {
       int i = base + column * 2;
       bool differs =
@@ -215,14 +237,16 @@ void TerminalRenderer::Draw(const VideoPage& page, std::string& out) {
           cursor_row_ == row && cursor_column_ == next) {
         for (int between = next; between < column; ++between) {
           int j = base + between * 2;
-          PutCell(row, between, bytes[j], bytes[j + 1], out);
+          put(between, bytes[j], bytes[j + 1]);
         }
       }
-      PutCell(row, column, bytes[i], bytes[i + 1], out);
-      shown_[i] = bytes[i];
-      shown_[i + 1] = bytes[i + 1];
+      put(column, bytes[i], bytes[i + 1]);
       next = column + 1;
     }
+    out.append(run, run_length);
+    // Every cell that differed was written (or, the last cell of a
+    // terminal that cannot keep from scrolling, is taken as written).
+    std::memcpy(&shown_[base], &bytes[base], row_bytes);
   }
   known_ = true;
   int cursor_row = page.cursor_row();
