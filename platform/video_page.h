@@ -117,11 +117,14 @@ class VideoPage {
                      width);
       }
     }
-    for (int r = bottom - rows + 1; r <= bottom; ++r) {
-      for (int c = left; c <= right; ++c) {
-        bytes_[Index(r, c)] = ch;
-        bytes_[Index(r, c) + 1] = attr;
+    if (rows > 0) {
+      std::array<uint8_t, kColumns * 2> blank;
+      for (size_t i = 0; i < width; i += 2) {
+        blank[i] = ch;
+        blank[i + 1] = attr;
       }
+      for (int r = bottom - rows + 1; r <= bottom; ++r)
+        std::memcpy(&bytes_[Index(r, left)], blank.data(), width);
     }
     ++generation_;
   }

@@ -104,6 +104,19 @@ size_t FirstControl(std::string_view text, size_t from, size_t to) {
   return from;
 }
 
+// Whether `text` holds more than `limit` line feeds; looked for one after
+// the other, up to the first too many.
+bool MoreLineFeedsThan(std::string_view text, size_t limit) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  for (size_t found = 0; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    if (at == nullptr) return false;
+    if (++found > limit) return true;
+  }
+  return false;
+}
+
 // A cursor-command count: a missing or 0 parameter counts as 1.
 int CountOf(int param) { return param == 0 ? 1 : param; }
 
@@ -347,6 +360,25 @@ size_t WindowLayer::PlainRunEnd(const Window& w, std::string_view text,
 void WindowLayer::Run(Window& w, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
+    // The digits and separators of a sequence's parameters are taken in
+    // place; whatever ends them goes the common way.
+    if (w.state == AnsiState::kInside) {
+      for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+          if (w.param_count < kMaxParams) {
+            int& param = w.params[w.param_count];
+            if (param < kParamLimit) param = param * 10 + (c - '0');
+          }
+        } else if (c == ';') {
+          if (w.param_count < kMaxParams) ++w.param_count;
+        } else {
+          break;
+        }
+      }
+      if (i < text.size()) WriteChar(w, static_cast<uint8_t>(text[i++]));
+      continue;
+    }
     // Characters that stop short of the right edge go on the row together.
     const size_t end = PlainRunEnd(w, text, i, text.size());
     if (end > i) {
@@ -570,8 +602,9 @@ void WindowLayer::Settle() {
                                 windows_[kept_window_].top + 1));
   // Only many lines can scroll much of the kept text away.
   if (kept_.size() >= kLookFrom &&
-      std::count(kept_.begin(), kept_.end(), '\n') >
-          2 * (windows_[kept_window_].bottom - windows_[kept_window_].top + 1))
+      MoreLineFeedsThan(
+          kept_, static_cast<size_t>(2 * (windows_[kept_window_].bottom -
+                                          windows_[kept_window_].top + 1))))
     Compact();
   Draw();
 }
@@ -649,11 +682,9 @@ void WindowLayer::ClearWindow(Window& w) {
     w.column = w.left;
     return;
   }
-  for (int r = w.top; r <= w.bottom; ++r) {
-    for (int c = w.left; c <= w.right; ++c) {
-      page_.Put(r, c, kBlank, w.attribute);
-    }
-  }
+  // Every row scrolled away leaves the window blank.
+  page_.ScrollUp(w.top, w.bottom, w.left, w.right, kBlank, w.attribute,
+                 w.bottom - w.top + 1);
   w.row = w.top;
   w.column = w.left;
 }
