@@ -108,7 +108,9 @@ class VideoPage {
     Settle();
     rows = std::clamp(rows, 0, bottom - top + 1);
     const size_t width = static_cast<size_t>(right - left + 1) * 2;
-    if (left == 0 && right == kColumns - 1) {
+    if (rows > bottom - top) {
+      // Every row comes free.
+    } else if (left == 0 && right == kColumns - 1) {
       std::memmove(&bytes_[Index(top, 0)], &bytes_[Index(top + rows, 0)],
                    static_cast<size_t>(bottom - top + 1 - rows) * width);
     } else {
