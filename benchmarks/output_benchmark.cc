@@ -9,6 +9,7 @@
 
 #include "door/door.h"
 #include "door/window/window.h"
+#include "platform/terminal_renderer.h"
 #include "tests/support/test_door.h"
 
 namespace {
@@ -119,6 +120,60 @@ void BM_ShowFileNonStopRemote(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(BM_ShowFileNonStopRemote)->Arg(10000);
+
+// The console's terminal after the help: the whole game screen again, in
+// its colours (a frame, figures, a map of shades), then the help's page,
+// each drawn by its differences from the other.
+void BM_RendererRedraw(benchmark::State& state) {
+  morv::platform::TerminalCapabilities c;
+  c.clear = "\x1b[H\x1b[2J";
+  c.plain = "\x1b[m";
+  c.bold = "\x1b[1m";
+  c.blink = "\x1b[5m";
+  c.colours = c.bright_colours = c.background_erase = true;
+  c.auto_margins = c.eat_newline = true;
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int i = 0; i < 16; ++i) {
+    c.foreground[i] =
+        "\x1b[" + std::to_string((i >= 8 ? 90 : 30) + kAnsi[i & 7]) + "m";
+    if (i < 8) c.background[i] = "\x1b[4" + std::to_string(kAnsi[i]) + "m";
+  }
+  c.move = [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" +
+           std::to_string(column + 1) + "H";
+  };
+  morv::platform::TerminalRenderer renderer(c, true);
+  morv::platform::VideoPage game, help;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const bool frame = row == 0 || row == 22 || column == 0 || column == 79;
+      const bool map = row > 2 && row < 20 && column > 40 && column < 78;
+      game.Put(row, column,
+               frame ? 0xCD
+               : map ? 0xB0 + (row + column) % 3
+                     : 'a' + column % 26,
+               frame ? 0x09
+               : map ? 0x02 + (column / 8) % 6
+                     : 0x0E);
+      help.Put(row, column, row < 20 && column < 60 ? 'h' : ' ', 0x07);
+    }
+  }
+  std::string out;
+  renderer.Draw(help, out);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    out.clear();
+    renderer.Draw(game, out);
+    bytes += out.size();
+    out.clear();
+    renderer.Draw(help, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["game_bytes"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RendererRedraw);
 
 }  // namespace
 

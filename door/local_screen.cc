@@ -36,6 +36,10 @@ void LocalScreen::Print(std::string_view text, bool line_end) {
   if (line_end) windows_.Write(kText, "\r\n");
 }
 
+void LocalScreen::PrintLines(std::string_view text) {
+  windows_.WriteLines(kText, text);
+}
+
 void LocalScreen::PlaceCursor() { windows_.PlaceCursor(kText); }
 
 void LocalScreen::PadToColumn(int column) {

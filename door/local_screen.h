@@ -23,6 +23,9 @@ class LocalScreen {
   void Colour(int foreground, int background);
   // Writes the text, then a line end when `line_end`.
   void Print(std::string_view text, bool line_end = false);
+  // Writes `text` made of whole lines, each ending in CR LF: of a long run
+  // of plain ones only what can still show is kept.
+  void PrintLines(std::string_view text);
   // Writes blanks up to `column`, when the cursor is left of it.
   void PadToColumn(int column);
   // Erases the character left of the cursor.

@@ -86,7 +86,13 @@ void Door::SendText(std::string_view text) {
   DrawStatusLine();
   if (text.find('@') == std::string_view::npos) {
     if (Remote()) line_.Send(text, [this] { CheckTerminalLost(); });
-    if (!local_echo_off_) screen_.Print(text);
+    // A listing's lines come whole; the console keeps only what shows.
+    if (!local_echo_off_) {
+      if (text.ends_with("\r\n"))
+        screen_.PrintLines(text);
+      else
+        screen_.Print(text);
+    }
   } else {
     SendCodedText(text);
   }

@@ -2,6 +2,7 @@
 #include "platform/terminal_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -203,26 +204,54 @@ void TerminalRenderer::Draw(const VideoPage& page, std::string& out) {
   const auto& bytes = page.bytes();
   const int rows = std::min(rows_, VideoPage::kRows);
   const int columns = std::min(columns_, VideoPage::kColumns);
+  const size_t row_bytes = static_cast<size_t>(columns) * 2;
   for (int row = 0; row < rows; ++row) {
     const int base = row * VideoPage::kColumns * 2;
+    // A row as the terminal shows it is passed over at once.
+    if (!everything && std::memcmp(&bytes[base], &shown_[base], row_bytes) == 0)
+      continue;
     int next = -1;  // the column where writing would go on without a move
+    // Cells that go on where the last one ended, in its attribute, are
+    // gathered here and leave together; `going_on` is the column such a
+    // cell would be in (-1: none), `in` its attribute.
+    char run[VideoPage::kColumns * sizeof(Glyph::bytes)];
+    size_t run_length = 0;
+    int going_on = cursor_row_ == row ? cursor_column_ : -1;
+    int in = attribute_;
+    auto put = [&](int column, uint8_t ch, uint8_t attribute) {
+      if (column == going_on && attribute == in && column + 1 < columns_) {
+        const Glyph& glyph = glyphs_[ch];
+        std::memcpy(run + run_length, glyph.bytes, sizeof(glyph.bytes));
+        run_length += glyph.length;
+        ++going_on;
+        return;
+      }
+      out.append(run, run_length);
+      run_length = 0;
+      if (going_on >= 0) cursor_column_ = going_on;
+      PutCell(row, column, ch, attribute, out);
+      going_on = cursor_row_ == row ? cursor_column_ : -1;
+      in = attribute_;
+    };
     for (int column = 0; column < columns; ++column) {
-      int i = base + column * 2;
-      bool differs =
-          everything || bytes[i] != shown_[i] || bytes[i + 1] != shown_[i + 1];
-      if (!differs) continue;
+      const int i = base + column * 2;
+      if (!everything && bytes[i] == shown_[i] && bytes[i + 1] == shown_[i + 1])
+        continue;
       if (next >= 0 && column > next && column - next <= kWriteThrough &&
-          cursor_row_ == row && cursor_column_ == next) {
+          going_on == next) {
         for (int between = next; between < column; ++between) {
           int j = base + between * 2;
-          PutCell(row, between, bytes[j], bytes[j + 1], out);
+          put(between, bytes[j], bytes[j + 1]);
         }
       }
-      PutCell(row, column, bytes[i], bytes[i + 1], out);
-      shown_[i] = bytes[i];
-      shown_[i + 1] = bytes[i + 1];
+      put(column, bytes[i], bytes[i + 1]);
       next = column + 1;
     }
+    out.append(run, run_length);
+    if (going_on >= 0) cursor_column_ = going_on;
+    // Every cell that differed was written (or, the last cell of a
+    // terminal that cannot keep from scrolling, is taken as written).
+    std::memcpy(&shown_[base], &bytes[base], row_bytes);
   }
   known_ = true;
   int cursor_row = page.cursor_row();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <random>
 #include <regex>
 #include <string>
 
@@ -174,6 +175,37 @@ TEST(TerminalRendererTest, LaterDrawingsSendOnlyWhatChanged) {
   ExpectShows(terminal, page);
   EXPECT_EQ(terminal.Cursor().row, 24);
   EXPECT_EQ(terminal.Cursor().col, 0);
+}
+
+// Drawing after drawing of scattered changes (runs of one colour, single
+// cells, rows left alone, now and then most of the page), each sent as a
+// difference from the last: the terminal always shows the page.
+TEST(TerminalRendererTest, DrawingsOfChangesKeepShowingThePage) {
+  Emulator terminal(25, 80);
+  TerminalRenderer renderer(Xterm(), true);
+  renderer.Resize(25, 80);
+  VideoPage page = BusyPage();
+  std::mt19937 random(11);
+  for (int step = 0; step < 60; ++step) {
+    const int changes = step % 10 == 0 ? 400 : static_cast<int>(random() % 12);
+    for (int i = 0; i < changes; ++i) {
+      const int row = static_cast<int>(random() % VideoPage::kRows);
+      const int column = static_cast<int>(random() % VideoPage::kColumns);
+      const uint8_t attribute =
+          random() % 3 == 0 ? static_cast<uint8_t>(random()) : 0x0E;
+      const int length = 1 + static_cast<int>(random() % 20);
+      for (int c = column; c < std::min(column + length, 80); ++c)
+        page.Put(row, c, static_cast<uint8_t>(32 + random() % 224), attribute);
+    }
+    page.SetCursor(static_cast<int>(random() % 25),
+                   static_cast<int>(random() % 80));
+    std::string out;
+    renderer.Draw(page, out);
+    terminal.Feed(out);
+    ExpectShows(terminal, page);
+    ASSERT_EQ(terminal.Cursor().row, page.cursor_row()) << "step " << step;
+    ASSERT_EQ(terminal.Cursor().col, page.cursor_column()) << "step " << step;
+  }
 }
 
 TEST(TerminalRendererTest, CursorFollowsThePageAndHides) {

@@ -10,6 +10,7 @@
 #ifndef MORV_PLATFORM_VIDEO_PAGE_H_
 #define MORV_PLATFORM_VIDEO_PAGE_H_
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -98,25 +99,34 @@ class VideoPage {
     ++generation_;
   }
 
-  // Moves the cells of rows top+1..bottom, columns left..right, up one row
-  // and fills the bottom row's cells with `ch` in `attr`. A band as wide as
-  // the page is one block of memory and moves in one piece.
+  // Moves the cells of rows top+`rows`..bottom, columns left..right, up
+  // `rows` rows and fills the rows that come free at the bottom with `ch`
+  // in `attr`: what scrolling up one row `rows` times leaves. A band as
+  // wide as the page is one block of memory and moves in one piece.
   void ScrollUp(int top, int bottom, int left, int right, uint8_t ch,
-                uint8_t attr) {
+                uint8_t attr, int rows = 1) {
     Settle();
+    rows = std::clamp(rows, 0, bottom - top + 1);
     const size_t width = static_cast<size_t>(right - left + 1) * 2;
-    if (left == 0 && right == kColumns - 1) {
-      std::memmove(&bytes_[Index(top, 0)], &bytes_[Index(top + 1, 0)],
-                   static_cast<size_t>(bottom - top) * width);
+    if (rows > bottom - top) {
+      // Every row comes free.
+    } else if (left == 0 && right == kColumns - 1) {
+      std::memmove(&bytes_[Index(top, 0)], &bytes_[Index(top + rows, 0)],
+                   static_cast<size_t>(bottom - top + 1 - rows) * width);
     } else {
-      for (int r = top; r < bottom; ++r) {
-        std::memmove(&bytes_[Index(r, left)], &bytes_[Index(r + 1, left)],
+      for (int r = top; r + rows <= bottom; ++r) {
+        std::memmove(&bytes_[Index(r, left)], &bytes_[Index(r + rows, left)],
                      width);
       }
     }
-    for (int c = left; c <= right; ++c) {
-      bytes_[Index(bottom, c)] = ch;
-      bytes_[Index(bottom, c) + 1] = attr;
+    if (rows > 0) {
+      std::array<uint8_t, kColumns * 2> blank;
+      for (size_t i = 0; i < width; i += 2) {
+        blank[i] = ch;
+        blank[i + 1] = attr;
+      }
+      for (int r = bottom - rows + 1; r <= bottom; ++r)
+        std::memcpy(&bytes_[Index(r, left)], blank.data(), width);
     }
     ++generation_;
   }

@@ -48,6 +48,11 @@ class Twins {
     for (const char c : text) eager_.Write(1, std::string_view(&c, 1));
     lazy_.Write(1, text);
   }
+  // The same, the lazy layer told that the text is whole lines.
+  void WriteLinesBoth(const std::string& text) {
+    for (const char c : text) eager_.Write(1, std::string_view(&c, 1));
+    lazy_.WriteLines(1, text);
+  }
 
   // Every way the page or the layer can be read, compared.
   void ExpectSame(const std::string& where) {
@@ -149,6 +154,36 @@ class Mixer {
     return run;
   }
 
+  // Whole lines as a listing gives them, now and then with something that
+  // makes them not plain: too long for the window, a tab, a sequence, a
+  // bell, a lone line feed, or no line end at the last.
+  std::string Group(int lines, int width) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+      switch (Below(40)) {
+        case 0:
+          text += Run(width) + "\r\n";
+          break;
+        case 1:
+          text += "a\tb\r\n";
+          break;
+        case 2:
+          text += "\x1b[1;31mred\r\n";
+          break;
+        case 3:
+          text += Run(5) + "\n";
+          break;
+        case 4:
+          text += Below(10) == 0 ? "\a\r\n" : Run(3);
+          break;
+        default:
+          text += Run(Below(3) == 0 ? width - 1 : Below(width)) + "\r\n";
+          break;
+      }
+    }
+    return text;
+  }
+
   // Many lines at once, as a long listing writes them, some in colour.
   std::string Lines(int count) {
     std::string text;
@@ -210,6 +245,15 @@ void Mix(const Edges& edges, unsigned seed) {
       case 7:
         twins.Both([](WindowLayer& l, VideoPage&) { l.PlaceCursor(1); });
         break;
+      case 8:
+      case 9: {
+        // A listing's groups of lines, many of them in a row.
+        const int width = edges.right - edges.left + 1;
+        for (int i = mix.Below(3) == 0 ? 20 + mix.Below(60) : mix.Below(4);
+             i >= 0; --i)
+          twins.WriteLinesBoth(mix.Group(1 + mix.Below(5), width));
+        break;
+      }
       default: {
         std::string text;
         for (int i = mix.Below(6); i >= 0; --i) text += mix.Piece();
@@ -250,6 +294,53 @@ TEST(DeferredDrawing, ListingsWrittenLineByLineAreCutDownExactly) {
       if (line % 150 == 149)
         twins.ExpectSame("seed " + std::to_string(seed) + ", line " +
                          std::to_string(line));
+    }
+  }
+}
+
+// A listing in groups of whole lines leaves the page, its scroll and the
+// cursor as drawing every line did: after any number of lines (fewer than
+// the window holds, about as many, many more), from a cursor part way down
+// a full window, in each window shape, with a colour change or a line
+// that is not plain between groups now and then.
+TEST(DeferredDrawing, GroupsOfWholeLinesLeaveThePageAsLineByLine) {
+  const Edges kEdges[] = {
+      {"the door's text window", 1, 1, 23, 80, true},
+      {"a narrow window", 5, 10, 12, 50, true},
+      {"one row", 7, 1, 7, 80, false},
+  };
+  for (const Edges& edges : kEdges) {
+    const int width = edges.right - edges.left + 1;
+    for (const int lines : {3, 7, 22, 23, 24, 46, 47, 100, 1001}) {
+      for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::string where = std::string(edges.name) + ", " +
+                                  std::to_string(lines) + " lines, seed " +
+                                  std::to_string(seed);
+        Twins twins(edges);
+        Mixer mix(seed);
+        // A full window of old text, and the cursor back near its top.
+        for (int row = 0; row < 30; ++row)
+          twins.WriteBoth(mix.Run(width - 1) + "\r\n");
+        twins.Both([](WindowLayer& l, VideoPage&) { l.Locate(1, 8, 1); });
+        for (int line = 0; line < lines;) {
+          const int group = 1 + mix.Below(4);
+          std::string text;
+          for (int i = 0; i < group; ++i)
+            text += mix.Run(mix.Below(4) == 0 ? width - 1 : mix.Below(width)) +
+                    "\r\n";
+          twins.WriteLinesBoth(text);
+          line += group;
+          if (seed == 2 && mix.Below(25) == 0) {
+            const uint8_t attribute = static_cast<uint8_t>(mix.Below(256));
+            twins.Both([&](WindowLayer& l, VideoPage&) {
+              l.SetAttribute(1, attribute);
+            });
+          }
+          if (seed == 3 && mix.Below(25) == 0)
+            twins.WriteLinesBoth(mix.Run(width) + "\r\n");
+        }
+        twins.ExpectSame(where);
+      }
     }
   }
 }

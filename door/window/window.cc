@@ -104,6 +104,19 @@ size_t FirstControl(std::string_view text, size_t from, size_t to) {
   return from;
 }
 
+// Whether `text` holds more than `limit` line feeds; looked for one after
+// the other, up to the first too many.
+bool MoreLineFeedsThan(std::string_view text, size_t limit) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  for (size_t found = 0; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    if (at == nullptr) return false;
+    if (++found > limit) return true;
+  }
+  return false;
+}
+
 // A cursor-command count: a missing or 0 parameter counts as 1.
 int CountOf(int param) { return param == 0 ? 1 : param; }
 
@@ -210,6 +223,7 @@ int WindowLayer::SetAttribute(int window, uint8_t attribute) {
   if (const int status = StatusOf(w); status != kOk) return status;
   if (kept_window_ == window - 1) {
     // Kept text before it is still to be drawn in the attribute it had.
+    EndRun();
     if (!kept_marks_.empty() && kept_marks_.back().at == kept_.size() &&
         kept_marks_.back().kind == Mark::kAttribute) {
       kept_marks_.back().attribute = attribute;
@@ -257,6 +271,81 @@ int WindowLayer::Write(int window, std::string_view text) {
   return kOk;
 }
 
+int WindowLayer::WriteLines(int window, std::string_view text) {
+  auto* w = Get(window);
+  if (const int status = StatusOf(w); status != kOk) return status;
+  // Text that is not short enough to be kept whole goes the common way.
+  if (!deferred_ || text.size() > kCompactAt / 2) return Write(window, text);
+  const int index = window - 1;
+  const bool goes_on = run_ && kept_window_ == index;
+  if (run_ && !goes_on) EndRun();
+  if (!PlainLineEnds(*w, text, goes_on ? kept_.size() : 0, run_ends_)) {
+    if (run_) EndRun();
+    return Write(window, text);
+  }
+  if (!goes_on) {
+    // A run starts from the window as it stands, with nothing kept before
+    // it: lines from the left edge, outside a sequence, are one line feed
+    // each.
+    Settle();
+    if (w->state != AnsiState::kNone || w->column != w->left) {
+      run_ends_.clear();
+      return Write(window, text);
+    }
+  }
+  run_ = true;
+  kept_window_ = index;
+  page_.Keep(w->top, w->bottom);
+  kept_.append(text);
+  // Folded a window's worth at a time, so that each line is moved once.
+  const size_t height = static_cast<size_t>(w->bottom - w->top + 1);
+  if (run_ends_.size() > 2 * height) FoldRun(height);
+  return kOk;
+}
+
+bool WindowLayer::PlainLineEnds(const Window& w, std::string_view text,
+                                size_t base, std::vector<uint32_t>& ends) {
+  if (text.empty()) return false;
+  const size_t had = ends.size();
+  const size_t width = static_cast<size_t>(w.right - w.left + 1);
+  for (size_t from = 0; from < text.size();) {
+    // The first control of each line must be the CR of its CR LF, short
+    // of the right edge.
+    const size_t end = FirstControl(text, from, text.size());
+    if (end - from >= width || end + 1 >= text.size() || text[end] != '\r' ||
+        text[end + 1] != '\n') {
+      ends.resize(had);
+      return false;
+    }
+    from = end + 2;
+    ends.push_back(static_cast<uint32_t>(base + from));
+  }
+  return true;
+}
+
+void WindowLayer::FoldRun(size_t keep) {
+  if (run_ends_.size() <= keep) return;
+  // The run is all there is kept, from the start; its mark comes first.
+  const size_t fold = run_ends_.size() - keep;
+  const uint32_t cut = run_ends_[fold - 1];
+  if (run_mark_ < 0) {
+    kept_marks_.insert(kept_marks_.begin(), {0, Mark::kLineEnds, 0, 0, 0});
+    run_mark_ = 0;
+    kept_moves_ = true;
+  }
+  // Past twice the window's height every count leaves the same: the
+  // cursor on the bottom row and every row scrolled away.
+  Mark& mark = kept_marks_[run_mark_];
+  mark.row = static_cast<int16_t>(
+      std::min<size_t>(kFar, static_cast<size_t>(mark.row) + fold));
+  kept_.erase(0, cut);
+  run_ends_.erase(run_ends_.begin(),
+                  run_ends_.begin() + static_cast<ptrdiff_t>(fold));
+  for (uint32_t& end : run_ends_) end -= cut;
+  // What was followed of the kept text is gone from it.
+  walk_.started = false;
+}
+
 size_t WindowLayer::PlainRunEnd(const Window& w, std::string_view text,
                                 size_t from, size_t to) {
   if (w.state != AnsiState::kNone) return from;
@@ -271,6 +360,25 @@ size_t WindowLayer::PlainRunEnd(const Window& w, std::string_view text,
 void WindowLayer::Run(Window& w, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
+    // The digits and separators of a sequence's parameters are taken in
+    // place; whatever ends them goes the common way.
+    if (w.state == AnsiState::kInside) {
+      for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+          if (w.param_count < kMaxParams) {
+            int& param = w.params[w.param_count];
+            if (param < kParamLimit) param = param * 10 + (c - '0');
+          }
+        } else if (c == ';') {
+          if (w.param_count < kMaxParams) ++w.param_count;
+        } else {
+          break;
+        }
+      }
+      if (i < text.size()) WriteChar(w, static_cast<uint8_t>(text[i++]));
+      continue;
+    }
     // Characters that stop short of the right edge go on the row together.
     const size_t end = PlainRunEnd(w, text, i, text.size());
     if (end > i) {
@@ -322,6 +430,7 @@ void WindowLayer::WriteChar(Window& w, uint8_t ch) {
 
 void WindowLayer::Keep(Window& w, std::string_view text) {
   const int index = static_cast<int>(&w - windows_.data());
+  if (run_) EndRun();
   if (kept_window_ != index) Settle();
   if (text.empty()) {
     if (!KeepsCursor()) page_.SetCursor(w.row, w.column);
@@ -345,6 +454,7 @@ void WindowLayer::Keep(Window& w, std::string_view text) {
 
 void WindowLayer::KeepMark(Window& w, Mark mark) {
   const int index = static_cast<int>(&w - windows_.data());
+  if (run_) EndRun();
   if (kept_window_ != index) {
     Settle();
     kept_window_ = index;
@@ -358,6 +468,11 @@ void WindowLayer::KeepMark(Window& w, Mark mark) {
 void WindowLayer::Apply(Window& w, const Mark& mark) {
   if (mark.kind == Mark::kAttribute) {
     w.attribute = mark.attribute;
+    return;
+  }
+  if (mark.kind == Mark::kLineEnds) {
+    w.column = w.left;
+    NewLines(w, mark.row);
     return;
   }
   w.row = mark.row - 1;
@@ -383,8 +498,13 @@ bool WindowLayer::FindRestart(Restart& restart) {
   size_t i = walk.at;
   while (i < kept_.size()) {
     while (walk.next_mark < kept_marks_.size() &&
-           kept_marks_[walk.next_mark].at == i)
+           kept_marks_[walk.next_mark].at == i) {
+      // Folded lines scroll many rows at once; no place to restart from
+      // is marked among them.
+      scrolls_ = 0;
       Apply(probe, kept_marks_[walk.next_mark++]);
+      walk.scrolls_seen += scrolls_;
+    }
     if (probe.word_wrap) {
       followed = false;
       break;
@@ -477,10 +597,14 @@ void WindowLayer::Compact() {
 
 void WindowLayer::Settle() {
   if (kept_window_ < 0) return;
+  if (run_)
+    FoldRun(static_cast<size_t>(windows_[kept_window_].bottom -
+                                windows_[kept_window_].top + 1));
   // Only many lines can scroll much of the kept text away.
   if (kept_.size() >= kLookFrom &&
-      std::count(kept_.begin(), kept_.end(), '\n') >
-          2 * (windows_[kept_window_].bottom - windows_[kept_window_].top + 1))
+      MoreLineFeedsThan(
+          kept_, static_cast<size_t>(2 * (windows_[kept_window_].bottom -
+                                          windows_[kept_window_].top + 1))))
     Compact();
   Draw();
 }
@@ -498,6 +622,7 @@ void WindowLayer::Draw() {
   kept_clear_first_ = kept_moves_ = false;
   kept_window_ = -1;
   walk_.started = false;
+  if (run_) EndRun();
 
   if (clear_first) ClearWindow(w);
   size_t from = 0;
@@ -529,6 +654,19 @@ void WindowLayer::NewLine(Window& w) {
   }
 }
 
+void WindowLayer::NewLines(Window& w, int count) {
+  const int down = std::min(count, w.bottom - w.row);
+  w.row += down;
+  const int scrolls = count - down;
+  if (scrolls <= 0) return;
+  if (dry_) {
+    scrolls_ += scrolls;
+    return;
+  }
+  page_.ScrollUp(w.top, w.bottom, w.left, w.right, kBlank, w.attribute,
+                 scrolls);
+}
+
 void WindowLayer::ScrollUp(Window& w) {
   if (dry_) {
     ++scrolls_;
@@ -544,11 +682,9 @@ void WindowLayer::ClearWindow(Window& w) {
     w.column = w.left;
     return;
   }
-  for (int r = w.top; r <= w.bottom; ++r) {
-    for (int c = w.left; c <= w.right; ++c) {
-      page_.Put(r, c, kBlank, w.attribute);
-    }
-  }
+  // Every row scrolled away leaves the window blank.
+  page_.ScrollUp(w.top, w.bottom, w.left, w.right, kBlank, w.attribute,
+                 w.bottom - w.top + 1);
   w.row = w.top;
   w.column = w.left;
 }

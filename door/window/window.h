@@ -6,7 +6,9 @@
 // Drawing may be put off (SetDeferred): the text is kept, and drawn when
 // the page is read, the cursor asked for, or the window changed otherwise.
 // Of a long run of text only what can still show is drawn then; the page
-// is always what drawing every character at once would have left.
+// is always what drawing every character at once would have left. Whole
+// lines written as such (WriteLines) are kept only as far as they can
+// still show: of a listing of any length, about a window's worth.
 #ifndef MORV_DOOR_WINDOW_WINDOW_H_
 #define MORV_DOOR_WINDOW_WINDOW_H_
 
@@ -61,6 +63,11 @@ class WindowLayer : private platform::PageSettler {
   // Writes at the cursor: CR, LF, BS, TAB, FF and BEL act, everything else
   // goes to the plain or ANSI writer. Sets the hardware cursor afterwards.
   int Write(int window, std::string_view text);
+  // Writes as Write does `text` that is meant to be whole lines, each
+  // ending in CR LF. While deferred, lines that hold no other control and
+  // fit the window's width, written one group after another, are kept only
+  // as the last window's worth of them and the count of lines before those.
+  int WriteLines(int window, std::string_view text);
 
  private:
   enum class AnsiState { kNone, kAfterEsc, kInside };
@@ -145,7 +152,9 @@ class WindowLayer : private platform::PageSettler {
   // the byte at `at`).
   struct Mark {
     uint32_t at;
-    enum Kind : uint8_t { kAttribute, kLocate } kind;
+    // kLineEnds stands for `row` lines whose text can no longer show: as
+    // many line feeds from the window's left edge.
+    enum Kind : uint8_t { kAttribute, kLocate, kLineEnds } kind;
     uint8_t attribute;
     int16_t row, column;  // as Locate takes them
   };
@@ -154,7 +163,24 @@ class WindowLayer : private platform::PageSettler {
     return kept_clear_first_ || kept_moves_ || !kept_.empty();
   }
   void KeepMark(Window& w, Mark mark);
-  static void Apply(Window& w, const Mark& mark);
+  void Apply(Window& w, const Mark& mark);
+  // `count` line feeds at once: the cursor down to the bottom row, then
+  // one scroll of the rows that are left over.
+  void NewLines(Window& w, int count);
+
+  // Whole plain lines of `text` (see WriteLines): the end of each, counted
+  // from `base`, is added to `ends`; false, with `ends` as it was, when
+  // some line is not one.
+  static bool PlainLineEnds(const Window& w, std::string_view text, size_t base,
+                            std::vector<uint32_t>& ends);
+  // Folds the oldest lines of the run into its kLineEnds mark until
+  // `keep` are left as text.
+  void FoldRun(size_t keep);
+  void EndRun() {
+    run_ = false;
+    run_mark_ = -1;
+    run_ends_.clear();
+  }
 
   bool deferred_ = false;
   int kept_window_ = -1;  // index of the window whose text is kept
@@ -168,6 +194,14 @@ class WindowLayer : private platform::PageSettler {
   int scrolls_ = 0;
   int clears_ = 0;
   Walk walk_;
+  // A run of whole plain lines being kept: it began with nothing else
+  // kept and the window's cursor on its left edge, outside any sequence,
+  // so each line is one line feed. `run_ends_` are the ends of its lines
+  // still kept as text, `run_mark_` the index of its kLineEnds mark (at
+  // the start of the kept text) once it has one.
+  bool run_ = false;
+  int run_mark_ = -1;
+  std::vector<uint32_t> run_ends_;
 };
 
 }  // namespace morv::window

@@ -593,6 +593,55 @@ TEST_F(Morv60NewsPagingTest, ContinuousShowsTheRestWithoutStopping) {
   EXPECT_EQ(std::make_pair(0, 0), term_.Find(kMorePrompt));
 }
 
+// A listing many times longer than the window, run on: the console shows
+// its last lines as drawing each line did, a blank line and a tab among
+// them as written, with lines that filled the window's width, wrapped
+// past it, or held a tab long scrolled away.
+class Morv60LongNewsTest : public Morv60Test {
+ protected:
+  static constexpr int kLines = 3000;
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Morv60Test::SetUp());
+    std::string news;
+    for (int i = 1; i <= kLines; ++i) news += Line(i) + "\r\n";
+    dir_.Write("news.dat", news);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(PassTitle());
+    ASSERT_NO_FATAL_FAILURE(DeclineMusic());
+  }
+
+  static std::string Line(int i) {
+    if (i == 2990) return "";
+    if (i == 2995) return "Tab\tend";
+    if (i == 100) return std::string(150, 'W');
+    if (i == 200) return "a\tb";
+    std::string text = "News line " + std::to_string(i);
+    if (i % 7 == 0) text.resize(79, '.');
+    return text;
+  }
+};
+
+TEST_F(Morv60LongNewsTest, RunOnLeavesTheLastPageAsWritten) {
+  ASSERT_TRUE(term_.WaitForTextAt(23, 1, kMorePrompt)) << term_.Dump();
+  EXPECT_EQ(Line(22), term_.RowText(22));
+  term_.Send("C");
+  ASSERT_TRUE(term_.WaitForTextAt(23, 1, kPressAnyKeyRow)) << term_.Dump();
+  for (int row = 1; row <= 21; ++row) {
+    const int i = kLines - 21 + row;
+    // A tab moves the cursor on nine columns.
+    const std::string want =
+        i == 2995 ? "Tab" + std::string(9, ' ') + "end" : Line(i);
+    EXPECT_EQ(want, term_.RowText(row)) << "row " << row << "\n"
+                                        << term_.Dump();
+  }
+  EXPECT_TRUE(std::regex_search(term_.RowText(22), kLogInNews)) << term_.Dump();
+  EXPECT_EQ(std::make_pair(0, 0), term_.Find(kMorePrompt));
+  term_.Send(" ");
+  EXPECT_NE(0, WaitForPrompt("S")) << term_.Dump();
+}
+
 TEST_F(Morv60Test, TwentyFourRowTerminalStillPlays) {
   ASSERT_NO_FATAL_FAILURE(ReachPrompt(/*rows=*/24));
   EXPECT_EQ(std::make_pair(3, 1), term_.Find(std::string(kPlainPrompt) + "S>"));
