@@ -236,6 +236,12 @@ class Door {
 
   // Output (text_output.cc).
   void SendText(std::string_view text);
+  // SendText for a listing's group of whole plain lines. While lines go
+  // out, only the clock can change the status line, so it is drawn again
+  // once a quarter second has passed since it last was (looked at every
+  // 16 groups), not for every group: ten thousand lines would otherwise
+  // draw it 2,500 times.
+  void SendListedLines(std::string_view lines);
   // SendText's part for a text with codes.
   void SendCodedText(std::string_view text);
   // The colours of what follows, and the caller's sequence for them (none
@@ -358,8 +364,11 @@ class Door {
   // What output keeps between texts.
   int foreground_ = 7;
   int background_ = 0;
-  int centre_column_ = 0;        // the column the next text starts at, 0 none
-  StatusLine status_line_;       // the status rows of the last layout
+  int centre_column_ = 0;   // the column the next text starts at, 0 none
+  StatusLine status_line_;  // the status rows of the last layout
+  // When a listing last drew the status line.
+  int64_t status_drawn_ms_ = INT64_MIN / 2;
+  unsigned groups_listed_ = 0;
   int line_count_ = 0;           // lines since the last prompt, for paging
   bool time_check_ = true;       // false: the next text skips the time check
   bool local_echo_off_ = false;  // texts go to the caller only

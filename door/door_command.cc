@@ -201,7 +201,7 @@ void Door::ShowText(const std::string* text, int paging, int key_at_end) {
       size_t count = 1;
       if (together > 1) {
         count = together;
-        SendText(body.substr(at, end - at));
+        SendListedLines(body.substr(at, end - at));
         at = end;
         // As BlankLines(1) after each line would leave the count: a line
         // past a full page starts it again at 1, and one within it leaves

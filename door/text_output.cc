@@ -102,6 +102,27 @@ void Door::SendText(std::string_view text) {
   }
 }
 
+void Door::SendListedLines(std::string_view lines) {
+  // Reading the clock costs as much as the rest of a group here: it is
+  // read for every 16th group (64 lines) only.
+  constexpr int64_t kStatusEveryMs = 250;
+  constexpr unsigned kGroupsPerClock = 16;
+  if (groups_listed_++ % kGroupsPerClock == 0) {
+    const int64_t now = clock_.MonotonicMs();
+    if (now - status_drawn_ms_ >= kStatusEveryMs) {
+      SendText(lines);
+      status_drawn_ms_ = now;
+      return;
+    }
+  }
+  if (Remote()) line_.Send(lines, [this] { CheckTerminalLost(); });
+  if (!local_echo_off_) screen_.PrintLines(lines);
+  if (Remote()) {
+    if (!CarrierPresent()) CarrierLossExit();
+    state.CallAborted = 0;
+  }
+}
+
 void Door::SendCodedText(std::string_view text) {
   // The caller's bytes, runs and colour changes alike, are gathered and go
   // to the line as one piece; a macro may send or ask itself, so what is
