@@ -242,6 +242,8 @@ class Door {
   // 16 groups), not for every group: ten thousand lines would otherwise
   // draw it 2,500 times.
   void SendListedLines(std::string_view lines);
+  // SendText's part after the status line.
+  void SendAfterStatus(std::string_view text);
   // SendText's part for a text with codes.
   void SendCodedText(std::string_view text);
   // The colours of what follows, and the caller's sequence for them (none

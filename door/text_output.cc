@@ -84,6 +84,10 @@ void Door::PrintLiteral(const std::string& text, int lines, int colour) {
 
 void Door::SendText(std::string_view text) {
   DrawStatusLine();
+  SendAfterStatus(text);
+}
+
+void Door::SendAfterStatus(std::string_view text) {
   if (text.find('@') == std::string_view::npos) {
     if (Remote()) line_.Send(text, [this] { CheckTerminalLost(); });
     // A listing's lines come whole; the console keeps only what shows.
@@ -110,17 +114,11 @@ void Door::SendListedLines(std::string_view lines) {
   if (groups_listed_++ % kGroupsPerClock == 0) {
     const int64_t now = clock_.MonotonicMs();
     if (now - status_drawn_ms_ >= kStatusEveryMs) {
-      SendText(lines);
+      DrawStatusLine();
       status_drawn_ms_ = now;
-      return;
     }
   }
-  if (Remote()) line_.Send(lines, [this] { CheckTerminalLost(); });
-  if (!local_echo_off_) screen_.PrintLines(lines);
-  if (Remote()) {
-    if (!CarrierPresent()) CarrierLossExit();
-    state.CallAborted = 0;
-  }
+  SendAfterStatus(lines);
 }
 
 void Door::SendCodedText(std::string_view text) {
